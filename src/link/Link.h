@@ -1,0 +1,67 @@
+#pragma once
+// The serial link: owns the port, frames packets, splits the received stream
+// into frames and terminal text, and assembles that text into lines.
+
+#include "../common/AT91def.h"
+#include "Framing.h"
+#include "SerialSettings.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class TUtil;
+class TParams;
+class TMyIO;
+class TRemote;
+
+class TCIF : public QObject {
+    Q_OBJECT
+public:
+    TCIF(TUtil& util, TParams& params, QObject* parent = nullptr);
+    ~TCIF() override;
+
+    QSerialPort iCom;
+    QTimer ReadTimer; // the call engine's reply timer, 100 ms
+    TCurLine cline;
+    TRxMachine rx;    // receive state (InStatus, chs, InBuf)
+
+    // The recorder that takes every finished terminal line; may stay unbound.
+    TMyIO* MyIO = nullptr;
+    // Called when the port does not open at creation: the port selection window.
+    std::function<void()> showPortSelection;
+
+    TRemote& Remote() { return *m_remote; }
+    TRxMachine::PackSink& OnPackRecvd() { return rx.onPack; }
+
+    // Creation: load or first store the port settings, bind the receive handler, open the port.
+    void FormCreate();
+    // Switch to another port and report the result in the terminal.
+    bool ResetLink(const QString& portstr);
+    void FormClose();
+
+    // One frame, one write. Throws EPortNotOpen when the port is closed.
+    bool SendData(const TPack& Pack);
+    // Raw bytes (typed keys) without framing. Throws EPortNotOpen when the port is closed.
+    void WriteRaw(const QByteArray& bytes);
+
+    void iComRxChar();
+    // Runs received bytes through the receive machine (also used by tests).
+    void Receive(const uint8_t* data, size_t n);
+    void SaveCh(char16_t c);
+
+    // The port's line settings as the component holds them.
+    SerialSettings settings;
+
+private:
+    bool openPort(const QString& name);
+    void reportOpenFailure();
+    void onPortError(QSerialPort::SerialPortError error);
+    void resetReceiveSide();
+
+    TUtil& m_util;
+    TParams& m_params;
+    std::unique_ptr<TRemote> m_remote;
+};

@@ -1,0 +1,57 @@
+#include "SerialSettings.h"
+
+#include "../settings/Registry.h"
+
+SerialSettings SerialSettings::load(const TRegistry& reg) {
+    SerialSettings s;
+    s.Port = reg.ReadString(QStringLiteral("Port"));
+    s.BaudRate = reg.ReadString(QStringLiteral("BaudRate"));
+    s.StopBits = reg.ReadString(QStringLiteral("StopBits"));
+    s.DataBits = reg.ReadString(QStringLiteral("DataBits"));
+    s.Parity = reg.ReadString(QStringLiteral("Parity"));
+    s.FlowControl = reg.ReadString(QStringLiteral("FlowControl"));
+    s.CustomBaudRate = reg.ReadInteger(QStringLiteral("CustomBaudRate")).value_or(0);
+    return s;
+}
+
+void SerialSettings::store(TRegistry& reg) const {
+    reg.WriteString(QStringLiteral("Port"), Port);
+    reg.WriteString(QStringLiteral("BaudRate"), BaudRate);
+    if (BaudRate == QLatin1String("Custom")) reg.WriteInteger(QStringLiteral("CustomBaudRate"), CustomBaudRate);
+    reg.WriteString(QStringLiteral("StopBits"), StopBits);
+    reg.WriteString(QStringLiteral("DataBits"), DataBits);
+    reg.WriteString(QStringLiteral("Parity"), Parity);
+    reg.WriteString(QStringLiteral("FlowControl"), FlowControl);
+}
+
+qint32 SerialSettings::baudRate() const {
+    if (BaudRate == QLatin1String("Custom")) return CustomBaudRate > 0 ? CustomBaudRate : 57600;
+    bool okNum = false;
+    const int rate = BaudRate.toInt(&okNum);
+    return okNum && rate > 0 ? rate : 57600;
+}
+
+QSerialPort::DataBits SerialSettings::dataBits() const {
+    if (DataBits == QLatin1String("5")) return QSerialPort::Data5;
+    if (DataBits == QLatin1String("6")) return QSerialPort::Data6;
+    if (DataBits == QLatin1String("7")) return QSerialPort::Data7;
+    return QSerialPort::Data8;
+}
+
+QSerialPort::Parity SerialSettings::parity() const {
+    if (Parity == QLatin1String("Odd")) return QSerialPort::OddParity;
+    if (Parity == QLatin1String("Even")) return QSerialPort::EvenParity;
+    if (Parity == QLatin1String("Mark")) return QSerialPort::MarkParity;
+    if (Parity == QLatin1String("Space")) return QSerialPort::SpaceParity;
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits SerialSettings::stopBits() const {
+    return StopBits == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop;
+}
+
+QSerialPort::FlowControl SerialSettings::flowControl() const {
+    if (FlowControl == QLatin1String("Hardware")) return QSerialPort::HardwareControl;
+    if (FlowControl == QLatin1String("Software")) return QSerialPort::SoftwareControl;
+    return QSerialPort::NoFlowControl;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The port settings as the store keeps them (texts in the "iCom" key) and how
+// they become line settings.
+//
+// Rule for texts that name no setting: such a value (and a missing one) is
+// taken as the starting setting of that field (57600 baud, 8 data bits, no
+// parity, 1 stop bit, no flow control); the store is left as it is.
+// "BaudRate" may be any positive whole number; "Custom" takes the integer
+// "CustomBaudRate" (a missing or non-positive one counts as unknown).
+// "1.5" stop bits and the flow control "Custom" have no equivalent here
+// and count as unknown.
+
+#include <QSerialPort>
+#include <QString>
+
+class TRegistry;
+
+struct SerialSettings {
+    QString Port = QStringLiteral("COM1");
+    QString BaudRate = QStringLiteral("57600");
+    QString StopBits = QStringLiteral("1");
+    QString DataBits = QStringLiteral("8");
+    QString Parity = QStringLiteral("None");
+    QString FlowControl = QStringLiteral("None");
+    int CustomBaudRate = 0;
+
+    // Reads the set from the current key; missing texts read as empty.
+    static SerialSettings load(const TRegistry& reg);
+    // Writes the set into the current key.
+    void store(TRegistry& reg) const;
+
+    qint32 baudRate() const;
+    QSerialPort::DataBits dataBits() const;
+    QSerialPort::Parity parity() const;
+    QSerialPort::StopBits stopBits() const;
+    QSerialPort::FlowControl flowControl() const;
+};

@@ -1,0 +1,82 @@
+#include "Files.h"
+
+#include "../common/Clock.h"
+#include "../common/OperatorDialogs.h"
+#include "../settings/AT91Ini.h"
+
+#include <QFileInfo>
+
+TMyIO::TMyIO(const TParams& params, const IClock& clock, IOperatorDialogs& dialogs)
+    : m_params(params), m_clock(clock), m_dialogs(dialogs) {}
+
+TMyIO::~TMyIO() { CloseFiles(); }
+
+void TMyIO::SetLogOpen(bool on) {
+    if (on)
+        OpenFiles(false);
+    else
+        CloseFiles();
+}
+
+void TMyIO::SetDateiname(const QString& s) {
+    const QString name = QFileInfo(s).fileName();
+    const int dot = name.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : name.mid(dot);
+    LogStatus.curname = ext.isEmpty() ? s : s.left(s.indexOf(ext));
+}
+
+QString TMyIO::CreatePathName() const {
+    return m_params.MyPath() + m_clock.now().toString(QStringLiteral("yyyyMMdd_HHmmss_")) + m_params.MyLabel();
+}
+
+QString TMyIO::FilePath() const { return m_params.MyPath() + LogStatus.curname + QStringLiteral(".log"); }
+
+void TMyIO::OpenFiles(bool e) {
+    CloseFiles();
+    LogStatus.created = m_clock.now();
+    if (!e) LogStatus.curname = QFileInfo(CreatePathName()).fileName();
+    const QString name = FilePath();
+
+    // An existing file is continued, never emptied: a recording is never destroyed.
+    QFile probe(name);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_dialogs.showMessage(QStringLiteral("logfile ") + name + QStringLiteral(" could not be created"));
+        return;
+    }
+    probe.close();
+    m_file.setFileName(name);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_dialogs.showMessage(QStringLiteral("logfile ") + name + QStringLiteral(" could not be opened"));
+        return;
+    }
+    LogStatus.open = true;
+}
+
+void TMyIO::CloseFiles() {
+    if (!LogStatus.open) return;
+    m_file.close();
+    LogStatus.open = false;
+    LogStatus.created = QDateTime();
+    LogStatus.curname.clear();
+}
+
+void TMyIO::ChkDuration() {
+    // Whole minutes, truncated toward zero; a clock set back gives a huge count.
+    const qint64 ms = LogStatus.created.msecsTo(m_clock.now());
+    const auto elapsed = static_cast<uint32_t>(static_cast<int32_t>(ms / 60000));
+    if (LogStatus.open && elapsed > minutes()) {
+        LogStatus.created = m_clock.now();
+        OpenFiles(false);
+    }
+}
+
+void TMyIO::Line2File(const QString& s) {
+    if (!LogStatus.open) return;
+    ChkDuration();
+    const QByteArray line =
+        (m_clock.now().toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")) + s + QStringLiteral("\r\n")).toLatin1();
+    if (!LogStatus.open || m_file.write(line) != line.size()) {
+        m_dialogs.showMessage(QStringLiteral("write error log file"));
+        if (requestTermination) requestTermination();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The recorder: writes the tracker's text lines, time-stamped, into log files
+// and starts a new file when a line arrives after the chosen duration.
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TParams;
+class IClock;
+class IOperatorDialogs;
+
+struct TFStatus {
+    bool open = false;
+    QDateTime created; // invalid while no file is open
+    QString curname;   // name without directory and ".log"
+};
+
+class TMyIO {
+public:
+    TMyIO(const TParams& params, const IClock& clock, IOperatorDialogs& dialogs);
+    ~TMyIO();
+
+    TFStatus LogStatus;
+
+    // Minutes a file may run before the next line starts a new one.
+    std::function<uint32_t()> minutes = [] { return 120u; };
+    // Asked after a write error: the program is to end.
+    std::function<void()> requestTermination;
+
+    bool LogOpen() const { return LogStatus.open; }
+    void SetLogOpen(bool on);
+    QString Dateiname() const { return LogStatus.curname; }
+    void SetDateiname(const QString& s);
+
+    QString CreatePathName() const;
+    void OpenFiles(bool e);
+    void CloseFiles();
+    void ChkDuration();
+    void Line2File(const QString& s);
+
+    // The full name of the current (or last attempted) file.
+    QString FilePath() const;
+
+private:
+    const TParams& m_params;
+    const IClock& m_clock;
+    IOperatorDialogs& m_dialogs;
+    QFile m_file;
+};

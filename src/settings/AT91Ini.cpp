@@ -1,0 +1,217 @@
+#include "AT91Ini.h"
+
+#include "ViewWindow.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <cstring>
+
+void TVPos::toBytes(uint8_t* out) const {
+    qToLittleEndian<int32_t>(l, out);
+    qToLittleEndian<int32_t>(t, out + 4);
+    qToLittleEndian<int32_t>(h, out + 8);
+    qToLittleEndian<int32_t>(w, out + 12);
+    out[16] = s;
+}
+
+TVPos TVPos::fromBytes(const uint8_t* in) {
+    TVPos p;
+    p.l = qFromLittleEndian<int32_t>(in);
+    p.t = qFromLittleEndian<int32_t>(in + 4);
+    p.h = qFromLittleEndian<int32_t>(in + 8);
+    p.w = qFromLittleEndian<int32_t>(in + 12);
+    p.s = in[16];
+    return p;
+}
+
+TParams::TParams() = default;
+
+TParams::TParams(const QString& storeFile) : regist(storeFile) {}
+
+void TParams::Load() {
+    regist.Access = KEY_ALL_ACCESS;
+    regist.OpenKey(QString::fromLatin1(KorvaKey), true);
+    InitDuration();
+    InitPath();
+    InitLogLevel();
+    InitIROM();
+    closeKey();
+}
+
+void TParams::closeKey() {
+    if (!regist.CloseKey())
+        reportError(QStringLiteral("settings store error: could not write ") + regist.StoreLocation());
+}
+
+void TParams::reportError(const QString& text) {
+    if (m_errorSink)
+        m_errorSink(text);
+    else
+        m_pendingErrors << text;
+}
+
+void TParams::setErrorSink(std::function<void(const QString&)> sink) {
+    m_errorSink = std::move(sink);
+    const QStringList pending = std::exchange(m_pendingErrors, {});
+    for (const QString& e : pending) reportError(e);
+}
+
+int32_t TParams::GetInteger(const QString& name, int32_t Default) {
+    if (const auto v = regist.ReadInteger(name)) return *v;
+    regist.WriteInteger(name, Default);
+    return Default;
+}
+
+QString TParams::DefaultPathVariable() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("HOMEPATH");
+#else
+    return QStringLiteral("HOME");
+#endif
+}
+
+QString TParams::GetEnvVarValue(const QString& VarName) {
+    // An unset variable, and one set to the empty text, give the fallback directory.
+    const QString value = qEnvironmentVariable(VarName.toLocal8Bit().constData());
+    if (!value.isEmpty()) return value;
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\tmp");
+#else
+    return QDir::tempPath();
+#endif
+}
+
+QString TParams::ChkPath(const QString& s) {
+    const QChar sep = QDir::separator();
+    return s.endsWith(sep) ? s : s + sep;
+}
+
+void TParams::InitDuration() { pDuration = static_cast<uint32_t>(GetInteger(QStringLiteral("Duration"), 3)); }
+
+void TParams::InitPath() {
+    pPath = regist.ReadString(QStringLiteral("MyPath"));
+    if (pPath.isEmpty()) {
+        pPath = GetEnvVarValue(DefaultPathVariable());
+        regist.WriteString(QStringLiteral("MyPath"), pPath);
+    }
+    pPath = ChkPath(pPath);
+    pLabel = regist.ReadString(QStringLiteral("MyLabel"));
+    if (pLabel.isEmpty()) {
+        pLabel = QStringLiteral("Primer");
+        regist.WriteString(QStringLiteral("MyLabel"), pLabel);
+    }
+}
+
+void TParams::InitLogLevel() {
+    Logger = static_cast<TErrSeverty>(GetInteger(QStringLiteral("LogLevel"), 1) & 0xFF);
+}
+
+bool TParams::RegOpen(uint32_t access, const QString& key, bool cancreate) {
+    regist.Access = access;
+    return regist.OpenKey(key, cancreate);
+}
+
+void TParams::SetDuration(uint32_t index) {
+    pDuration = index;
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteInteger(QStringLiteral("Duration"), static_cast<int32_t>(pDuration));
+    closeKey();
+}
+
+void TParams::SetLogLevel(TErrSeverty lev) {
+    Logger = lev;
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteInteger(QStringLiteral("LogLevel"), Logger);
+    closeKey();
+}
+
+void TParams::SetPath(const QString& s) {
+    pPath = ChkPath(s);
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteString(QStringLiteral("MyPath"), pPath);
+    closeKey();
+}
+
+void TParams::SetLabel(const QString& s) {
+    if (s.size() <= 25) pLabel = s;
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteString(QStringLiteral("MyLabel"), pLabel);
+    closeKey();
+}
+
+void TParams::IROMDefaults(TIROM& ee) {
+    FillIROMDefaults(ee, pGears);
+    romdefaults = true;
+}
+
+void TParams::InitIROM() {
+    FillGears(pGears);
+    IROMDefaults(dIROM);
+    TIROM read = pIROM;
+    const int n = regist.ReadBinaryData(QStringLiteral("IROM"), &read, IROMSize);
+    // A value of another type, or longer than the block, is unusable like a short one.
+    if (n > 0) std::memcpy(&pIROM, &read, static_cast<size_t>(n));
+    if (n != IROMSize || pIROM.Vers != IROMVersion) {
+        pIROM = dIROM;
+        regist.WriteBinaryData(QStringLiteral("IROM"), &pIROM, IROMSize);
+    }
+}
+
+void TParams::Reg2IROM() {
+    RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(KorvaKey), true);
+    InitIROM();
+    closeKey();
+}
+
+void TParams::SetEEData(const TIROM& ee) {
+    pIROM = ee;
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteBinaryData(QStringLiteral("IROM"), &pIROM, IROMSize);
+    closeKey();
+}
+
+bool TParams::GetView(IViewWindow& v) {
+    const QString name = QStringLiteral("View_") + v.viewName();
+    RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(KorvaKey), true);
+    uint8_t bytes[TVPos::Size] = {};
+    const int n = regist.ReadBinaryData(name, bytes, TVPos::Size);
+    if (n < 0) {
+        // Longer than a record or not binary: the window keeps its designed place.
+        closeKey();
+        reportError(QStringLiteral("settings store error: value ") + name + QStringLiteral(" is not a view record"));
+        return v.viewVisible();
+    }
+    TVPos p;
+    if (n != TVPos::Size) {
+        p.l = v.viewLeft();
+        p.t = v.viewTop();
+        p.h = v.viewHeight();
+        p.w = v.viewWidth();
+        p.s = v.viewName() == QLatin1String("FiAp") ? 1 : (v.viewVisible() ? 1 : 0);
+        p.toBytes(bytes);
+        regist.WriteBinaryData(name, bytes, TVPos::Size);
+    } else {
+        p = TVPos::fromBytes(bytes);
+    }
+    closeKey();
+    v.setViewLeft(p.l);
+    v.setViewTop(p.t);
+    v.setViewHeight(p.h);
+    v.setViewWidth(p.w);
+    v.setViewVisible(p.s == 1);
+    return p.s == 1;
+}
+
+void TParams::PutView(IViewWindow& v) {
+    TVPos p;
+    p.l = v.viewLeft();
+    p.t = v.viewTop();
+    p.h = v.viewHeight();
+    p.w = v.viewWidth();
+    p.s = v.viewVisible() ? 1 : 0;
+    uint8_t bytes[TVPos::Size];
+    p.toBytes(bytes);
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteBinaryData(QStringLiteral("View_") + v.viewName(), bytes, TVPos::Size);
+    closeKey();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The program's settings: loaded once at start, each setter writes the store at
+// once. Also keeps the stored copy of the tracker parameter block and the view
+// records of the windows.
+
+#include "../common/AT91def.h"
+#include "../params/IROM.h"
+#include "Registry.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class IViewWindow;
+
+// View record of a window: 17 bytes, little-endian, height before width.
+struct TVPos {
+    int32_t l = 0, t = 0, h = 0, w = 0;
+    uint8_t s = 0;
+    static constexpr int Size = 17;
+    void toBytes(uint8_t* out) const;
+    static TVPos fromBytes(const uint8_t* in);
+};
+
+class TParams {
+public:
+    // The user's own store.
+    TParams();
+    // A store in the given file (tests, demonstration profiles).
+    explicit TParams(const QString& storeFile);
+
+    // The start-up load: Duration, MyPath and MyLabel, LogLevel, the parameter block.
+    void Load();
+
+    TErrSeverty Logger = Short;
+    QString pLabel;
+    QString pPath;
+    TIROM dIROM{};
+    TIROM pIROM{};
+    uint32_t pDuration = 3;
+    TRegistry regist;
+    bool romdefaults = false;
+    Gears pGears{};
+
+    TErrSeverty LogLevel() const { return Logger; }
+    void SetLogLevel(TErrSeverty lev);
+    QString MyLabel() const { return pLabel; }
+    void SetLabel(const QString& s);
+    QString MyPath() const { return pPath; }
+    void SetPath(const QString& s);
+    uint32_t Duration() const { return pDuration; }
+    void SetDuration(uint32_t index);
+    const TIROM& EEData() const { return pIROM; }
+    void SetEEData(const TIROM& ee);
+
+    bool RegOpen(uint32_t access, const QString& key, bool cancreate);
+    int32_t GetInteger(const QString& name, int32_t Default);
+    static QString GetEnvVarValue(const QString& VarName);
+    static QString ChkPath(const QString& s);
+    // The variable that gives the default recording directory on this platform.
+    static QString DefaultPathVariable();
+
+    void InitDuration();
+    void InitPath();
+    void InitLogLevel();
+    void InitIROM();
+    void Reg2IROM();
+    void IROMDefaults(TIROM& ee);
+    uint32_t ComputeChkSum(const TIROM& ee) const { return ChkSumRuleA(ee); }
+
+    bool GetView(IViewWindow& v);
+    void PutView(IViewWindow& v);
+
+    // Store errors are told to the operator through this sink once it is bound;
+    // errors found before (during the start-up load) wait for it.
+    void setErrorSink(std::function<void(const QString&)> sink);
+
+private:
+    void closeKey();
+    void reportError(const QString& text);
+    std::function<void(const QString&)> m_errorSink;
+    QStringList m_pendingErrors;
+};

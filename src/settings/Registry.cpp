@@ -1,0 +1,101 @@
+#include "Registry.h"
+
+#include "RegistryFormat.h"
+
+#include <cstring>
+
+namespace {
+// "Software\Velmora\KorvaCfg\iCom\" -> "iCom"; empty optional outside the program's key.
+std::optional<QString> groupOf(const QString& key) {
+    QString k = key;
+    while (k.endsWith(u'\\')) k.chop(1);
+    const QString root = QString::fromLatin1(RegistryFormat::RootSection);
+    if (k == root) return QString();
+    if (!k.startsWith(root + u'\\')) return std::nullopt;
+    return k.mid(root.size() + 1).replace(u'\\', u'/');
+}
+} // namespace
+
+TRegistry::TRegistry()
+#ifdef Q_OS_WIN
+    : m_store(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                                          QStringLiteral("KorvaCfg")))
+#else
+    : m_store(std::make_unique<QSettings>(RegistryFormat::format(), QSettings::UserScope,
+                                          QStringLiteral("Velmora"), QStringLiteral("KorvaCfg")))
+#endif
+{
+}
+
+TRegistry::TRegistry(const QString& fileName)
+    : m_store(std::make_unique<QSettings>(fileName, RegistryFormat::format())) {}
+
+bool TRegistry::KeyExists(const QString& key) const {
+    const auto g = groupOf(key);
+    if (!g) return false;
+    if (m_created.contains(*g)) return true;
+    const QStringList keys = m_store->allKeys();
+    if (g->isEmpty()) return !keys.isEmpty();
+    for (const QString& k : keys)
+        if (k.startsWith(*g + u'/')) return true;
+    return false;
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+    if (m_open) CloseKey();
+    const auto g = groupOf(key);
+    if (!g) return false;
+    if (!canCreate && !KeyExists(key)) return false;
+    if (canCreate) m_created.insert(*g);
+    m_group = *g;
+    m_open = true;
+    return true;
+}
+
+bool TRegistry::CloseKey() {
+    m_open = false;
+    m_group.clear();
+    m_store->sync();
+    return m_store->status() == QSettings::NoError;
+}
+
+QString TRegistry::path(const QString& name) const { return m_group.isEmpty() ? name : m_group + u'/' + name; }
+
+QString TRegistry::ReadString(const QString& name) const {
+    const QVariant v = m_store->value(path(name));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+std::optional<int32_t> TRegistry::ReadInteger(const QString& name) const {
+    const QVariant v = m_store->value(path(name));
+    if (v.typeId() != QMetaType::Int) return std::nullopt;
+    return v.toInt();
+}
+
+int TRegistry::ReadBinaryData(const QString& name, void* buffer, int size) const {
+    const QVariant v = m_store->value(path(name));
+    if (!v.isValid()) return 0;
+    if (v.typeId() != QMetaType::QByteArray) return -1;
+    const QByteArray bytes = v.toByteArray();
+    if (bytes.size() > size) return -1;
+    std::memcpy(buffer, bytes.constData(), bytes.size());
+    return static_cast<int>(bytes.size());
+}
+
+bool TRegistry::ValueExists(const QString& name) const { return m_store->contains(path(name)); }
+
+void TRegistry::WriteString(const QString& name, const QString& value) { m_store->setValue(path(name), value); }
+
+void TRegistry::WriteInteger(const QString& name, int32_t value) {
+    m_store->setValue(path(name), static_cast<int>(value));
+}
+
+void TRegistry::WriteBinaryData(const QString& name, const void* buffer, int size) {
+    m_store->setValue(path(name), QByteArray(static_cast<const char*>(buffer), size));
+}
+
+QStringList TRegistry::AllValueNames() const { return m_store->allKeys(); }
+
+QVariant TRegistry::RawValue(const QString& fullName) const { return m_store->value(fullName); }
+
+QString TRegistry::StoreLocation() const { return m_store->fileName(); }

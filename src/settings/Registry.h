@@ -1,0 +1,59 @@
+#pragma once
+// Access to the per-user settings store: one current key, typed values.
+// Keys are written as registry paths below the per-user root
+// ("Software\Velmora\KorvaCfg\", "Software\Velmora\KorvaCfg\iCom\").
+
+#include <QSet>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+constexpr uint32_t KEY_READ = 0x20019;
+constexpr uint32_t KEY_SET_VALUE = 2;
+constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
+
+inline constexpr const char* KorvaKey = "Software\\Velmora\\KorvaCfg\\";
+inline constexpr const char* ComKey = "Software\\Velmora\\KorvaCfg\\iCom\\";
+
+class TRegistry {
+public:
+    // The user's store (the registry on Windows, a file elsewhere).
+    TRegistry();
+    // A store in the given file, in the program's file format.
+    explicit TRegistry(const QString& fileName);
+
+    uint32_t Access = KEY_ALL_ACCESS;
+
+    bool OpenKey(const QString& key, bool canCreate);
+    bool KeyExists(const QString& key) const;
+    // Closes the current key and writes what changed. False when the store could not be written.
+    bool CloseKey();
+    bool HasCurrentKey() const { return m_open; }
+
+    // A missing value, or one of another type, reads as the empty string.
+    QString ReadString(const QString& name) const;
+    // Empty when the value is missing or not an integer.
+    std::optional<int32_t> ReadInteger(const QString& name) const;
+    // Bytes stored (0 when missing), or -1 when the value is not binary or longer than size.
+    int ReadBinaryData(const QString& name, void* buffer, int size) const;
+    bool ValueExists(const QString& name) const;
+
+    void WriteString(const QString& name, const QString& value);
+    void WriteInteger(const QString& name, int32_t value);
+    void WriteBinaryData(const QString& name, const void* buffer, int size);
+
+    // Every value of the program's key and its sub-keys, by "group/name".
+    QStringList AllValueNames() const;
+    QVariant RawValue(const QString& fullName) const;
+    QString StoreLocation() const;
+
+private:
+    QString path(const QString& name) const;
+    std::unique_ptr<QSettings> m_store;
+    QString m_group;
+    bool m_open = false;
+    QSet<QString> m_created;
+};

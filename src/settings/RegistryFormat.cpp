@@ -1,0 +1,147 @@
+#include "RegistryFormat.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QMap>
+#include <QStringList>
+
+namespace {
+
+QString escaped(const QString& s) {
+    QString out;
+    out.reserve(s.size() + 2);
+    for (QChar c : s) {
+        if (c == u'\\') out += QStringLiteral("\\\\");
+        else if (c == u'"') out += QStringLiteral("\\\"");
+        else if (c == u'\n') out += QStringLiteral("\\n");
+        else if (c == u'\r') out += QStringLiteral("\\r");
+        else out += c;
+    }
+    return out;
+}
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool readQuoted(const QString& s, int& pos, QString& out) {
+    if (pos >= s.size() || s[pos] != u'"') return false;
+    out.clear();
+    for (++pos; pos < s.size(); ++pos) {
+        const QChar c = s[pos];
+        if (c == u'"') {
+            ++pos;
+            return true;
+        }
+        if (c == u'\\' && pos + 1 < s.size()) {
+            const QChar e = s[++pos];
+            out += e == u'n' ? QChar(u'\n') : e == u'r' ? QChar(u'\r') : e;
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+bool readValue(const QString& text, QVariant& value) {
+    if (text.startsWith(u'"')) {
+        int pos = 0;
+        QString s;
+        if (!readQuoted(text, pos, s) || pos != text.size()) return false;
+        value = s;
+        return true;
+    }
+    if (text.startsWith(QLatin1String("dword:"))) {
+        const QString digits = text.mid(6);
+        bool okNum = false;
+        const uint v = digits.toUInt(&okNum, 16);
+        if (!okNum || digits.size() != 8) return false;
+        value = static_cast<int>(v);
+        return true;
+    }
+    if (text.startsWith(QLatin1String("hex:"))) {
+        QByteArray bytes;
+        const QString body = text.mid(4);
+        if (!body.isEmpty()) {
+            for (const QString& part : body.split(u',')) {
+                bool okNum = false;
+                const uint b = part.toUInt(&okNum, 16);
+                if (!okNum || part.size() != 2) return false;
+                bytes.append(static_cast<char>(b));
+            }
+        }
+        value = bytes;
+        return true;
+    }
+    return false;
+}
+
+QString valueText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QStringLiteral("dword:%1").arg(v.toLongLong() & 0xFFFFFFFF, 8, 16, QChar(u'0'));
+    case QMetaType::QByteArray: {
+        QStringList parts;
+        for (char b : v.toByteArray()) parts << QStringLiteral("%1").arg(uint8_t(b), 2, 16, QChar(u'0'));
+        return QStringLiteral("hex:") + parts.join(u',');
+    }
+    default:
+        return u'"' + escaped(v.toString()) + u'"';
+    }
+}
+
+} // namespace
+
+namespace RegistryFormat {
+
+bool read(QIODevice& device, QSettings::SettingsMap& map) {
+    const QString root = QString::fromLatin1(RootSection);
+    QString group;
+    bool inRoot = false;
+    const QStringList lines = QString::fromUtf8(device.readAll()).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString section = line.mid(1, line.size() - 2);
+            inRoot = section == root || section.startsWith(root + u'\\');
+            group = inRoot ? section.mid(root.size() + 1).replace(u'\\', u'/') : QString();
+            continue;
+        }
+        if (!inRoot) continue;
+        int pos = 0;
+        QString name;
+        if (!readQuoted(line, pos, name) || pos >= line.size() || line[pos] != u'=') continue;
+        QVariant value;
+        if (!readValue(line.mid(pos + 1), value)) continue;
+        map.insert(group.isEmpty() ? name : group + u'/' + name, value);
+    }
+    return true;
+}
+
+bool write(QIODevice& device, const QSettings::SettingsMap& map) {
+    // Group the values by key path; the top key first.
+    QMap<QString, QStringList> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const int slash = it.key().lastIndexOf(u'/');
+        const QString group = slash < 0 ? QString() : it.key().left(slash);
+        const QString name = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        sections[group] << u'"' + escaped(name) + QStringLiteral("\"=") + valueText(it.value());
+    }
+    QString out = QStringLiteral("; KorvaCfg settings\n");
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        QString section = QString::fromLatin1(RootSection);
+        if (!it.key().isEmpty()) section += u'\\' + QString(it.key()).replace(u'/', u'\\');
+        out += QStringLiteral("\n[") + section + QStringLiteral("]\n") + it.value().join(u'\n') + u'\n';
+    }
+    const QByteArray bytes = out.toUtf8();
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format format() {
+    static const QSettings::Format f = QSettings::registerFormat(QStringLiteral("reg"), read, write);
+    return f;
+}
+
+} // namespace RegistryFormat

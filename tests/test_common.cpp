@@ -1,0 +1,203 @@
+// Status texts, the terminal and its log, dumps, field parsers, the clock reading.
+#include "TestSeams.h"
+#include "common/Util.h"
+
+#include <QLocale>
+#include <QTest>
+
+class TestCommon : public QObject {
+    Q_OBJECT
+    ScriptedDialogs dialogs;
+    MovableClock clock;
+    TErrSeverty level = Extensive;
+    LineTerminal term;
+    TUtil util{dialogs, clock, [this] { return level; }};
+
+private slots:
+    void init() {
+        dialogs.shown.clear();
+        term.lines.clear();
+        level = Extensive;
+        util.MyMemo = &term;
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void statusTexts() {
+        const char* names[] = {"ok", "argerr", "chkserr", "cmderror", "verserror",
+                               "iderror", "bcerror", "rtimeout", "rpending"};
+        for (int i = 0; i < 9; ++i) QCOMPARE(TUtil::StatusStr(EStatus(i)), QString::fromLatin1(names[i]));
+        QCOMPARE(TUtil::StatusStr(EStatus(9)), QStringLiteral("invalid"));
+        QCOMPARE(TUtil::StatusStr(EStatus(255)), QStringLiteral("invalid"));
+    }
+
+    void terminalKeepsAtMost501Lines() {
+        for (int i = 0; i < 500; ++i) util.Show(QString::number(i));
+        util.Show(QStringLiteral("500"));
+        QCOMPARE(term.lines.size(), 501);
+        util.Show(QStringLiteral("501"));
+        QCOMPARE(term.lines.size(), 491);
+        QCOMPARE(term.lines.first(), QStringLiteral("11"));
+        QCOMPARE(term.lines.last(), QStringLiteral("501"));
+    }
+
+    void nothingShownWithoutTerminal() {
+        util.MyMemo = nullptr;
+        util.Show(QStringLiteral("x"));
+        util.LogMsg(Severe, QStringLiteral("x"));
+        QVERIFY(term.lines.isEmpty());
+    }
+
+    void logFilteredByLevelAndStamped() {
+        level = Short;
+        util.LogMsg(Extensive, QStringLiteral("hidden"));
+        util.LogMsg(Short, QStringLiteral("short"));
+        level = Severe;
+        util.LogMsg(Short, QStringLiteral("hidden"));
+        util.LogMsg(Severe, QStringLiteral("severe"));
+        QCOMPARE(term.lines, QStringList({QStringLiteral("14.03.05 14:07:09 short"),
+                                          QStringLiteral("14.03.05 14:07:09 severe")}));
+    }
+
+    void showRawOfIdentificationFrame() {
+        const uint8_t frame[] = {0x02, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x53, 0x23, 0x45, 0x67, 0x89,
+                                 0,    0,    0,    0x64, 0,    0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0x98, 0x03};
+        util.ShowRaw(Extensive, QStringLiteral(" Send raw:"), sizeof frame, frame);
+        const QString ts = QStringLiteral("14.03.05 14:07:09 ");
+        QCOMPARE(term.lines,
+                 QStringList({ts + " Send raw:  2 11 22 33 44  0  0  0     0  0  0  0 10 53 23 45",
+                              ts + " 67 89  0  0  0 64  0  0     0  0  0  0  0  0  0  0",
+                              ts + "  0  0 98  3"}));
+    }
+
+    void showPackLayouts() {
+        TPack p;
+        util.ShowPack(Extensive, QStringLiteral("RPack:"), p);
+        const QString ts = QStringLiteral("14.03.05 14:07:09 ");
+        QCOMPARE(term.lines, QStringList({ts + "RPack: bc:0", ts + "  0  0  0  0 chs:100"}));
+
+        term.lines.clear();
+        p.bc = 13;
+        for (int i = 0; i < 13; ++i) p.user[i] = uint8_t(0xA0 + i);
+        util.ShowPack(Extensive, QStringLiteral("RPack:"), p);
+        // 17 bytes: count 0D 00 00 00 then A0..AC; sum 0x87B -> 0x7B, 256 - 0x7B = 0x85
+        QCOMPARE(term.lines, QStringList({ts + "RPack: bc:13",
+                                          ts + "  D  0  0  0 A0 A1 A2 A3   A4 A5 A6 A7 A8 A9 AA AB  ",
+                                          ts + " AC chs:85"}));
+
+        term.lines.clear();
+        p.bc = 1000; // at most 101 bytes are dumped
+        util.ShowPack(Extensive, QStringLiteral("RPack:"), p);
+        QCOMPARE(term.lines.size(), 1 + 7);
+        level = Short;
+        term.lines.clear();
+        util.ShowPack(Extensive, QStringLiteral("RPack:"), p);
+        QVERIFY(term.lines.isEmpty());
+    }
+
+    void getSingle_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("high");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("comma too large") << "de_DE" << "2,5" << 0.f << 1.f << 1.f << 2u - 1 << "f is too large - fixed";
+        QTest::newRow("comma in range") << "de_DE" << " -0,25 " << -1.f << 1.f << -0.25f << 0u << "";
+        QTest::newRow("point in comma locale") << "de_DE" << "2.5" << 0.f << 9.f << 0.f << 2u << "Bad string in f";
+        QTest::newRow("exponent") << "C" << "1.5e2" << 0.f << 1000.f << 150.f << 0u << "";
+        QTest::newRow("too small") << "C" << "-3" << -2.f << 2.f << -2.f << 1u << "f is too small - fixed";
+        QTest::newRow("letters") << "C" << "abc" << 0.f << 1.f << 0.f << 2u << "Bad string in f";
+        QTest::newRow("empty") << "C" << "" << 0.f << 1.f << 0.f << 2u << "Bad string in f";
+        QTest::newRow("beyond float") << "C" << "1e40" << 0.f << 1.f << 0.f << 2u << "Bad string in f";
+        QTest::newRow("nan") << "C" << "nan" << 0.f << 1.f << 0.f << 2u << "Bad string in f";
+    }
+    void getSingle() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(float, low);
+        QFETCH(float, high);
+        QFETCH(float, value);
+        QFETCH(uint, code);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(locale));
+        float z = 99;
+        QCOMPARE(util.GetSingle(text, QStringLiteral("f"), low, high, z), code);
+        QCOMPARE(z, value);
+        QCOMPARE(dialogs.shown, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void getIntAndCard_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<int>("intValue");
+        QTest::addColumn<uint>("intCode");
+        QTest::addColumn<uint>("cardValue");
+        QTest::addColumn<uint>("cardCode");
+        QTest::newRow("-5") << "-5" << 0 << 10 << 0 << 1u << 10u << 1u;
+        QTest::newRow("7") << "7" << 0 << 10 << 7 << 0u << 7u << 0u;
+        QTest::newRow("$A") << "$A" << 0 << 100 << 10 << 0u << 10u << 0u;
+        QTest::newRow("0x1f") << "  0x1f" << 0 << 100 << 31 << 0u << 31u << 0u;
+        QTest::newRow("X10") << "X10" << 0 << 100 << 16 << 0u << 16u << 0u;
+        QTest::newRow("-$10") << "-$10" << -100 << 100 << -16 << 0u << 100u << 1u;
+        QTest::newRow("hex pattern") << "$FFFFFFFF" << -5 << 5 << -1 << 0u << 5u << 1u;
+        QTest::newRow("int max") << "2147483647" << 0 << 10 << 10 << 1u << 10u << 1u;
+        QTest::newRow("beyond 32 bit") << "2147483648" << 0 << 10 << 0 << 2u << 0u << 2u;
+        QTest::newRow("hex beyond") << "$100000000" << 0 << 10 << 0 << 2u << 0u << 2u;
+        QTest::newRow("int min") << "-2147483648" << INT_MIN << 0 << INT_MIN << 0u << 0u << 1u;
+        QTest::newRow("trailing junk") << "12a" << 0 << 100 << 0 << 2u << 0u << 2u;
+        QTest::newRow("prefix only") << "0x" << 0 << 100 << 0 << 2u << 0u << 2u;
+        QTest::newRow("empty") << "" << 0 << 100 << 0 << 2u << 0u << 2u;
+    }
+    void getIntAndCard() {
+        QFETCH(QString, text);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        QFETCH(int, intValue);
+        QFETCH(uint, intCode);
+        QFETCH(uint, cardValue);
+        QFETCH(uint, cardCode);
+        int32_t zi = 99;
+        QCOMPARE(util.GetInt(text, QStringLiteral("n"), low, high, zi), intCode);
+        QCOMPARE(zi, intValue);
+        uint32_t zc = 99;
+        QCOMPARE(util.GetCard(text, QStringLiteral("n"), uint32_t(std::max(low, 0)), uint32_t(high), zc), cardCode);
+        QCOMPARE(zc, cardValue);
+    }
+
+    void parserMessages() {
+        int32_t z;
+        util.GetInt(QStringLiteral("abc"), QStringLiteral("PA"), 0, 1, z);
+        util.GetInt(QStringLiteral("-1"), QStringLiteral("PA"), 0, 1, z);
+        util.GetInt(QStringLiteral("2"), QStringLiteral("PA"), 0, 1, z);
+        QCOMPARE(dialogs.shown, QStringList({"Bad string in PA", "PA is too small - fixed", "PA is too large - fixed"}));
+    }
+
+    void charsToStr() {
+        const char16_t withZero[] = {u'A', 0, u'B'};
+        QCOMPARE(TUtil::CharsToStr(withZero, 3), QStringLiteral("A"));
+        const char16_t noZero[] = {u'x', u'y'};
+        QCOMPARE(TUtil::CharsToStr(noZero, 2), QStringLiteral("xy"));
+    }
+
+    void jetzt() {
+        clock.t = QDateTime(QDate(2014, 3, 9), QTime(7, 5, 3)); // a Sunday
+        TRTC d;
+        QCOMPARE(util.Jetzt(d), QStringLiteral("14.03.09 07:05:03 "));
+        QCOMPARE(d.yy, 14u);
+        QCOMPARE(d.mm, 3u);
+        QCOMPARE(d.dd, 9u);
+        QCOMPARE(d.ho, 7u);
+        QCOMPARE(d.mi, 5u);
+        QCOMPARE(d.se, 3u);
+        QCOMPARE(d.dw, 1u);
+        QCOMPARE(util.lastnow.dd, 9u);
+        clock.t = QDateTime(QDate(2014, 3, 15), QTime(23, 0, 0)); // a Saturday
+        util.Jetzt(d);
+        QCOMPARE(d.dw, 7u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "test_common.moc"
