@@ -1,4 +1,285 @@
+// The settings store in a real file: first start, damaged stores, view records,
+// and the parameter block's defaults and checksum rules.
+#include "settings/AT91Ini.h"
+#include "settings/ViewWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+const char* DefaultBlockHex =
+    "00000000 01010000 00000000 00000000 00000000 a5ebffff 5b140000 7effffff 29090000 3921d338 3921d338 fa000000 "
+    "fa000000 0a000000 0a000000 e8030000 e8030000 0a000000 0a000000 00000000 00000000 9a99193f 9a99193e 920a863e "
+    "9a99993e db0f493f 0000403f 33c4313d 00000000 00000000 00000000 00000000 0212533f 29061c3e 0000d243 00000000 "
+    "71fd0000";
+QByteArray hex(const char* s) { return QByteArray::fromHex(QByteArray(s).replace(' ', "")); }
+QByteArray bytesOf(const TIROM& b) { return QByteArray(reinterpret_cast<const char*>(&b), sizeof b); }
+
+struct FakeWindow : IViewWindow {
+    QString name;
+    int l = 10, t = 20, h = 300, w = 400;
+    bool vis = false;
+    explicit FakeWindow(QString n) : name(std::move(n)) {}
+    QString viewName() const override { return name; }
+    int viewLeft() const override { return l; }
+    int viewTop() const override { return t; }
+    int viewHeight() const override { return h; }
+    int viewWidth() const override { return w; }
+    bool viewVisible() const override { return vis; }
+    void setViewLeft(int v) override { l = v; }
+    void setViewTop(int v) override { t = v; }
+    void setViewHeight(int v) override { h = v; }
+    void setViewWidth(int v) override { w = v; }
+    void setViewVisible(bool v) override { vis = v; }
+};
+
+// Raw access to the store file, for setting up damage and reading results back.
+struct Store {
+    QString file;
+    void put(const QString& name, const QVariant& v) {
+        TRegistry r(file);
+        r.OpenKey(QString::fromLatin1(KorvaKey), true);
+        if (v.typeId() == QMetaType::QByteArray)
+            r.WriteBinaryData(name, v.toByteArray().constData(), int(v.toByteArray().size()));
+        else if (v.typeId() == QMetaType::Int)
+            r.WriteInteger(name, v.toInt());
+        else
+            r.WriteString(name, v.toString());
+        r.CloseKey();
+    }
+    QVariant get(const QString& name) const { return TRegistry(file).RawValue(name); }
+};
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    Store store;
+    QByteArray savedHome = qgetenv("HOME");
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        store.file = dir->filePath(QStringLiteral("KorvaCfg.reg"));
+        qputenv("HOME", "/home/operator");
+    }
+    void cleanupTestCase() { qputenv("HOME", savedHome); }
+
+    void firstStart() {
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(store.get("Duration"), QVariant(3));
+        QCOMPARE(store.get("LogLevel"), QVariant(1));
+        QCOMPARE(store.get("MyPath"), QVariant(QStringLiteral("/home/operator")));
+        QCOMPARE(store.get("MyLabel"), QVariant(QStringLiteral("Primer")));
+        QCOMPARE(store.get("IROM").toByteArray().toHex(), hex(DefaultBlockHex).toHex());
+        QCOMPARE(p.MyPath(), QStringLiteral("/home/operator/"));
+        QCOMPARE(p.LogLevel(), Short);
+        QCOMPARE(p.Duration(), 3u);
+        QCOMPARE(bytesOf(p.EEData()), hex(DefaultBlockHex));
+        QCOMPARE(bytesOf(p.dIROM), hex(DefaultBlockHex));
+        QVERIFY(p.romdefaults);
+
+        // The file is a readable text with typed values.
+        QFile f(store.file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains("[Software\\Velmora\\KorvaCfg]"));
+        QVERIFY(text.contains("\"Duration\"=dword:00000003"));
+        QVERIFY(text.contains("\"MyPath\"=\"/home/operator\""));
+        QVERIFY(text.contains("\"IROM\"=hex:00,00,00,00,01,01,00,00,"));
+    }
+
+    void checksumRules() {
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(p.ComputeChkSum(p.dIROM), 0x0000FD71u);
+        TIROM b = p.dIROM;
+        b.next = 0x12345678;
+        ApplyChkSumRuleB(b);
+        QCOMPARE(uint32_t(b.ChkSum), 0x170AE661u);
+        QCOMPARE(b.next, 0u);
+        uint32_t words[37];
+        std::memcpy(words, &b, sizeof words);
+        uint32_t sum = 0;
+        for (uint32_t w : words) sum += w;
+        QCOMPARE(sum, 0u);
+        TIROM zero{};
+        QCOMPARE(ChkSumRuleA(zero), 0x00010000u);
+        zero.Vers = 0xFFFF; // words 0xFFFF and 0x0001 add up to 0 as well
+        zero.serno = std::bit_cast<float>(0x00000001u);
+        QCOMPARE(ChkSumRuleA(zero), 0x00010000u);
+    }
+
+    void damagedStores_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("afterLoad"); // what the store holds afterwards
+        TIROM block;
+        Gears g;
+        FillGears(g);
+        FillIROMDefaults(block, g);
+        const QByteArray defaults = bytesOf(block);
+        QByteArray v100 = defaults;
+        v100[4] = 0x00;
+        v100[5] = 0x01;
+        QByteArray wrongSum = defaults;
+        wrongSum[144] = 0x11;
+        QTest::newRow("LogLevel as string") << "LogLevel" << QVariant("2") << QVariant(1);
+        QTest::newRow("LogLevel 258") << "LogLevel" << QVariant(258) << QVariant(258);
+        QTest::newRow("Duration as binary") << "Duration" << QVariant(QByteArray("x")) << QVariant(3);
+        QTest::newRow("MyPath without separator") << "MyPath" << QVariant("/data/rec") << QVariant("/data/rec");
+        QTest::newRow("MyPath empty") << "MyPath" << QVariant("") << QVariant("/home/operator");
+        QTest::newRow("MyLabel empty") << "MyLabel" << QVariant("") << QVariant("Primer");
+        QTest::newRow("IROM 100 bytes") << "IROM" << QVariant(QByteArray(100, '\x55')) << QVariant(defaults);
+        QTest::newRow("IROM version 0x100") << "IROM" << QVariant(v100) << QVariant(defaults);
+        QTest::newRow("IROM wrong checksum kept") << "IROM" << QVariant(wrongSum) << QVariant(wrongSum);
+        QTest::newRow("IROM 200 bytes") << "IROM" << QVariant(QByteArray(200, '\x01')) << QVariant(defaults);
+        QTest::newRow("IROM as string") << "IROM" << QVariant("abc") << QVariant(defaults);
+        QTest::newRow("IROM as integer") << "IROM" << QVariant(7) << QVariant(defaults);
+    }
+    void damagedStores() {
+        QFETCH(QString, name);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, afterLoad);
+        store.put(name, stored);
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(store.get(name), afterLoad);
+        // What a later start reads back is the same.
+        TParams again(store.file);
+        again.Load();
+        QCOMPARE(store.get(name), afterLoad);
+        QCOMPARE(bytesOf(again.EEData()), bytesOf(p.EEData()));
+        if (name == "LogLevel") QCOMPARE(p.LogLevel(), stored.typeId() == QMetaType::Int ? Extensive : Short);
+        if (name == "MyPath") QVERIFY(p.MyPath().endsWith(QDir::separator()));
+        if (name == "IROM") QCOMPARE(bytesOf(p.EEData()), afterLoad.toByteArray());
+    }
+
+    void setters() {
+        TParams p(store.file);
+        p.Load();
+        p.SetLabel(QString(25, u'a'));
+        QCOMPARE(store.get("MyLabel").toString(), QString(25, u'a'));
+        p.SetLabel(QString(26, u'b'));
+        QCOMPARE(p.MyLabel(), QString(25, u'a'));
+        QCOMPARE(store.get("MyLabel").toString(), QString(25, u'a'));
+        p.SetPath(QStringLiteral("/data/rec"));
+        QCOMPARE(store.get("MyPath").toString(), QStringLiteral("/data/rec/"));
+        p.SetDuration(5);
+        QCOMPARE(store.get("Duration"), QVariant(5));
+        p.SetLogLevel(Extensive);
+        QCOMPARE(store.get("LogLevel"), QVariant(2));
+        TIROM b = p.EEData();
+        b.tbits = 0x80000001;
+        p.SetEEData(b);
+        TParams again(store.file);
+        again.Load();
+        QCOMPARE(again.EEData().tbits, 0x80000001u);
+        QCOMPARE(again.MyPath(), QStringLiteral("/data/rec/"));
+    }
+
+    void environmentFallback() {
+        qputenv("HOME", "");
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(p.MyPath(), TParams::ChkPath(QDir::tempPath()));
+        qunsetenv("HOME");
+        QCOMPARE(TParams::GetEnvVarValue("HOME"), QDir::tempPath());
+        QCOMPARE(TParams::ChkPath("/x/"), QStringLiteral("/x/"));
+    }
+
+    void keysAndOpen() {
+        TParams p(store.file);
+        QVERIFY(!p.RegOpen(KEY_READ, QString::fromLatin1(ComKey), false));
+        QVERIFY(p.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true));
+        p.regist.WriteString("Port", "COM3");
+        p.regist.CloseKey();
+        TParams other(store.file);
+        QVERIFY(other.RegOpen(KEY_READ, QString::fromLatin1(ComKey), false));
+        QCOMPARE(other.regist.ReadString("Port"), QStringLiteral("COM3"));
+        QVERIFY(!other.regist.ReadInteger("Port").has_value());
+        other.regist.CloseKey();
+        QVERIFY(!p.RegOpen(KEY_READ, "Software\\Other\\", true));
+    }
+
+    void viewRecords() {
+        TParams p(store.file);
+        p.Load();
+        FakeWindow main("FiAp"), tool("FMode"), lower("fiap");
+        QVERIFY(p.GetView(main));
+        QVERIFY(main.vis);
+        QVERIFY(!p.GetView(tool));
+        QVERIFY(!p.GetView(lower));
+        QCOMPARE(store.get("View_FiAp").toByteArray(), hex("0a000000 14000000 2c010000 90010000 01"));
+        QCOMPARE(store.get("View_FMode").toByteArray().right(1), hex("00"));
+
+        tool.l = -5;
+        tool.h = 111;
+        tool.vis = true;
+        p.PutView(tool);
+        FakeWindow restored("FMode");
+        QVERIFY(p.GetView(restored));
+        QCOMPARE(restored.l, -5);
+        QCOMPARE(restored.h, 111);
+        QCOMPARE(restored.w, 400);
+    }
+
+    void damagedViewRecords() {
+        QStringList errors;
+        TParams p(store.file);
+        p.Load();
+        p.setErrorSink([&](const QString& e) { errors << e; });
+        store.put("View_FSun", QByteArray(16, '\x7f'));
+        FakeWindow sun("FSun");
+        QVERIFY(!p.GetView(sun));
+        QCOMPARE(store.get("View_FSun").toByteArray().size(), 17);
+        QCOMPARE(sun.l, 10);
+        QVERIFY(errors.isEmpty());
+
+        store.put("View_FAny", QByteArray(18, '\x01'));
+        FakeWindow any("FAny");
+        any.vis = false;
+        QVERIFY(!p.GetView(any));
+        QCOMPARE(any.l, 10); // keeps its designed place
+        QCOMPARE(store.get("View_FAny").toByteArray().size(), 18);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("View_FAny"));
+    }
+
+    void storeWriteFailureReported() {
+        // A store whose directory cannot exist: a regular file stands in its place.
+        QFile blocker(dir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TParams p(dir->filePath("blocker/KorvaCfg.reg"));
+        p.Load(); // goes on with the designed values
+        QCOMPARE(p.Duration(), 3u);
+        QCOMPARE(p.MyLabel(), QStringLiteral("Primer"));
+        QStringList errors;
+        p.setErrorSink([&](const QString& e) { errors << e; }); // errors of the start-up load wait for it
+        QCOMPARE(errors.size(), 1);
+        p.SetDuration(1);
+        QCOMPARE(p.Duration(), 1u); // memory keeps the new value
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors[1].startsWith("settings store error: could not write"));
+    }
+
+    void damagedFileLinesSkipped() {
+        QFile f(store.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Software\\Velmora\\KorvaCfg]\n\"Duration\"=dword:zz\n\"MyLabel\"=\"Pier \\\"7\\\"\"\ngarbage\n"
+                "\"LogLevel\"=dword:00000002\n[Other]\n\"LogLevel\"=dword:00000000\n");
+        f.close();
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(p.MyLabel(), QStringLiteral("Pier \"7\""));
+        QCOMPARE(p.LogLevel(), Extensive);
+        QCOMPARE(p.Duration(), 3u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
 #include "test_settings.moc"
