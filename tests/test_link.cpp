@@ -1,4 +1,164 @@
+// The serial connection over a real pseudo-terminal: settings, switching ports,
+// line assembly, frames and text in one stream, a device that goes away.
+#include "LinkFixture.h"
+#include "link/PortError.h"
+#include "recording/Files.h"
+
+#include <QFile>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+QByteArray le32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+}
+
+class TestLink : public QObject {
+    Q_OBJECT
+    std::unique_ptr<LinkFixture> f;
+
+private slots:
+    void init() { f = std::make_unique<LinkFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void firstStartStoresPortSettings() {
+        TRegistry& r = f->params.regist;
+        QVERIFY(r.KeyExists(QString::fromLatin1(ComKey)));
+        const QStringList names = {"Port", "BaudRate", "StopBits", "DataBits", "Parity", "FlowControl"};
+        const QStringList values = {"COM1", "57600", "1", "8", "None", "None"};
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(r.RawValue("iCom/" + names[i]), QVariant(values[i]));
+        QVERIFY(!f->cif.iCom.isOpen()); // COM1 is not a device here
+    }
+
+    void storedSettingsLoadedAndShown() {
+        f->params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+        f->params.regist.WriteString("BaudRate", "115200");
+        f->params.regist.WriteString("Parity", "Even");
+        f->params.regist.CloseKey();
+        TCIF second(f->util, f->params);
+        second.FormCreate();
+        QCOMPARE(second.settings.baudRate(), 115200);
+        QCOMPARE(second.settings.parity(), QSerialPort::EvenParity);
+        f->term.lines.clear();
+        QVERIFY(second.ResetLink(f->pty.devicePath()));
+        QCOMPARE(second.iCom.baudRate(), 115200);
+        QCOMPARE(f->term.lines.first(), "Serial: com:COM1 baud:115200 data:8 parity:Even stop:1");
+    }
+
+    void unknownSettingTexts() {
+        SerialSettings s;
+        s.BaudRate = "fast";
+        s.DataBits = "9";
+        s.Parity = "";
+        s.StopBits = "1.5";
+        QCOMPARE(s.baudRate(), 57600);
+        QCOMPARE(s.dataBits(), QSerialPort::Data8);
+        QCOMPARE(s.parity(), QSerialPort::NoParity);
+        QCOMPARE(s.stopBits(), QSerialPort::OneStop);
+        s.BaudRate = "Custom";
+        s.CustomBaudRate = 250000;
+        QCOMPARE(s.baudRate(), 250000);
+        s.CustomBaudRate = 0;
+        QCOMPARE(s.baudRate(), 57600);
+    }
+
+    void switchingPorts() {
+        int selections = 0;
+        f->cif.showPortSelection = [&] { ++selections; };
+        QVERIFY(!f->cif.ResetLink("/dev/korva-no-such-port"));
+        QCOMPARE(f->term.lines.first(), "error while opening serial interface");
+        QCOMPARE(f->term.lines.size(), 2);
+        QVERIFY(f->term.lines[1].startsWith("reason: "));
+        QVERIFY(!f->cif.iCom.isOpen());
+        QCOMPARE(selections, 0); // only creation asks for the port selection window
+        f->term.lines.clear();
+        QVERIFY(f->connect());
+        QCOMPARE(f->term.lines, QStringList{"Serial: com:COM1 baud:57600 data:8 parity:None stop:1"});
+        QVERIFY(f->cif.iCom.isOpen());
+        f->cif.FormCreate(); // COM1 again: the port selection window is asked for
+        QCOMPARE(selections, 1);
+    }
+
+    void lineAssembly_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("AB\r\nCD\r\n") << QStringList{"AB", "CD"};
+        QTest::newRow("LF CR") << QByteArray("AB\n\rCD\n\r") << QStringList{"AB", "CD"};
+        QTest::newRow("CR CR") << QByteArray("AB\r\r") << QStringList{"AB", ""};
+        QTest::newRow("CR LF CR LF") << QByteArray("AB\r\n\r\n") << QStringList{"AB"};
+        QTest::newRow("300 characters") << QByteArray(300, 'x') + "\r" << QStringList{QString(256, u'x')};
+        QTest::newRow("zero byte") << QByteArray("A\0B\r", 4) << QStringList{"A"};
+    }
+    void lineAssembly() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        QVERIFY(f->connect());
+        f->term.lines.clear();
+        f->pty.write(text + "END\r");
+        QTRY_VERIFY(!f->term.lines.isEmpty() && f->term.lines.last() == "END");
+        QCOMPARE(f->term.lines.mid(0, f->term.lines.size() - 1), lines);
+    }
+
+    void framesAndTextInOneStream() {
+        QVERIFY(f->connect());
+        f->term.lines.clear();
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send("status: tracking\r\n" + ScriptedPeer::replyFrame(le32(0x2028)) + "sun ok\r\n");
+        };
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 0x2028u);
+        QTRY_COMPARE(f->term.lines, QStringList({"status: tracking", "sun ok"}));
+    }
+
+    // Text from the peer reaches terminal and recording byte for byte.
+    void latin1RoundTrip() {
+        TMyIO io(f->params, f->clock, f->dialogs);
+        f->params.SetPath(f->dir.path());
+        f->cif.MyIO = &io;
+        QVERIFY(f->connect());
+        io.SetDateiname("roundtrip");
+        io.OpenFiles(true);
+        QByteArray all;
+        for (int b = 0x20; b <= 0xFF; ++b) all.append(char(b));
+        f->term.lines.clear();
+        f->pty.write(all + "\r\n");
+        QTRY_COMPARE(f->term.lines.size(), 1);
+        QCOMPARE(f->term.lines.first(), QString::fromLatin1(all));
+        io.CloseFiles();
+        QFile file(f->dir.filePath("roundtrip.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "05.03.14 14:07:09, " + all + "\r\n");
+    }
+
+    void typedKeysAreRaw() {
+        QVERIFY(f->connect());
+        f->cif.WriteRaw(QByteArray("q\r\x7f\xac"));
+        QTRY_COMPARE(f->peer.text, QByteArray("q\r\x7f\xac"));
+        f->cif.FormClose();
+        QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->cif.WriteRaw("x"));
+    }
+
+    void deviceLost() {
+        QVERIFY(f->connect());
+        f->term.lines.clear();
+        f->pty.write("partial line");
+        f->peer.stop();
+        f->pty.closeSlave();
+        f->pty.closeMaster();
+        QTRY_VERIFY(!f->cif.iCom.isOpen());
+        QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+        uint32_t axis;
+        QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(axis));
+        // The device is back (here: a new pseudo-terminal) and the link works again.
+        Pty again;
+        ScriptedPeer peer(again);
+        peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.send(ScriptedPeer::replyFrame(le32(7))); };
+        QVERIFY(f->cif.ResetLink(again.devicePath()));
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 7u);
+        QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLink)
 #include "test_link.moc"

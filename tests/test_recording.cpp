@@ -1,4 +1,150 @@
+// The recorder with a clock that the test moves.
+#include "TestSeams.h"
+#include "recording/Files.h"
+#include "settings/AT91Ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+class TestRecording : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TParams> params;
+    ScriptedDialogs dialogs;
+    MovableClock clock;
+    std::unique_ptr<TMyIO> io;
+    int terminationRequests = 0;
+
+    QByteArray contents(const QString& name) const {
+        QFile f(dir->filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList logFiles() const { return QDir(dir->path()).entryList({"*.log"}, QDir::Files, QDir::Name); }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        params = std::make_unique<TParams>(dir->filePath("store/KorvaCfg.reg"));
+        params->Load();
+        params->SetPath(dir->path());
+        dialogs.shown.clear();
+        clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
+        io = std::make_unique<TMyIO>(*params, clock, dialogs);
+        io->minutes = [] { return 10u; };
+        terminationRequests = 0;
+        io->requestTermination = [this] { ++terminationRequests; };
+    }
+    void cleanup() { io.reset(); }
+
+    void generatedNameAndLineFormat() {
+        QCOMPARE(io->CreatePathName(), dir->path() + "/20140305_140709_Primer");
+        io->SetLogOpen(true);
+        QVERIFY(io->LogOpen());
+        QCOMPARE(io->Dateiname(), QStringLiteral("20140305_140709_Primer"));
+        io->Line2File(QStringLiteral("status 1"));
+        io->Line2File(QString::fromUtf8("\xE2\x82\xAC caf\xC3\xA9")); // the euro sign has no Latin-1 form
+        QCOMPARE(contents("20140305_140709_Primer.log"),
+                 QByteArray("05.03.14 14:07:09, status 1\r\n05.03.14 14:07:09, ? caf\xE9\r\n"));
+        io->CloseFiles();
+        QVERIFY(!io->LogOpen());
+        QCOMPARE(io->Dateiname(), QString());
+        io->Line2File(QStringLiteral("dropped"));
+        QCOMPARE(logFiles().size(), 1);
+    }
+
+    void rotationAfterWholeMinutes() {
+        io->OpenFiles(false);
+        io->Line2File("first");
+        clock.advance(10 * 60 + 59);
+        io->Line2File("still first file");
+        QCOMPARE(logFiles(), QStringList{"20140305_140709_Primer.log"});
+        clock.advance(1); // 11 whole minutes
+        io->Line2File("opens the second file");
+        QCOMPARE(logFiles(), QStringList({"20140305_140709_Primer.log", "20140305_141809_Primer.log"}));
+        QCOMPARE(contents("20140305_141809_Primer.log"), QByteArray("05.03.14 14:18:09, opens the second file\r\n"));
+        QCOMPARE(contents("20140305_140709_Primer.log").count('\n'), 2);
+    }
+
+    void clockSetBack_data() {
+        QTest::addColumn<int>("back");
+        QTest::addColumn<int>("files");
+        QTest::newRow("30 s") << 30 << 1;
+        QTest::newRow("60 s") << 60 << 2;
+        QTest::newRow("a day") << 86400 << 2;
+    }
+    void clockSetBack() {
+        QFETCH(int, back);
+        QFETCH(int, files);
+        io->OpenFiles(false);
+        clock.advance(-back);
+        io->Line2File("x");
+        QCOMPARE(logFiles().size(), files);
+    }
+
+    void labelChangeAffectsNextNameOnly() {
+        io->OpenFiles(false);
+        params->SetLabel("North");
+        QCOMPARE(io->Dateiname(), QStringLiteral("20140305_140709_Primer"));
+        clock.advance(11 * 60);
+        io->Line2File("x");
+        QCOMPARE(io->Dateiname(), QStringLiteral("20140305_141809_North"));
+    }
+
+    void dateiname_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("curname");
+        QTest::newRow("trace.txt") << "trace.txt" << "trace";
+        QTest::newRow("a.log.log") << "a.log.log" << "a";
+        QTest::newRow("run.2.log") << "run.2.log" << "run.2";
+        QTest::newRow("no extension") << "plain" << "plain";
+        QTest::newRow("dot in directory only") << "v1.2/plain" << "v1.2/plain";
+    }
+    void dateiname() {
+        QFETCH(QString, given);
+        QFETCH(QString, curname);
+        io->SetDateiname(given);
+        QCOMPARE(io->Dateiname(), curname);
+    }
+
+    void chosenNameRecorded() {
+        io->SetDateiname("trace.txt");
+        io->OpenFiles(true);
+        io->Line2File("t");
+        QCOMPARE(contents("trace.log"), QByteArray("05.03.14 14:07:09, t\r\n"));
+    }
+
+    void missingDirectory() {
+        params->SetPath(dir->filePath("absent"));
+        io->OpenFiles(false);
+        QVERIFY(!io->LogOpen());
+        QCOMPARE(dialogs.shown,
+                 QStringList{"logfile " + dir->path() + "/absent/20140305_140709_Primer.log could not be created"});
+    }
+
+    void writeErrorRequestsTermination() {
+        // A full device: every write fails.
+        QVERIFY(QFile::link("/dev/full", dir->filePath("full.log")));
+        io->SetDateiname("full");
+        io->OpenFiles(true);
+        QVERIFY(io->LogOpen());
+        io->Line2File("lost");
+        QCOMPARE(dialogs.shown, QStringList{"write error log file"});
+        QCOMPARE(terminationRequests, 1);
+    }
+
+    // Two starts in one second with the same label: the first recording survives.
+    void twoStartsInOneSecond() {
+        io->OpenFiles(false);
+        io->Line2File("one");
+        io->OpenFiles(false);
+        io->Line2File("two");
+        io->CloseFiles();
+        QCOMPARE(contents("20140305_140709_Primer.log"),
+                 QByteArray("05.03.14 14:07:09, one\r\n05.03.14 14:07:09, two\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecording)
 #include "test_recording.moc"

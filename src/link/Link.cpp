@@ -117,8 +117,10 @@ void TCIF::FormClose() {
 }
 
 void TCIF::onPortError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError || !iCom.isOpen()) return;
-    // The device went away (an adapter unplugged): close, so later writes fail as not open.
+    // A device that went away (an adapter unplugged, the far end of a pseudo-terminal closed)
+    // shows as a resource error, or as a read error that would repeat on every event: close
+    // the port, so later writes fail as not open and nothing spins.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !iCom.isOpen()) return;
     const QString reason = iCom.errorString();
     iCom.close();
     resetReceiveSide();

@@ -31,6 +31,8 @@ public:
     static QByteArray replyFrame(const QByteArray& results);
     static QByteArray frame(const QByteArray& payload);
     void send(const QByteArray& bytes, int delayMs = 0);
+    // Stops listening (before the controlling end is closed).
+    void stop() { m_notifier.setEnabled(false); }
 
 private:
     void readable();
