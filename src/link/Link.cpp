@@ -28,6 +28,14 @@ TCIF::TCIF(TUtil& util, TParams& params, QObject* parent)
 TCIF::~TCIF() { iCom.close(); }
 
 void TCIF::FormCreate() {
+    LoadSettings();
+    if (!OpenPort(settings.Port)) {
+        reportOpenFailure();
+        if (showPortSelection) showPortSelection();
+    }
+}
+
+void TCIF::LoadSettings() {
     const QString key = QString::fromLatin1(ComKey);
     m_params.regist.Access = KEY_READ;
     const bool existed = m_params.regist.OpenKey(key, false);
@@ -38,15 +46,10 @@ void TCIF::FormCreate() {
     else
         settings.store(m_params.regist);
     m_params.regist.CloseKey();
-
-    connect(&iCom, &QSerialPort::readyRead, this, &TCIF::iComRxChar, Qt::UniqueConnection);
-    if (!openPort(settings.Port)) {
-        reportOpenFailure();
-        if (showPortSelection) showPortSelection();
-    }
 }
 
-bool TCIF::openPort(const QString& name) {
+bool TCIF::OpenPort(const QString& name) {
+    connect(&iCom, &QSerialPort::readyRead, this, &TCIF::iComRxChar, Qt::UniqueConnection);
     iCom.close();
     iCom.setPortName(name);
     iCom.setBaudRate(settings.baudRate());
@@ -97,7 +100,7 @@ bool TCIF::ResetLink(const QString& portstr) {
     const SerialSettings stored = SerialSettings::load(m_params.regist);
     m_params.regist.CloseKey();
 
-    if (openPort(portstr)) {
+    if (OpenPort(portstr)) {
         m_util.Show(QStringLiteral("Serial: ") + QString::asprintf("com:%s baud:%s data:%s parity:%s stop:%s",
                                                                    qUtf8Printable(stored.Port),
                                                                    qUtf8Printable(stored.BaudRate),

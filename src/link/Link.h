@@ -38,6 +38,12 @@ public:
 
     // Creation: load or first store the port settings, bind the receive handler, open the port.
     void FormCreate();
+    // Loads the port settings from the store, or stores the starting ones when it has none.
+    void LoadSettings();
+    // Opens the named port with the current settings; false when it cannot be opened
+    // (PortError() tells why).
+    bool OpenPort(const QString& name);
+    QString PortError() const { return iCom.errorString(); }
     // Switch to another port and report the result in the terminal.
     bool ResetLink(const QString& portstr);
     void FormClose();
@@ -56,7 +62,6 @@ public:
     SerialSettings settings;
 
 private:
-    bool openPort(const QString& name);
     void reportOpenFailure();
     void onPortError(QSerialPort::SerialPortError error);
     void resetReceiveSide();

@@ -1,19 +1,22 @@
 #pragma once
-// A complete core (store in a temporary directory, terminal, link, engine)
-// connected to a scripted peer over a real pseudo-terminal.
+// A complete core (store in a temporary directory, terminal, link, engine) on
+// the device end of a real pseudo-terminal. LinkFixture puts a scripted peer
+// on the other end; TrackerFixture the virtual tracker.
 
 #include "Pty.h"
 #include "ScriptedPeer.h"
 #include "TestSeams.h"
+#include "TrackerModel.h"
+#include "TrackerServer.h"
 #include "common/Util.h"
 #include "link/Link.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <memory>
 
-struct LinkFixture {
+struct CoreOnPty {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     MovableClock clock;
@@ -21,11 +24,10 @@ struct LinkFixture {
     TParams params{dir.filePath(QStringLiteral("KorvaCfg.reg"))};
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
     Pty pty;
-    ScriptedPeer peer{pty};
     TCIF cif{util, params};
     TRemote& remote = cif.Remote();
 
-    LinkFixture() {
+    CoreOnPty() {
         params.Load();
         util.MyMemo = &term;
         cif.FormCreate(); // COM1 does not exist here
@@ -33,4 +35,17 @@ struct LinkFixture {
     }
     bool connect() { return cif.ResetLink(pty.devicePath()); }
     QStringList linesContaining(const QString& part) const { return term.lines.filter(part); }
+};
+
+struct LinkFixture : CoreOnPty {
+    ScriptedPeer peer{pty};
+};
+
+struct TrackerFixture : CoreOnPty {
+    QElapsedTimer elapsed;
+    qint64 skewMs = 0; // lets a test move the tracker's time forward
+    TrackerModel model{[this] { return elapsed.elapsed() + skewMs; },
+                       QDateTime(QDate(2024, 6, 21), QTime(12, 0, 0))};
+    TrackerServer server{pty.masterFd(), model};
+    TrackerFixture() { elapsed.start(); }
 };

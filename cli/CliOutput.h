@@ -1,0 +1,17 @@
+#pragma once
+// How korvactl prints a result: one JSON object on one line, or short text.
+
+#include <QJsonObject>
+#include <QString>
+
+#include "common/AT91def.h"
+
+namespace CliOutput {
+// JSON numbers for 32-bit floats: the double of the float, printed shortest, reads back exactly.
+QJsonValue number(float v);
+QJsonArray floats(const float* v, int n);
+QJsonObject dati(const TRTC& t);
+QString hex(const void* bytes, int n);
+// Prints {"status": ..., results...} or the human form.
+void print(bool json, EStatus st, const QJsonObject& results);
+} // namespace CliOutput

@@ -1,0 +1,249 @@
+#include "Commands.h"
+
+#include "CliOutput.h"
+#include "common/Util.h"
+#include "params/IROM.h"
+#include "rpc/RPC.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLocale>
+#include <memory>
+
+using namespace CliOutput;
+
+namespace {
+void expectCount(const QStringList& args, int n) {
+    if (args.size() != n) throw UsageError("wrong number of arguments");
+}
+int32_t int32Arg(const QString& s) {
+    uint32_t bits = 0;
+    if (!TUtil::ParseInt32(s, bits)) throw UsageError("not a 32-bit number: " + s.toStdString());
+    return static_cast<int32_t>(bits);
+}
+uint32_t choice(const QString& s, const QStringList& names) {
+    const qsizetype i = names.indexOf(s);
+    if (i < 0) throw UsageError("expected one of " + names.join(u'|').toStdString());
+    return static_cast<uint32_t>(i);
+}
+uint32_t rangeArg(const QString& s, int low, int high) {
+    const int32_t v = int32Arg(s);
+    if (v < low || v > high) throw UsageError("out of range: " + s.toStdString());
+    return static_cast<uint32_t>(v);
+}
+float degreesArg(const QString& s) {
+    bool okNum = false;
+    const double d = QLocale::c().toDouble(s, &okNum);
+    if (!okNum) throw UsageError("not a number of degrees: " + s.toStdString());
+    return static_cast<float>(d * DEG2RAD);
+}
+} // namespace
+
+RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUtil& util) {
+    if (name == "whoami") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            uint32_t v = 0;
+            QString s;
+            const EStatus st = r.WhoAmI(v, s);
+            o = {{"v", qint64(v)}, {"s", s}};
+            return st;
+        };
+    }
+    if (name == "get-rom") {
+        QString out;
+        if (a.size() == 2 && a[0] == "--out") out = a[1];
+        else expectCount(a, 0);
+        return [out](TRemote& r, QJsonObject& o) {
+            TIROM b{};
+            uint32_t romstatus = 0;
+            const EStatus st = r.GetROMP(b, romstatus);
+            o = {{"irom", hex(&b, IROMSize)}, {"romstatus", qint64(romstatus)}};
+            if (!out.isEmpty()) {
+                QFile f(out);
+                if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(&b), IROMSize) != IROMSize)
+                    throw std::runtime_error("cannot write " + out.toStdString());
+            }
+            return st;
+        };
+    }
+    if (name == "put-rom") {
+        expectCount(a, 1);
+        QFile f(a[0]);
+        if (!f.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + a[0].toStdString());
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() != IROMSize) throw UsageError("the file must hold exactly 148 bytes");
+        auto block = std::make_shared<TIROM>();
+        std::memcpy(block.get(), bytes.constData(), IROMSize);
+        return [block](TRemote& r, QJsonObject&) { return r.SetROMP(*block); };
+    }
+    if (name == "flash") {
+        expectCount(a, 1);
+        const uint32_t op = choice(a[0], {"read", "write", "erase"});
+        return [op](TRemote& r, QJsonObject& o) {
+            uint32_t error = 0;
+            const EStatus st = r.ROMPrw(op, error);
+            o = {{"error", qint64(error)}};
+            return st;
+        };
+    }
+    if (name == "get-time") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            TRTC t{};
+            const EStatus st = r.GetDateTime(t);
+            o = {{"dati", dati(t)}};
+            return st;
+        };
+    }
+    if (name == "set-time") {
+        TRTC t{};
+        if (a.size() == 1 && a[0] == "now") {
+            util.Jetzt(t);
+        } else {
+            expectCount(a, 7);
+            uint32_t* f[] = {&t.yy, &t.mm, &t.dd, &t.ho, &t.mi, &t.se, &t.dw};
+            for (int i = 0; i < 7; ++i) *f[i] = static_cast<uint32_t>(int32Arg(a[i]));
+        }
+        return [t](TRemote& r, QJsonObject& o) {
+            o = {{"dati", dati(t)}};
+            return r.SetDateTime(t);
+        };
+    }
+    if (name == "get-mode") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            Emode m{};
+            Esubm s{};
+            const EStatus st = r.GetMode(m, s);
+            o = {{"mode", int(m)}, {"subm", int(s)}};
+            return st;
+        };
+    }
+    if (name == "set-mode") {
+        expectCount(a, 1);
+        const uint32_t mode = rangeArg(a[0], 0, 4);
+        return [mode](TRemote& r, QJsonObject& o) {
+            uint32_t err = 0;
+            const EStatus st = r.SetMode(mode, err);
+            o = {{"err", qint64(err)}};
+            return st;
+        };
+    }
+    if (name == "set-pos") {
+        QStringList rest = a;
+        const bool astro = !rest.isEmpty() && rest.first() == "--astro";
+        if (astro) rest.removeFirst();
+        expectCount(rest, 2);
+        const float p1 = degreesArg(rest[0]), p2 = degreesArg(rest[1]);
+        return [astro, p1, p2](TRemote& r, QJsonObject& o) {
+            uint32_t err = 0;
+            const EStatus st = r.SetPos(astro ? ASTRO : TRACKER, p1, p2, err);
+            o = {{"err", qint64(err)}};
+            return st;
+        };
+    }
+    if (name == "get-pos") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            Emode m{};
+            Esubm s{};
+            Single4 trg{}, pos{};
+            Int4 raw{};
+            uint32_t flg = 0;
+            const EStatus st = r.GetPos(m, s, trg, pos, raw, flg);
+            o = {{"mode", int(m)}, {"subm", int(s)}, {"trg", floats(trg, 4)}, {"pos", floats(pos, 4)},
+                 {"raw", QJsonArray{raw[0], raw[1], raw[2], raw[3]}}, {"flg", qint64(flg)}};
+            return st;
+        };
+    }
+    if (name == "get-sun") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            float q[4] = {};
+            const EStatus st = r.GetSun(q);
+            o = {{"q", floats(q, 4)}};
+            return st;
+        };
+    }
+    if (name == "get-mem") {
+        expectCount(a, 2);
+        const auto adr = static_cast<uint32_t>(int32Arg(a[0]));
+        const auto size = static_cast<uint32_t>(int32Arg(a[1]));
+        if (size != 1 && size != 2 && size != 4) throw UsageError("SIZE is 1, 2 or 4");
+        return [adr, size](TRemote& r, QJsonObject& o) {
+            uint32_t bytes = 0;
+            const EStatus st = r.GetMem(adr, size, bytes);
+            o = {{"bytes", qint64(bytes)}};
+            return st;
+        };
+    }
+    if (name == "set-mem") {
+        expectCount(a, 3);
+        const auto adr0 = static_cast<uint32_t>(int32Arg(a[0]));
+        const int32_t code0 = int32Arg(a[1]), value0 = int32Arg(a[2]);
+        return [adr0, code0, value0](TRemote& r, QJsonObject& o) {
+            uint32_t adr = adr0;
+            int32_t n = code0, bytes = value0;
+            const EStatus st = r.SetMem(adr, n, bytes);
+            o = {{"adr", qint64(adr)}, {"n", n}, {"bytes", bytes}};
+            return st;
+        };
+    }
+    if (name == "find-zero") {
+        expectCount(a, 1);
+        const int32_t code = int32Arg(a[0]);
+        return [code](TRemote& r, QJsonObject& o) {
+            int32_t ercode = 0;
+            const EStatus st = r.FindZero(code, ercode);
+            o = {{"ercode", ercode}};
+            return st;
+        };
+    }
+    if (name == "chk-axis") {
+        expectCount(a, 0);
+        return [](TRemote& r, QJsonObject& o) {
+            uint32_t s = 0;
+            const EStatus st = r.ChkAxis(s);
+            o = {{"axisstatus", qint64(s)}};
+            return st;
+        };
+    }
+    if (name == "get-log") {
+        expectCount(a, 1);
+        const int32_t n = int32Arg(a[0]);
+        if (n < -1) throw UsageError("N is -1 or more");
+        return [n](TRemote& r, QJsonObject& o) {
+            QString s;
+            const EStatus st = r.GetLog(n, s);
+            o = {{"s", s}};
+            return st;
+        };
+    }
+    if (name == "run-motors") {
+        expectCount(a, 3);
+        const int32_t flag = int32Arg(a[0]), pa = int32Arg(a[1]), sa = int32Arg(a[2]);
+        return [flag, pa, sa](TRemote& r, QJsonObject&) { return r.RunMotors(flag, pa, sa); };
+    }
+    if (name == "get-adc") {
+        expectCount(a, 1);
+        const auto mode = static_cast<ESig>(choice(a[0], {"raw", "volts", "physical"}));
+        return [mode](TRemote& r, QJsonObject& o) {
+            float sigs[8] = {};
+            const EStatus st = r.GetADC(mode, sigs);
+            o = {{"sigs", floats(sigs, 8)}};
+            return st;
+        };
+    }
+    if (name == "set-log-level") {
+        expectCount(a, 1);
+        const auto level = static_cast<TRemoteLevel>(choice(a[0], {"0", "1", "2"}));
+        return [level](TRemote& r, QJsonObject& o) {
+            TRemoteLevel was{};
+            const EStatus st = r.SetLogMode(level, was);
+            o = {{"logwas", int(was)}};
+            return st;
+        };
+    }
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The remote commands of korvactl: each is checked completely before anything
+// is sent, then runs one remote operation.
+
+#include "common/AT91def.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+class TRemote;
+class TUtil;
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using RemoteCommand = std::function<EStatus(TRemote&, QJsonObject& results)>;
+
+// Parses one remote command and its arguments; throws UsageError when they are wrong.
+// Returns an empty function when `name` is not a remote command.
+RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& args, TUtil& util);

@@ -1,0 +1,285 @@
+// The virtual tracker in-process on a pseudo-terminal, driven through the
+// program's own remote procedure client.
+#include "LinkFixture.h"
+
+#include <QTest>
+#include <cmath>
+
+class TestTracker : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TrackerFixture> f;
+
+    void elapse(qint64 ms) { f->skewMs += ms; }
+
+private slots:
+    void init() {
+        f = std::make_unique<TrackerFixture>();
+        QVERIFY(f->connect());
+    }
+    void cleanup() { f.reset(); }
+
+    void identityAndParameterBlock() {
+        uint32_t v = 0;
+        QString s;
+        QCOMPARE(f->remote.WhoAmI(v, s), ok);
+        QCOMPARE(v, 0x101u);
+        QVERIFY(s.startsWith("KORVA"));
+
+        TIROM b{};
+        uint32_t romstatus = 9, error = 9;
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        QCOMPARE(uint32_t(b.ChkSum), 0x0000FD71u);
+        QCOMPARE(romstatus, 0u);
+        b.tbits = 5;
+        QCOMPARE(f->remote.SetROMP(b), ok);
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        QCOMPARE(b.tbits, 5u);
+        QCOMPARE(romstatus, 1u); // RAM differs from flash
+        QCOMPARE(f->remote.ROMPrw(1, error), ok);
+        QCOMPARE(error, 0u);
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        QCOMPARE(romstatus, 0u);
+        QCOMPARE(f->remote.ROMPrw(2, error), ok); // erase: flash back to the defaults
+        QCOMPARE(f->remote.ROMPrw(0, error), ok); // and read into RAM
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        QCOMPARE(b.tbits, 0u);
+        QCOMPARE(f->remote.ROMPrw(7, error), ok);
+        QCOMPARE(error, 1u);
+    }
+
+    void clockRunsFromWhenSet() {
+        QCOMPARE(f->remote.SetDateTime(TRTC{24, 12, 24, 23, 59, 58, 3}), ok);
+        elapse(3000);
+        TRTC t{};
+        QCOMPARE(f->remote.GetDateTime(t), ok);
+        QCOMPARE(t.yy, 24u);
+        QCOMPARE(t.mm, 12u);
+        QCOMPARE(t.dd, 25u);
+        QCOMPARE(t.ho, 0u);
+        QCOMPARE(t.mi, 0u);
+        QVERIFY(t.se == 1u || t.se == 2u);
+        QCOMPARE(t.dw, 4u); // 25 December 2024 was a Wednesday
+        Emode mode{};
+        Esubm subm{};
+        QCOMPARE(f->remote.GetMode(mode, subm), ok);
+        QCOMPARE(subm, REWIND);
+    }
+
+    void modesAndPositions() {
+        uint32_t err = 9;
+        QCOMPARE(f->remote.SetMode(INIT, err), ok);
+        QCOMPARE(err, 1u);
+        QCOMPARE(f->remote.SetMode(9, err), ok);
+        QCOMPARE(err, 2u);
+        QCOMPARE(f->remote.SetPos(TRACKER, 0.2f, 0.1f, err), ok);
+        QCOMPARE(err, 3u); // not in REMOTE
+        QCOMPARE(f->remote.SetMode(REMOTE, err), ok);
+        QCOMPARE(err, 0u);
+        QCOMPARE(f->remote.SetPos(TRACKER, 0.2f, 0.1f, err), ok);
+        QCOMPARE(err, 0u);
+
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(mode, REMOTE);
+        QCOMPARE(subm, DAY);
+        QVERIFY(pos[0] < 0.2f); // still on its way
+        elapse(5000);
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(trg[0], 0.2f);
+        QCOMPARE(pos[0], 0.2f);
+        QCOMPARE(pos[1], 0.1f);
+        QCOMPARE(raw[0], int32_t(std::lround(0.2 * 9380 / (2 * M_PI))));
+        QCOMPARE(raw[2], 3 * raw[0]);
+
+        QCOMPARE(f->remote.SetPos(TRACKER, 0.0f, 2.0f, err), ok); // SA beyond 2345 counts
+        QCOMPARE(err, 1u);
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(trg[1], float(2345 * 2 * M_PI / 9380));
+    }
+
+    void zeroSearchAndMotors() {
+        int32_t ercode = 9;
+        uint32_t axis = 0, err = 0;
+        QCOMPARE(f->remote.FindZero(0, ercode), ok);
+        QCOMPARE(ercode, -1);
+        QCOMPARE(f->remote.FindZero(0x0201, ercode), ok);
+        QCOMPARE(ercode, 0);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, uint32_t(PAccwsearch | SAcwsearch));
+        elapse(TrackerModel::SearchMs);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, uint32_t(PAzerofound | PAposvalid | SAzerofound | SAposvalid));
+
+        QCOMPARE(f->remote.SetMode(REMOTE, err), ok);
+        QCOMPARE(f->remote.RunMotors(1, 938, 0), ok); // a tenth of a turn per second
+        elapse(1000);
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QVERIFY(raw[0] >= 938 && raw[0] < 1100);
+        float sigs[8] = {};
+        QCOMPARE(f->remote.GetADC(ePHYS, sigs), ok);
+        QVERIFY(sigs[2] > 1.0f); // PA motor current while it runs
+        QCOMPARE(f->remote.RunMotors(0, 0, 0), ok);
+        elapse(1000);
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        const int32_t stopped = raw[0];
+        elapse(1000);
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(raw[0], stopped);
+        // Running into the travel limit stops the motor and writes a log entry.
+        QCOMPARE(f->remote.RunMotors(1, -9380, 0), ok);
+        elapse(5000);
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(raw[0], -5211);
+        QString s;
+        bool limitLogged = false;
+        for (int i = 0; i < 20 && f->remote.GetLog(i, s) == ok && !s.isEmpty(); ++i)
+            limitLogged |= s.contains("limit reached PA");
+        QVERIFY(limitLogged);
+    }
+
+    // In sun mode the tracker turns to the sun, and the sensor then shows (almost) no error
+    // when read the way the Sun window reads it.
+    void sunSensorFollowsTheSun() {
+        uint32_t err = 0;
+        QCOMPARE(f->remote.SetMode(SUN, err), ok);
+        elapse(60000);
+        float q[4] = {};
+        QCOMPARE(f->remote.GetSun(q), ok);
+        const float sum = q[0] + q[1] + q[2] + q[3];
+        QVERIFY(sum > 3.9f);
+        const double dPA = ((q[0] + q[1]) - (q[2] + q[3])) / sum;
+        QVERIFY(std::fabs(dPA * 0.0434 * RAD2DEG) < 0.5);
+
+        // Pointing away from the sun by 0.02 rad in PA shows as that error.
+        QCOMPARE(f->remote.SetMode(REMOTE, err), ok);
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
+        QCOMPARE(f->remote.SetPos(TRACKER, pos[0] - 0.02f, pos[1], err), ok);
+        elapse(2000);
+        QCOMPARE(f->remote.GetSun(q), ok);
+        const float sum2 = q[0] + q[1] + q[2] + q[3];
+        const double seen = ((q[0] + q[1]) - (q[2] + q[3])) / sum2 * 0.0434;
+        QVERIFY2(std::fabs(seen - 0.02) < 0.003, qPrintable(QString::number(seen)));
+    }
+
+    void analogueScalings() {
+        float raw[8], volts[8], phys[8];
+        QCOMPARE(f->remote.GetADC(eRAW, raw), ok);
+        QCOMPARE(f->remote.GetADC(eVOLT, volts), ok);
+        QCOMPARE(f->remote.GetADC(ePHYS, phys), ok);
+        QVERIFY(std::fabs(phys[0] - 24.0f) < 0.5f);
+        QVERIFY(std::fabs(volts[0] - phys[0] / 11) < 0.05f);
+        QVERIFY(std::fabs(raw[0] - std::round(volts[0] / 3.3f * 4095)) <= 2);
+        QVERIFY(phys[1] > 20 && phys[1] < 40);
+    }
+
+    void memoryArea() {
+        uint32_t adr = 0x20000100, bytes = 0;
+        int32_t n = 4, value = int32_t(0xA1B2C3D4);
+        QCOMPARE(f->remote.SetMem(adr, n, value), ok);
+        QCOMPARE(uint32_t(value), 0xA1B2C3D4u);
+        QCOMPARE(f->remote.GetMem(0x20000100, 2, bytes), ok);
+        QCOMPARE(bytes, 0xC3D4u);
+        QCOMPARE(f->remote.GetMem(0x20000103, 1, bytes), ok);
+        QCOMPARE(bytes, 0xA1u);
+        n = -4; // reads without writing
+        value = 0;
+        QCOMPARE(f->remote.SetMem(adr, n, value), ok);
+        QCOMPARE(uint32_t(value), 0xA1B2C3D4u);
+        n = 3; // refused
+        value = 7;
+        QCOMPARE(f->remote.SetMem(adr, n, value), ok);
+        QCOMPARE(n, 0);
+        QCOMPARE(f->remote.GetMem(0x20000000, 4, bytes), ok);
+        QCOMPARE(bytes, 0x23456789u);
+    }
+
+    void messageLogAndLevel() {
+        uint32_t err = 0;
+        QCOMPARE(f->remote.SetMode(SUN, err), ok);
+        QCOMPARE(f->remote.SetMode(CLOCK, err), ok);
+        QString s;
+        QCOMPARE(f->remote.GetLog(0, s), ok);
+        QVERIFY(s.startsWith("0001 ") && s.endsWith("mode SUN"));
+        QCOMPARE(f->remote.GetLog(1, s), ok);
+        QVERIFY(s.endsWith("mode CLOCK"));
+        QCOMPARE(f->remote.GetLog(2, s), ok);
+        QCOMPARE(s, QString());
+        QCOMPARE(f->remote.GetLog(-1, s), ok);
+        QCOMPARE(s, QStringLiteral("log cleared"));
+        QCOMPARE(f->remote.GetLog(0, s), ok);
+        QCOMPARE(s, QString());
+
+        TRemoteLevel was{};
+        QCOMPARE(f->remote.SetLogMode(eEXTENSIVE, was), ok);
+        QCOMPARE(was, eSHORT);
+        f->server.startStatusOutput();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->linesContaining("status ").isEmpty(), 5000);
+        QCOMPARE(f->remote.SetLogMode(eSEVERE, was), ok);
+        QCOMPARE(was, eEXTENSIVE);
+    }
+
+    void typedLineEchoed() {
+        f->cif.WriteRaw("hello\r");
+        QTRY_COMPARE(f->linesContaining("typed: hello").size(), 1);
+    }
+
+    // Each fault: the status the engine promises and the number of frames the tracker saw.
+    void faults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("none") << "none" << int(ok) << 1;
+        QTest::newRow("silent") << "drop" << int(rtimeout) << 2;
+        QTest::newRow("first attempt only") << "dropFirst" << int(ok) << 2;
+        QTest::newRow("late, taken by the second attempt") << "late150" << int(ok) << 2;
+        QTest::newRow("later than both attempts") << "late400" << int(rtimeout) << 2;
+        QTest::newRow("bad checksum") << "badChecksum" << int(chkserr) << 1;
+        QTest::newRow("stray frame after the reply") << "strayFrame" << int(ok) << 1;
+        QTest::newRow("text inside the stream") << "textInStream" << int(ok) << 1;
+        QTest::newRow("reply cut short") << "cutReply" << int(rtimeout) << 2;
+    }
+    void faults() {
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        QFETCH(int, frames);
+        TrackerFaults& fl = f->server.faults;
+        if (fault == "drop") fl.dropShare = 1.0;
+        if (fault == "dropFirst") fl.dropFirst = true;
+        if (fault == "late150") fl.lateMs = 150;
+        if (fault == "late400") fl.lateMs = 400;
+        if (fault == "badChecksum") fl.badChecksum = true;
+        if (fault == "strayFrame") fl.strayFrame = true;
+        if (fault == "textInStream") fl.textInStream = true;
+        if (fault == "cutReply") fl.cutReply = true;
+        uint32_t axis = 0;
+        QCOMPARE(int(f->remote.ChkAxis(axis)), status);
+        QTest::qWait(50);
+        QCOMPARE(f->server.callsReceived, frames);
+        if (fault == "textInStream") QCOMPARE(f->linesContaining("note: text inside the stream").size(), 1);
+        if (fault == "strayFrame") QTRY_COMPARE(f->remote.RPack.user[20], uint8_t(0xEF)); // recorded, harmless
+        // The link recovers: a clean exchange works afterwards.
+        fl = TrackerFaults{};
+        QTest::qWait(fault == "late400" ? 500 : 0);
+        uint32_t v = 0;
+        QString s;
+        QCOMPARE(f->remote.WhoAmI(v, s), ok);
+        QCOMPARE(v, 0x101u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTracker)
+#include "test_tracker.moc"
