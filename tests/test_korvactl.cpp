@@ -1,4 +1,197 @@
+// korvactl end to end: the real program against the real virtual tracker on a
+// pseudo-terminal, every command through --json.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+class TestKorvactl : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QProcess tracker;
+    QString link;
+
+    struct Run {
+        int exitCode;
+        QJsonObject json;
+        QByteArray out, err;
+    };
+
+    Run korvactl(const QStringList& args, bool withPort = true) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, (withPort ? QStringList{"--port", link} : QStringList{}) + args);
+        if (!p.waitForFinished(20000)) p.kill();
+        Run r{p.exitCode(), {}, p.readAllStandardOutput(), p.readAllStandardError()};
+        r.json = QJsonDocument::fromJson(r.out.split('\n').first()).object();
+        return r;
+    }
+    Run ok(const QStringList& args) {
+        Run r = korvactl(QStringList{"--json"} + args);
+        if (r.exitCode != 0 || r.json.value("status").toString() != "ok")
+            qWarning() << args << r.exitCode << r.out << r.err;
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        link = dir.filePath("tracker");
+        tracker.start(KORVA_TRACKER, {"--link", link, "--log-level", "0"});
+        QVERIFY(tracker.waitForReadyRead(10000));
+        QCOMPARE(QString::fromLocal8Bit(tracker.readLine()).trimmed(), link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QDir().mkpath(dir.filePath("config/Velmora"));
+        QFile store(dir.filePath("config/Velmora/KorvaCfg.reg"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write("[Software\\Velmora\\KorvaCfg]\n\"MyPath\"=\"" + dir.path().toUtf8() + "\"\n\"Duration\"=dword:00000000\n");
+    }
+    void cleanupTestCase() {
+        tracker.terminate();
+        QVERIFY(tracker.waitForFinished(5000));
+        QVERIFY(!QFileInfo::exists(link)); // the link goes with the tracker
+    }
+
+    void everyCommand() {
+        Run r = ok({"whoami"});
+        QCOMPARE(r.json["v"].toInt(), 0x101);
+        QVERIFY(r.json["s"].toString().startsWith("KORVA"));
+
+        r = ok({"get-rom", "--out", dir.filePath("block.bin")});
+        const QString irom = r.json["irom"].toString();
+        QCOMPARE(irom.size(), 296);
+        QVERIFY(irom.endsWith("71fd0000"));
+        QCOMPARE(r.json["romstatus"].toInt(), 0);
+        QCOMPARE(QFileInfo(dir.filePath("block.bin")).size(), 148);
+        QCOMPARE(ok({"put-rom", dir.filePath("block.bin")}).exitCode, 0);
+        QCOMPARE(ok({"flash", "write"}).json["error"].toInt(), 0);
+        QCOMPARE(ok({"flash", "read"}).json["error"].toInt(), 0);
+        QCOMPARE(ok({"flash", "erase"}).json["error"].toInt(), 0);
+
+        QCOMPARE(ok({"set-time", "24", "6", "21", "12", "0", "0", "6"}).exitCode, 0);
+        r = ok({"get-time"});
+        const QJsonObject t = r.json["dati"].toObject();
+        QCOMPARE(t["yy"].toInt(), 24);
+        QCOMPARE(t["mm"].toInt(), 6);
+        QCOMPARE(t["dw"].toInt(), 6);
+        QCOMPARE(ok({"set-time", "now"}).json["dati"].toObject()["yy"].toInt(), QDate::currentDate().year() % 100);
+
+        QCOMPARE(ok({"set-mode", "3"}).json["err"].toInt(), 0);
+        r = ok({"get-mode"});
+        QCOMPARE(r.json["mode"].toInt(), 3);
+        QVERIFY(r.json.contains("subm"));
+        QCOMPARE(ok({"set-pos", "10", "20"}).json["err"].toInt(), 0);
+        QCOMPARE(ok({"set-pos", "--astro", "10", "20"}).json["err"].toInt(), 0);
+        r = ok({"get-pos"});
+        QCOMPARE(r.json["trg"].toArray().size(), 4);
+        QCOMPARE(r.json["raw"].toArray().size(), 4);
+        // Floats come back exactly: 10 degrees as sent.
+        QCOMPARE(float(r.json["trg"].toArray()[0].toDouble()), float(10 * 0.01745329252));
+        QCOMPARE(ok({"get-sun"}).json["q"].toArray().size(), 4);
+        QCOMPARE(ok({"set-mem", "0x20000040", "4", "0x12345678"}).json["bytes"].toInt(), 0x12345678);
+        QCOMPARE(ok({"get-mem", "0x20000040", "2"}).json["bytes"].toInt(), 0x5678);
+        QCOMPARE(ok({"find-zero", "0x0101"}).json["ercode"].toInt(), 0);
+        QCOMPARE(ok({"chk-axis"}).json["axisstatus"].toInt(), 0x0101);
+        QVERIFY(ok({"get-log", "0"}).json["s"].toString().contains("clock set"));
+        QCOMPARE(ok({"get-log", "-1"}).json["s"].toString(), QStringLiteral("log cleared"));
+        QCOMPARE(ok({"run-motors", "1", "100", "-100"}).exitCode, 0);
+        QCOMPARE(ok({"run-motors", "0", "0", "0"}).exitCode, 0);
+        for (const char* mode : {"raw", "volts", "physical"}) QCOMPARE(ok({"get-adc", mode}).json["sigs"].toArray().size(), 8);
+        QCOMPARE(ok({"set-log-level", "2"}).json["logwas"].toInt(), 0);
+        QCOMPARE(ok({"set-log-level", "0"}).json["logwas"].toInt(), 2);
+
+        r = korvactl({"chk-axis"}); // the human form
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("status: ok\naxisstatus: "));
+    }
+
+    void usageErrorsSendNothing_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown") << QStringList{"fly"};
+        QTest::newRow("mode 5") << QStringList{"set-mode", "5"};
+        QTest::newRow("size 3") << QStringList{"get-mem", "0", "3"};
+        QTest::newRow("bad hex") << QStringList{"set-mem", "0xZZ", "4", "1"};
+        QTest::newRow("log -2") << QStringList{"get-log", "-2"};
+        QTest::newRow("adc mode") << QStringList{"get-adc", "kelvin"};
+        QTest::newRow("short file") << QStringList{"put-rom", "/dev/null"};
+        QTest::newRow("set-time fields") << QStringList{"set-time", "1", "2"};
+        QTest::newRow("degrees") << QStringList{"set-pos", "ten", "0"};
+    }
+    void usageErrorsSendNothing() {
+        QFETCH(QStringList, args);
+        // A port that does not exist: a usage error is found before any port is opened.
+        QProcess p;
+        p.start(KORVACTL, QStringList{"--port", "/dev/korva-none"} + args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("usage:"));
+    }
+
+    void portCannotBeOpened() {
+        QProcess p;
+        p.start(KORVACTL, {"--port", "/dev/korva-none", "whoami"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY(p.readAllStandardError().contains("No such file or directory"));
+    }
+
+    void settingsOfAFirstStart() {
+        QTemporaryDir empty;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", empty.path());
+        env.insert("HOME", "/home/operator");
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, {"--json", "settings"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject s = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(s["Duration"].toObject(), (QJsonObject{{"type", "integer"}, {"value", 3}}));
+        QCOMPARE(s["LogLevel"].toObject()["value"].toInt(), 1);
+        QCOMPARE(s["MyPath"].toObject(), (QJsonObject{{"type", "string"}, {"value", "/home/operator"}}));
+        QCOMPARE(s["MyLabel"].toObject()["value"].toString(), QStringLiteral("Primer"));
+        QCOMPARE(s["IROM"].toObject()["type"].toString(), QStringLiteral("binary"));
+        QVERIFY(s["IROM"].toObject()["value"].toString().endsWith("71fd0000"));
+        QCOMPARE(s["iCom/Port"].toObject()["value"].toString(), QStringLiteral("COM1"));
+        QCOMPARE(s["iCom/BaudRate"].toObject()["value"].toString(), QStringLiteral("57600"));
+    }
+
+    void silentTrackerTimesOut() {
+        QProcess silent;
+        const QString silentLink = dir.filePath("silent");
+        silent.start(KORVA_TRACKER, {"--link", silentLink, "--drop", "1"});
+        QVERIFY(silent.waitForReadyRead(10000));
+        QProcess p;
+        p.start(KORVACTL, {"--port", silentLink, "--json", "chk-axis"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["status"].toString(),
+                 QStringLiteral("rtimeout"));
+        silent.terminate();
+        QVERIFY(silent.waitForFinished(5000));
+    }
+
+    void monitorRecords() {
+        QCOMPARE(ok({"set-log-level", "2"}).exitCode, 0);
+        const Run r = korvactl({"monitor", "--seconds", "3", "--record"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("status "), r.out.constData());
+        const QStringList logs = QDir(dir.path()).entryList({"*_Primer.log"});
+        QCOMPARE(logs.size(), 1);
+        QFile f(dir.filePath(logs.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray recorded = f.readAll();
+        QVERIFY(recorded.contains(", status "));
+        QVERIFY(recorded.endsWith("\r\n"));
+        QCOMPARE(ok({"set-log-level", "0"}).exitCode, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKorvactl)
 #include "test_korvactl.moc"
