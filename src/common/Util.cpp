@@ -53,6 +53,7 @@ static uint32_t fitRange(IOperatorDialogs& dialogs, const QString& msg, T low, T
 }
 
 void TUtil::ShowRaw(TErrSeverty level, const QString& lead, uint16_t n, const uint8_t* bb) {
+    if (level > m_logLevel()) return; // dumps are costly to format: skip them when filtered out
     QString line = lead;
     for (int i = 0; i < n; ++i) {
         line += hexByte(bb[i]);
@@ -66,6 +67,7 @@ void TUtil::ShowRaw(TErrSeverty level, const QString& lead, uint16_t n, const ui
 }
 
 void TUtil::ShowPack(TErrSeverty level, const QString& lead, const TPack& h) {
+    if (level > m_logLevel()) return;
     LogMsg(level, lead + QStringLiteral(" bc:") + QString::number(h.bc));
     // The record as it lies in memory: the little-endian count, then the data bytes.
     uint8_t rec[4 + Maxbc + 1];

@@ -56,8 +56,9 @@ uint8_t* TRemote::DoIO() {
         // Sleeps in the event loop until the reply, the time-out or anything else arrives.
         while (RxStatus == rpending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         CIF.ReadTimer.stop();
-        Util.LogMsg(Extensive, QString::asprintf("----- RPack received cnt:%d RxStatus:%s", cnt,
-                                                 qUtf8Printable(TUtil::StatusStr(RxStatus))));
+        if (Util.logLevel() >= Extensive)
+            Util.LogMsg(Extensive, QString::asprintf("----- RPack received cnt:%d RxStatus:%s", cnt,
+                                                     qUtf8Printable(TUtil::StatusStr(RxStatus))));
         RPack.st = RxStatus;
         if (RxStatus == ok)
             Util.ShowPack(Extensive, QStringLiteral("RPack:"), RPack);
