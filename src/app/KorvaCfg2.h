@@ -1,0 +1,62 @@
+#pragma once
+// The composition root: every core object and window of the program, created
+// in the start-up order and wired here, and nowhere else.
+
+#include "common/Util.h"
+#include "settings/AT91Ini.h"
+#include "settings/ViewWindow.h"
+
+#include <QString>
+#include <memory>
+
+class IOperatorDialogs;
+class IClock;
+class TFiAp;
+class TFComsettings;
+class TCIF;
+class TFSave;
+class TFAbout;
+
+// The serial link has no window of its own; its view record keeps a designed place.
+class LinkView final : public IViewWindow {
+public:
+    QString viewName() const override { return QStringLiteral("CIF"); }
+    int viewLeft() const override { return l; }
+    int viewTop() const override { return t; }
+    int viewHeight() const override { return h; }
+    int viewWidth() const override { return w; }
+    bool viewVisible() const override { return false; }
+    void setViewLeft(int v) override { l = v; }
+    void setViewTop(int v) override { t = v; }
+    void setViewHeight(int v) override { h = v; }
+    void setViewWidth(int v) override { w = v; }
+    void setViewVisible(bool) override {}
+
+private:
+    int l = 0, t = 0, h = 95, w = 245;
+};
+
+class KorvaCfg2 {
+public:
+    // Step 1 of the start, before the application object: Params, then Util.
+    // storeFile empty: the user's own store.
+    KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile = {});
+    ~KorvaCfg2();
+
+    // Step 4, with the application object in place: the windows in their order.
+    void CreateWindows();
+
+    TParams Params;
+    TUtil Util;
+    std::unique_ptr<TFiAp> FiAp;
+    std::unique_ptr<TFComsettings> FComsettings;
+    std::unique_ptr<TCIF> CIF;
+    std::unique_ptr<TFSave> FSave;
+    std::unique_ptr<TFAbout> FAbout;
+
+private:
+    IOperatorDialogs& m_dialogs;
+    const IClock& m_clock;
+    LinkView m_linkView;
+    std::unique_ptr<IViewWindow> m_aboutView;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The Qt sides of the seams: the terminal over the main window's text area,
+// message boxes and the save-file dialog, and the view records of widgets.
+
+#include "common/OperatorDialogs.h"
+#include "common/Terminal.h"
+#include "settings/ViewWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+class MemoTerminal final : public ITerminal {
+public:
+    explicit MemoTerminal(QPlainTextEdit& memo) : m_memo(memo) {}
+    int lineCount() const override;
+    void deleteFirstLine() override;
+    void appendLine(const QString& line) override;
+
+private:
+    QPlainTextEdit& m_memo;
+};
+
+class QtDialogs final : public IOperatorDialogs {
+public:
+    void setParent(QWidget* parent) { m_parent = parent; }
+    void showMessage(const QString& text) override;
+    QString askSaveFileName(const QString& proposal) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+// A widget's place, size and visibility for the view records.
+class WidgetView final : public IViewWindow {
+public:
+    WidgetView(QWidget& w, QString name) : m_w(w), m_name(std::move(name)) {}
+    QString viewName() const override { return m_name; }
+    int viewLeft() const override { return m_w.x(); }
+    int viewTop() const override { return m_w.y(); }
+    int viewHeight() const override { return m_w.height(); }
+    int viewWidth() const override { return m_w.width(); }
+    bool viewVisible() const override { return m_w.isVisible(); }
+    void setViewLeft(int v) override { m_w.move(v, m_w.y()); }
+    void setViewTop(int v) override { m_w.move(m_w.x(), v); }
+    void setViewHeight(int v) override { m_w.resize(m_w.width(), v); }
+    void setViewWidth(int v) override { m_w.resize(v, m_w.height()); }
+    void setViewVisible(bool v) override { m_w.setVisible(v); }
+
+private:
+    QWidget& m_w;
+    QString m_name;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// "Korva-Terminal": the main window with the terminal and the menu.
+
+#include "QtSeams.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class TParams;
+class TUtil;
+class TMyIO;
+class TCIF;
+class TFSave;
+class TFComsettings;
+class TFAbout;
+class IClock;
+
+class TFiAp : public QMainWindow {
+    Q_OBJECT
+public:
+    TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock);
+    ~TFiAp() override;
+
+    // The recorder, created with this window.
+    TMyIO& MyIO() { return *m_myio; }
+    WidgetView& view() { return m_view; }
+
+    // Wired by the composition root once the other objects exist.
+    TCIF* CIF = nullptr;
+    TFSave* FSave = nullptr;
+    TFComsettings* FComsettings = nullptr;
+    TFAbout* FAbout = nullptr;
+    // The view records saved at exit, in their order.
+    QList<IViewWindow*> viewRecordsAtExit;
+    // Ends the program (the event loop stops after the current handler).
+    std::function<void()> requestTermination;
+
+    QPlainTextEdit* Memo1;
+    QMenu *Files1, *meRemote, *meUtilities, *meLoglevel, *Log1;
+    QAction *save1, *path1, *exit1;
+    QAction *meEEProm, *meTimeDate, *comsettings, *SetRemoteLogLevel1;
+    QAction *meWhoAmI, *meMode, *Sun1, *Memory1, *ADC1;
+    QAction *LoadLog, *UpdateLog, *ClearLog1, *SetLogLevel1;
+    QAction *Severe1, *Short1, *Extensive1;
+    QAction* About1;
+
+    void FormCreate();
+    void path1Click();
+    void exit1Click();
+    void meWhoAmIClick();
+    void About1Click();
+    void comsettingsClick();
+    void save1Click();
+    void SetLocalLogLevel(int level);
+    // One typed character to the port; false when the port refused it.
+    bool Memo1KeyPress(QChar key);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    QAction* item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)() = nullptr);
+    template <typename F>
+    void guarded(F&& f);
+
+    TParams& m_params;
+    TUtil& m_util;
+    IOperatorDialogs& m_dialogs;
+    std::unique_ptr<TMyIO> m_myio;
+    std::unique_ptr<MemoTerminal> m_terminal;
+    WidgetView m_view;
+    QChar prevkey = QChar(0);
+    bool m_exited = false;
+};

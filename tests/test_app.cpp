@@ -1,0 +1,340 @@
+// The application shell under the offscreen platform: start-up order, the main
+// window, the save, port and About windows, exit. Controls are found by name;
+// dialogs are answered by the test.
+#include "LinkFixture.h"
+#include "app/KorvaCfg2.h"
+#include "app/UAbout.h"
+#include "app/UComsettings.h"
+#include "app/UiAp.h"
+#include "recording/Files.h"
+#include "recording/USave.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+}
+
+class TestApp : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    ScriptedDialogs dialogs;
+    MovableClock clock;
+    std::unique_ptr<KorvaCfg2> app;
+    int terminations = 0;
+    QByteArray savedHome = qgetenv("HOME");
+
+    QString store() const { return dir->filePath("KorvaCfg.reg"); }
+    void preset(const QString& name, const QVariant& v) {
+        TRegistry r(store());
+        const int slash = name.indexOf(u'/');
+        r.OpenKey(slash < 0 ? QString::fromLatin1(KorvaKey) : QString::fromLatin1(ComKey), true);
+        const QString value = slash < 0 ? name : name.mid(slash + 1);
+        if (v.typeId() == QMetaType::Int) r.WriteInteger(value, v.toInt());
+        else r.WriteString(value, v.toString());
+        r.CloseKey();
+    }
+    void start() {
+        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
+        app->CreateWindows();
+        app->FiAp->requestTermination = [this] { ++terminations; };
+    }
+    QStringList terminal() const { return app->FiAp->Memo1->toPlainText().split(u'\n'); }
+    template <typename T>
+    T* find(QWidget* w, const char* name) {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c && w->objectName() == QLatin1String(name)) c = qobject_cast<T*>(w);
+        return c;
+    }
+    QAction* action(const char* name) { return app->FiAp->findChild<QAction*>(QString::fromLatin1(name)); }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", dir->path().toLocal8Bit());
+        dialogs.shown.clear();
+        dialogs.saveAnswers.clear();
+        dialogs.saveProposals.clear();
+        clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
+        terminations = 0;
+    }
+    void cleanup() { app.reset(); }
+    void cleanupTestCase() { qputenv("HOME", savedHome); }
+
+    void startCancelled() {
+        start();
+        // The save-file dialog came first, proposing the generated name.
+        QCOMPARE(dialogs.saveProposals, QStringList{dir->path() + "/20140305_140709_Primer.log"});
+        QCOMPARE(terminal().first(), "file open aborted - continuing with current file");
+        // Recording is on all the same, through the save window.
+        QVERIFY(app->FiAp->MyIO().LogOpen());
+        QVERIFY(action("save1")->isChecked());
+        QVERIFY(QFileInfo::exists(dir->filePath("20140305_140709_Primer.log")));
+        QVERIFY(find<QCheckBox>(app->FSave.get(), "RecBox")->isChecked());
+        QVERIFY(app->FiAp->isVisible());
+        QCOMPARE(app->FiAp->windowTitle(), "Korva-Terminal");
+        // COM1 does not open here: the port selection window was shown.
+        QVERIFY(app->FComsettings->isVisible());
+        QCOMPARE(app->FComsettings->windowTitle(), "ComPort-Setting");
+    }
+
+    void startWithChosenFile() {
+        dialogs.saveAnswers << dir->filePath("x.txt");
+        start();
+        QVERIFY(terminal().contains("file opened:" + dir->filePath("x.txt")));
+        QCOMPARE(app->FiAp->MyIO().Dateiname(), "x");
+        app->CIF->SaveCh(u'h');
+        app->CIF->SaveCh(u'i');
+        app->CIF->SaveCh(u'\r');
+        QFile f(dir->filePath("x.log"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("05.03.14 14:07:09, hi\r\n"));
+        QCOMPARE(QDir(dir->path()).entryList({"*.log"}), QStringList{"x.log"}); // no second file
+    }
+
+    void menuAndNames() {
+        start();
+        const QStringList names = {"save1", "path1", "exit1", "meEEProm", "meTimeDate", "comsettings",
+                                   "SetRemoteLogLevel1", "meWhoAmI", "meMode", "Sun1", "Memory1", "ADC1",
+                                   "LoadLog", "UpdateLog", "ClearLog1", "SetLogLevel1", "Severe1", "Short1",
+                                   "Extensive1", "About1"};
+        for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n), qPrintable(n));
+        QStringList menus;
+        for (QAction* a : app->FiAp->menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "About"}));
+        QVERIFY(!action("meEEProm")->isEnabled());
+        QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!app->FiAp->Memo1->isReadOnly());
+    }
+
+    void logLevelMarks() {
+        preset("LogLevel", 7);
+        start();
+        QVERIFY(action("Extensive1")->isChecked());
+        QVERIFY(!action("Short1")->isChecked());
+        action("Severe1")->trigger();
+        QVERIFY(action("Severe1")->isChecked());
+        QVERIFY(!action("Extensive1")->isChecked());
+        QCOMPARE(app->Params.LogLevel(), Severe);
+        QCOMPARE(TRegistry(store()).RawValue("LogLevel"), QVariant(0));
+    }
+
+    void typedKeys_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("CR") << "\r" << QByteArray("\r\n");
+        QTest::newRow("LF") << "\n" << QByteArray("\r\n");
+        QTest::newRow("CR LF") << "\r\n" << QByteArray("\r\n");
+        QTest::newRow("LF LF") << "\n\n" << QByteArray("\r\n\r\n");
+        QTest::newRow("controls") << QString("\b\t\x1b\x02") << QByteArray();
+        QTest::newRow("euro sign") << QString(QChar(0x20AC)) << QByteArray("\xAC");
+        QTest::newRow("e acute") << QString(QChar(0xE9)) << QByteArray("\xE9");
+        QTest::newRow("DEL") << QString(QChar(127)) << QByteArray("\x7F");
+        QTest::newRow("text") << "ab" << QByteArray("ab");
+    }
+    void typedKeys() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        start();
+        QVERIFY(app->CIF->iCom.isOpen());
+        for (QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(app->FiAp->Memo1, &press);
+        }
+        QByteArray got;
+        for (int i = 0; i < 20 && got.size() < sent.size(); ++i) got += pty.readAvailable(10);
+        got += pty.readAvailable(20); // nothing more follows
+        QCOMPARE(got, sent);
+        if (typed == "ab") QVERIFY(app->FiAp->Memo1->toPlainText().contains("ab")); // shown locally as well
+    }
+
+    void keyWithoutPort() {
+        start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(app->FiAp->Memo1, &press);
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+    }
+
+    void identification() {
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
+        TrackerServer server(pty.masterFd(), model);
+        start();
+        app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
+        action("meWhoAmI")->trigger();
+        const QStringList lines = terminal();
+        QVERIFY(lines[0].endsWith("calling WhoAmI"));
+        QCOMPARE(lines[1], "KORVA tracker controller (virtual) 1.0");
+        QCOMPARE(lines[2], "iROM-version: 101 string:");
+    }
+
+    void identificationWithoutPort() {
+        preset("iCom/Port", "");
+        start();
+        app->FiAp->Memo1->clear();
+        action("meWhoAmI")->trigger();
+        QCOMPARE(terminal(), QStringList{"no COMx defined"});
+        // A configured port that is not open: the guard shows the error and the program goes on.
+        preset("iCom/Port", "/dev/korva-none");
+        action("meWhoAmI")->trigger();
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QVERIFY(!app->CIF->Remote().Busy());
+    }
+
+    void exitStoresViewRecords() {
+        start();
+        app->FiAp->move(33, 44);
+        action("exit1")->trigger();
+        QCOMPARE(terminations, 1);
+        QVERIFY(!app->FiAp->MyIO().LogOpen());
+        TRegistry r(store());
+        for (const char* name : {"View_FiAp", "View_CIF", "View_FAbout"})
+            QCOMPARE(r.RawValue(name).toByteArray().size(), 17);
+        QCOMPARE(r.RawValue("View_FiAp").toByteArray().right(1), QByteArray("\x01"));
+        QCOMPARE(r.RawValue("View_FAbout").toByteArray().right(1), QByteArray(1, '\0'));
+        QVERIFY(!r.ValueExists("View_FSave"));
+    }
+
+    // Closing the main window while a call waits ends the call at once and the program cleanly.
+    void closeDuringCall() {
+        Pty pty; // nobody answers
+        preset("iCom/Port", pty.devicePath());
+        start();
+        QTimer::singleShot(30, app->FiAp.get(), [this] { app->FiAp->close(); });
+        QElapsedTimer t;
+        t.start();
+        action("meWhoAmI")->trigger();
+        QVERIFY(t.elapsed() < 100); // the second attempt never started
+        QCOMPARE(terminations, 1);
+        QVERIFY(!app->FiAp->MyIO().LogOpen());
+        QVERIFY(!app->CIF->iCom.isOpen());
+        QVERIFY(!app->CIF->Remote().Busy());
+        QVERIFY(terminal().contains("no answer"));
+    }
+
+    void saveWindow() {
+        start();
+        TFSave* s = app->FSave.get();
+        QLineEdit* label = find<QLineEdit>(s, "edLabel");
+        QCOMPARE(s->windowTitle(), "Save-Parameters");
+        QCOMPARE(label->text(), "Primer");
+        label->setText(QString(26, u'x'));
+        QCOMPARE(app->Params.MyLabel(), "Primer");
+        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), "Primer");
+        label->setText(QString());
+        QCOMPARE(app->Params.MyLabel(), QString());
+
+        QCheckBox* rec = find<QCheckBox>(s, "RecBox");
+        rec->setChecked(false);
+        QVERIFY(!app->FiAp->MyIO().LogOpen());
+        QCOMPARE(find<QLineEdit>(s, "edSave")->text(), dir->path() + "/");
+        QVERIFY(!action("save1")->isChecked());
+        clock.advance(1);
+        rec->setChecked(true);
+        QCOMPARE(app->FiAp->MyIO().Dateiname(), "20140305_140710_"); // the empty label
+        QCOMPARE(find<QLineEdit>(s, "edSave")->text(), dir->path() + "/20140305_140710_");
+        QVERIFY(action("save1")->isChecked());
+
+        // A file 30 minutes old, then "20 minutes" chosen: the next line starts a new file.
+        clock.advance(30 * 60);
+        QComboBox* combo = find<QComboBox>(s, "DauerCombo");
+        QCOMPARE(combo->currentText(), "2 hours");
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QCOMPARE(s->Minutes(), 20u);
+        QCOMPARE(TRegistry(store()).RawValue("Duration"), QVariant(1));
+        app->CIF->SaveCh(u'z');
+        app->CIF->SaveCh(u'\r');
+        QCOMPARE(app->FiAp->MyIO().Dateiname(), "20140305_143710_");
+
+        find<QPushButton>(s, "SaveOk")->click();
+        QVERIFY(!s->isVisible());
+        action("save1")->trigger();
+        QVERIFY(s->isVisible());
+    }
+
+    void durationOutsideListSelectsDefault() {
+        preset("Duration", 9);
+        start();
+        QCOMPARE(find<QComboBox>(app->FSave.get(), "DauerCombo")->currentIndex(), 3);
+        QCOMPARE(app->FSave->Minutes(), 120u);
+    }
+
+    void portWindowWithTypedPath() {
+        Pty pty;
+        start();
+        TFComsettings* w = app->FComsettings.get();
+        w->systemPorts = [] { return QStringList{"ttyS0", "ttyUSB0"}; };
+        w->hide();
+        preset("iCom/Port", "ttyUSB0");
+        w->show();
+        QComboBox* list = find<QComboBox>(w, "cbCOMno");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentText(), "ttyUSB0");
+        list->setEditText(pty.devicePath());
+        app->FiAp->Memo1->clear();
+        find<QPushButton>(w, "okButton")->click();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
+        QVERIFY(app->CIF->iCom.isOpen());
+        QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
+
+        // Nothing selected or typed: reported, nothing changes.
+        w->show();
+        list->setCurrentIndex(-1);
+        list->setEditText(QString());
+        find<QPushButton>(w, "okButton")->click();
+        QCOMPARE(dialogs.shown, QStringList{"no port selected"});
+        QVERIFY(w->isVisible());
+        QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
+    }
+
+    void portListWithoutSystemPorts() {
+        Pty pty; // the port opens, so the window stays hidden at start
+        preset("iCom/Port", pty.devicePath());
+        start();
+        QVERIFY(!app->FComsettings->isVisible());
+        TFComsettings* w = app->FComsettings.get();
+        w->systemPorts = [] { return QStringList{}; };
+        w->hide();
+        w->show();
+        QComboBox* list = find<QComboBox>(w, "cbCOMno");
+        QCOMPARE(list->count(), 15);
+        QCOMPARE(list->itemText(14), "COM15");
+    }
+
+    void aboutWindow() {
+        start();
+        action("About1")->trigger();
+        TFAbout* a = app->FAbout.get();
+        QVERIFY(a->isVisible());
+        QCOMPARE(find<QPlainTextEdit>(a, "About_Text")->toPlainText().split(u'\n'),
+                 QStringList({"KorvaCfg Version 2.00 of 5-Mar-2014", "",
+                              "KorvaCfg allows to set up an KORVA Solar Tracker and",
+                              "is also useful to collect status data during operational", "use."}));
+        QCOMPARE(find<QLabel>(a, "Web_Lbl")->text(), "click to open our website");
+        QVERIFY(find<QLabel>(a, "Mail_Lbl")->toolTip().contains("subject=KorvaCfg&body=enter_your_text_here"));
+        // Its place is restored each time it is opened.
+        a->move(400, 300);
+        a->hide();
+        action("About1")->trigger();
+        QCOMPARE(TRegistry(store()).RawValue("View_FAbout").toByteArray().size(), 17);
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"
