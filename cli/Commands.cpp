@@ -74,7 +74,7 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         const QByteArray bytes = f.readAll();
         if (bytes.size() != IROMSize) throw UsageError("the file must hold exactly 148 bytes");
         auto block = std::make_shared<TIROM>();
-        std::memcpy(block.get(), bytes.constData(), IROMSize);
+        std::memcpy(block.get(), bytes.constData(), size_t(bytes.size()));
         return [block](TRemote& r, QJsonObject&) { return r.SetROMP(*block); };
     }
     if (name == "flash") {

@@ -48,7 +48,14 @@ class TestApp : public QObject {
         app->CreateWindows();
         app->FiAp->requestTermination = [this] { ++terminations; };
     }
-    QStringList terminal() const { return app->FiAp->Memo1->toPlainText().split(u'\n'); }
+    QStringList terminal() const {
+        QTest::qWait(40); // lines reach the text area in batches, at most 25 ms late
+        return app->FiAp->Memo1->toPlainText().split(u'\n');
+    }
+    void clearTerminal() {
+        QTest::qWait(40);
+        app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
+    }
     template <typename T>
     T* find(QWidget* w, const char* name) {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
@@ -174,7 +181,7 @@ private slots:
         TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
         TrackerServer server(pty.masterFd(), model);
         start();
-        app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
+        clearTerminal();
         action("meWhoAmI")->trigger();
         const QStringList lines = terminal();
         QVERIFY(lines[0].endsWith("calling WhoAmI"));
@@ -185,7 +192,7 @@ private slots:
     void identificationWithoutPort() {
         preset("iCom/Port", "");
         start();
-        app->FiAp->Memo1->clear();
+        clearTerminal();
         action("meWhoAmI")->trigger();
         QCOMPARE(terminal(), QStringList{"no COMx defined"});
         // A configured port that is not open: the guard shows the error and the program goes on.
@@ -286,7 +293,7 @@ private slots:
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->currentText(), "ttyUSB0");
         list->setEditText(pty.devicePath());
-        app->FiAp->Memo1->clear();
+        clearTerminal();
         find<QPushButton>(w, "okButton")->click();
         QVERIFY(!w->isVisible());
         QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());

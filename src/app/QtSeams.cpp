@@ -6,20 +6,50 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-int MemoTerminal::lineCount() const {
+MemoTerminal::MemoTerminal(QPlainTextEdit& memo) : m_memo(memo) {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(25); // unnoticeable to the eye, and few layouts and paints in a flood
+    QObject::connect(&m_flushTimer, &QTimer::timeout, &m_memo, [this] { flush(); });
+}
+
+int MemoTerminal::shownLines() const {
     const QTextDocument* doc = m_memo.document();
     // An empty text area still has one (empty) block.
     return doc->isEmpty() ? 0 : doc->blockCount();
 }
 
+int MemoTerminal::lineCount() const { return shownLines() - m_pendingDeletes + int(m_pending.size()); }
+
 void MemoTerminal::deleteFirstLine() {
-    QTextCursor c(m_memo.document()->firstBlock());
-    c.select(QTextCursor::BlockUnderCursor);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor); // the line end too
-    c.removeSelectedText();
+    if (m_pendingDeletes < shownLines())
+        ++m_pendingDeletes;
+    else if (!m_pending.isEmpty())
+        m_pending.removeFirst();
 }
 
-void MemoTerminal::appendLine(const QString& line) { m_memo.appendPlainText(line); }
+void MemoTerminal::appendLine(const QString& line) {
+    m_pending << line;
+    if (!m_flushTimer.isActive()) m_flushTimer.start();
+}
+
+void MemoTerminal::flush() {
+    m_flushTimer.stop();
+    if (m_pendingDeletes > 0) {
+        // Positions, not cursor moves: moving a cursor by blocks lays the text out.
+        QTextDocument* doc = m_memo.document();
+        const QTextBlock keep = doc->findBlockByNumber(m_pendingDeletes);
+        QTextCursor c(doc);
+        c.setPosition(0);
+        if (keep.isValid())
+            c.setPosition(keep.position(), QTextCursor::KeepAnchor);
+        else
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        m_pendingDeletes = 0;
+    }
+    if (!m_pending.isEmpty()) m_memo.appendPlainText(m_pending.join(u'\n'));
+    m_pending.clear();
+}
 
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox::information(m_parent, QStringLiteral("KorvaCfg2"), text);

@@ -7,19 +7,30 @@
 #include "settings/ViewWindow.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QPlainTextEdit;
 
+// Lines reach the text area in batches, at most 25 ms after they arrive and in
+// one edit, so a fast stream costs one layout and paint per batch instead of
+// one per line; the line count seen by the terminal log is always exact.
 class MemoTerminal final : public ITerminal {
 public:
-    explicit MemoTerminal(QPlainTextEdit& memo) : m_memo(memo) {}
+    explicit MemoTerminal(QPlainTextEdit& memo);
     int lineCount() const override;
     void deleteFirstLine() override;
     void appendLine(const QString& line) override;
+    // Applies the waiting deletions and lines to the text area now.
+    void flush();
 
 private:
+    int shownLines() const;
     QPlainTextEdit& m_memo;
+    QStringList m_pending;
+    int m_pendingDeletes = 0;
+    QTimer m_flushTimer;
 };
 
 class QtDialogs final : public IOperatorDialogs {

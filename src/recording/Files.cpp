@@ -60,21 +60,27 @@ void TMyIO::CloseFiles() {
     LogStatus.curname.clear();
 }
 
-void TMyIO::ChkDuration() {
+void TMyIO::ChkDuration() { ChkDuration(m_clock.now()); }
+
+void TMyIO::ChkDuration(const QDateTime& now) {
     // Whole minutes, truncated toward zero; a clock set back gives a huge count.
-    const qint64 ms = LogStatus.created.msecsTo(m_clock.now());
+    const qint64 ms = LogStatus.created.msecsTo(now);
     const auto elapsed = static_cast<uint32_t>(static_cast<int32_t>(ms / 60000));
     if (LogStatus.open && elapsed > minutes()) {
-        LogStatus.created = m_clock.now();
+        LogStatus.created = now;
         OpenFiles(false);
     }
 }
 
 void TMyIO::Line2File(const QString& s) {
     if (!LogStatus.open) return;
-    ChkDuration();
-    const QByteArray line =
-        (m_clock.now().toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")) + s + QStringLiteral("\r\n")).toLatin1();
+    const QDateTime now = m_clock.now(); // one clock reading per line: reading it is not free
+    ChkDuration(now);
+    if (now != m_stampTime) { // lines of the same second share their time stamp
+        m_stampTime = now;
+        m_stamp = now.toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")).toLatin1();
+    }
+    const QByteArray line = m_stamp + s.toLatin1() + "\r\n";
     if (!LogStatus.open || m_file.write(line) != line.size()) {
         m_dialogs.showMessage(QStringLiteral("write error log file"));
         if (requestTermination) requestTermination();

@@ -39,6 +39,7 @@ public:
     void OpenFiles(bool e);
     void CloseFiles();
     void ChkDuration();
+    void ChkDuration(const QDateTime& now);
     void Line2File(const QString& s);
 
     // The full name of the current (or last attempted) file.
@@ -49,4 +50,6 @@ private:
     const IClock& m_clock;
     IOperatorDialogs& m_dialogs;
     QFile m_file;
+    QDateTime m_stampTime;
+    QByteArray m_stamp;
 };
