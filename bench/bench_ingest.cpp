@@ -3,6 +3,7 @@
 // stall of its event loop meanwhile; next to picocom --logfile on the same
 // stream (when picocom is installed).
 #include "Pty.h"
+#include "StoreFile.h"
 #include "app/KorvaCfg2.h"
 #include "app/UiAp.h"
 #include "common/Clock.h"
@@ -56,12 +57,7 @@ int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::atoi(argv[1]) : 50000;
     QTemporaryDir dir;
     Pty pty;
-    QDir().mkpath(dir.filePath("Velmora"));
-    QFile store(dir.filePath("Velmora/KorvaCfg.reg"));
-    store.open(QIODevice::WriteOnly);
-    store.write("[Software\\Velmora\\KorvaCfg]\n\"MyPath\"=\"" + dir.path().toUtf8() + "/\"\n"
-                "[Software\\Velmora\\KorvaCfg\\iCom]\n\"Port\"=\"" + pty.devicePath().toUtf8() + "\"\n");
-    store.close();
+    WriteStoreFile(dir.filePath("Velmora/KorvaCfg.reg"), dir.path() + "/", pty.devicePath());
 
     CancelDialogs dialogs;
     SystemClock clock;

@@ -2,6 +2,7 @@
 // its pseudo-terminal: lines written as fast as the line discipline takes them,
 // and at the default line rate of 57600 baud.
 #include "Pty.h"
+#include "StoreFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,11 +24,7 @@ struct Figures {
 
 Figures run(double seconds, int bytesPerSecond) {
     QTemporaryDir dir;
-    QFile store(dir.filePath("Velmora/KorvaCfg.reg"));
-    QDir().mkpath(dir.filePath("Velmora"));
-    store.open(QIODevice::WriteOnly);
-    store.write("[Software\\Velmora\\KorvaCfg]\n\"MyPath\"=\"" + dir.path().toUtf8() + "\"\n");
-    store.close();
+    WriteStoreFile(dir.filePath("Velmora/KorvaCfg.reg"), dir.path());
 
     Pty pty;
     const pid_t child = ::fork();

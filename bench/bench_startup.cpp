@@ -3,6 +3,7 @@
 // answered "cancel", the port on a pseudo-terminal) next to a bare QMainWindow
 // program. Runs each several times as a fresh process and prints the medians.
 #include "Pty.h"
+#include "StoreFile.h"
 #include "app/KorvaCfg2.h"
 #include "app/UiAp.h"
 #include "common/Clock.h"
@@ -46,11 +47,7 @@ int afterShown(QApplication& app) {
 int runApp(int argc, char** argv) {
     QTemporaryDir dir;
     Pty pty;
-    QFile store(dir.filePath("KorvaCfg.reg"));
-    store.open(QIODevice::WriteOnly);
-    store.write("[Software\\Velmora\\KorvaCfg]\n\"MyPath\"=\"" + dir.path().toUtf8() + "/\"\n"
-                "[Software\\Velmora\\KorvaCfg\\iCom]\n\"Port\"=\"" + pty.devicePath().toUtf8() + "\"\n");
-    store.close();
+    WriteStoreFile(dir.filePath("KorvaCfg.reg"), dir.path() + "/", pty.devicePath());
     CancelDialogs dialogs;
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, dir.filePath("KorvaCfg.reg"));

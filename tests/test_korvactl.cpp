@@ -1,5 +1,7 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json.
+#include "StoreFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -46,10 +48,7 @@ private slots:
         QVERIFY(tracker.waitForReadyRead(10000));
         QCOMPARE(QString::fromLocal8Bit(tracker.readLine()).trimmed(), link);
         QVERIFY(QFileInfo(link).isSymLink());
-        QDir().mkpath(dir.filePath("config/Velmora"));
-        QFile store(dir.filePath("config/Velmora/KorvaCfg.reg"));
-        QVERIFY(store.open(QIODevice::WriteOnly));
-        store.write("[Software\\Velmora\\KorvaCfg]\n\"MyPath\"=\"" + dir.path().toUtf8() + "\"\n\"Duration\"=dword:00000000\n");
+        QVERIFY(WriteStoreFile(dir.filePath("config/Velmora/KorvaCfg.reg"), dir.path()));
     }
     void cleanupTestCase() {
         tracker.terminate();

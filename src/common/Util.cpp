@@ -138,26 +138,25 @@ bool TUtil::ParseInt32(const QString& s, uint32_t& bits) {
     return true;
 }
 
-uint32_t TUtil::GetInt(const QString& s, const QString& msg, int32_t low, int32_t high, int32_t& z) {
+// Reads a 32-bit integer text into z (as T) and fits it into [low, high].
+template <typename T>
+static uint32_t getInteger(IOperatorDialogs& dialogs, const QString& s, const QString& msg, T low, T high, T& z) {
     uint32_t bits = 0;
-    if (!ParseInt32(s, bits)) {
-        m_dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
+    if (!TUtil::ParseInt32(s, bits)) {
+        dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
         z = 0;
         return 2;
     }
-    z = static_cast<int32_t>(bits);
-    return fitRange(m_dialogs, msg, low, high, z);
+    z = static_cast<T>(bits);
+    return fitRange(dialogs, msg, low, high, z);
+}
+
+uint32_t TUtil::GetInt(const QString& s, const QString& msg, int32_t low, int32_t high, int32_t& z) {
+    return getInteger(m_dialogs, s, msg, low, high, z);
 }
 
 uint32_t TUtil::GetCard(const QString& s, const QString& msg, uint32_t low, uint32_t high, uint32_t& z) {
-    uint32_t bits = 0;
-    if (!ParseInt32(s, bits)) {
-        m_dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
-        z = 0;
-        return 2;
-    }
-    z = bits;
-    return fitRange(m_dialogs, msg, low, high, z);
+    return getInteger(m_dialogs, s, msg, low, high, z);
 }
 
 QString TUtil::CharsToStr(const char16_t* chars, int size) {
