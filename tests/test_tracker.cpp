@@ -11,6 +11,20 @@ class TestTracker : public QObject {
 
     void elapse(qint64 ms) { f->skewMs += ms; }
 
+    struct Position {
+        EStatus st;
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+    };
+    Position position() {
+        Position p{};
+        p.st = f->remote.GetPos(p.mode, p.subm, p.trg, p.pos, p.raw, p.flg);
+        return p;
+    }
+
 private slots:
     void init() {
         f = std::make_unique<TrackerFixture>();
@@ -78,27 +92,25 @@ private slots:
         QCOMPARE(f->remote.SetPos(TRACKER, 0.2f, 0.1f, err), ok);
         QCOMPARE(err, 0u);
 
-        Emode mode{};
-        Esubm subm{};
-        Single4 trg{}, pos{};
-        Int4 raw{};
-        uint32_t flg = 0;
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(mode, REMOTE);
-        QCOMPARE(subm, DAY);
-        QVERIFY(pos[0] < 0.2f); // still on its way
+        Position p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(p.mode, REMOTE);
+        QCOMPARE(p.subm, DAY);
+        QVERIFY(p.pos[0] < 0.2f); // still on its way
         elapse(5000);
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(trg[0], 0.2f);
-        QCOMPARE(pos[0], 0.2f);
-        QCOMPARE(pos[1], 0.1f);
-        QCOMPARE(raw[0], int32_t(std::lround(0.2 * 9380 / (2 * M_PI))));
-        QCOMPARE(raw[2], 3 * raw[0]);
+        p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(p.trg[0], 0.2f);
+        QCOMPARE(p.pos[0], 0.2f);
+        QCOMPARE(p.pos[1], 0.1f);
+        QCOMPARE(p.raw[0], int32_t(std::lround(0.2 * 9380 / (2 * M_PI))));
+        QCOMPARE(p.raw[2], 3 * p.raw[0]);
 
         QCOMPARE(f->remote.SetPos(TRACKER, 0.0f, 2.0f, err), ok); // SA beyond 2345 counts
         QCOMPARE(err, 1u);
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(trg[1], float(2345 * 2 * M_PI / 9380));
+        p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(p.trg[1], float(2345 * 2 * M_PI / 9380));
     }
 
     void zeroSearchAndMotors() {
@@ -117,28 +129,27 @@ private slots:
         QCOMPARE(f->remote.SetMode(REMOTE, err), ok);
         QCOMPARE(f->remote.RunMotors(1, 938, 0), ok); // a tenth of a turn per second
         elapse(1000);
-        Emode mode{};
-        Esubm subm{};
-        Single4 trg{}, pos{};
-        Int4 raw{};
-        uint32_t flg = 0;
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QVERIFY(raw[0] >= 938 && raw[0] < 1100);
+        Position p = position();
+        QCOMPARE(p.st, ok);
+        QVERIFY(p.raw[0] >= 938 && p.raw[0] < 1100);
         float sigs[8] = {};
         QCOMPARE(f->remote.GetADC(ePHYS, sigs), ok);
         QVERIFY(sigs[2] > 1.0f); // PA motor current while it runs
         QCOMPARE(f->remote.RunMotors(0, 0, 0), ok);
         elapse(1000);
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        const int32_t stopped = raw[0];
+        p = position();
+        QCOMPARE(p.st, ok);
+        const int32_t stopped = p.raw[0];
         elapse(1000);
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(raw[0], stopped);
+        p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(p.raw[0], stopped);
         // Running into the travel limit stops the motor and writes a log entry.
         QCOMPARE(f->remote.RunMotors(1, -9380, 0), ok);
         elapse(5000);
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(raw[0], -5211);
+        p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(p.raw[0], -5211);
         QString s;
         bool limitLogged = false;
         for (int i = 0; i < 20 && f->remote.GetLog(i, s) == ok && !s.isEmpty(); ++i)
@@ -161,13 +172,9 @@ private slots:
 
         // Pointing away from the sun by 0.02 rad in PA shows as that error.
         QCOMPARE(f->remote.SetMode(REMOTE, err), ok);
-        Emode mode{};
-        Esubm subm{};
-        Single4 trg{}, pos{};
-        Int4 raw{};
-        uint32_t flg = 0;
-        QCOMPARE(f->remote.GetPos(mode, subm, trg, pos, raw, flg), ok);
-        QCOMPARE(f->remote.SetPos(TRACKER, pos[0] - 0.02f, pos[1], err), ok);
+        Position p = position();
+        QCOMPARE(p.st, ok);
+        QCOMPARE(f->remote.SetPos(TRACKER, p.pos[0] - 0.02f, p.pos[1], err), ok);
         elapse(2000);
         QCOMPARE(f->remote.GetSun(q), ok);
         const float sum2 = q[0] + q[1] + q[2] + q[3];
