@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
                 program.FiAp->Memo1->document()->blockCount(), static_cast<long long>(longestStall));
     std::fflush(stdout);
     program.FiAp->exit1Click();
+    program.ReleaseWindows();
 
     const QString picocom = QStandardPaths::findExecutable(QStringLiteral("picocom"));
     if (picocom.isEmpty()) {

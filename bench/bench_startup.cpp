@@ -56,6 +56,7 @@ int runApp(int argc, char** argv) {
     program.FiAp->show();
     const int rc = afterShown(app);
     program.FiAp->exit1Click();
+    program.ReleaseWindows();
     return rc;
 }
 

@@ -40,5 +40,7 @@ int main(int argc, char** argv) {
             program.FiAp->exit1Click();
         });
     });
-    return app.exec();
+    const int rc = app.exec();
+    program.ReleaseWindows();
+    return rc;
 }

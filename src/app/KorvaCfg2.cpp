@@ -16,7 +16,9 @@ KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QStri
     Params.Load();
 }
 
-KorvaCfg2::~KorvaCfg2() {
+KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
+
+void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
     FAbout.reset();
     FSave.reset();

@@ -45,6 +45,8 @@ public:
 
     // Step 4, with the application object in place: the windows in their order.
     void CreateWindows();
+    // The windows go while the application object still exists (after its event loop).
+    void ReleaseWindows();
 
     TParams Params;
     TUtil Util;

@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
                              QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());
-    return app.exec();
+    const int rc = app.exec();
+    program.ReleaseWindows();
+    return rc;
 }
