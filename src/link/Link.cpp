@@ -6,15 +6,14 @@
 #include "../settings/AT91Ini.h"
 #include "PortError.h"
 
-#include <QFileInfo>
-#include <QLoggingCategory>
+#include <QFile>
+
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/stat.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcLink, "korva.link")
 
 TCIF::TCIF(TUtil& util, TParams& params, QObject* parent)
     : QObject(parent), m_util(util), m_params(params) {

@@ -31,7 +31,6 @@ public:
     bool KeyExists(const QString& key) const;
     // Closes the current key and writes what changed. False when the store could not be written.
     bool CloseKey();
-    bool HasCurrentKey() const { return m_open; }
 
     // A missing value, or one of another type, reads as the empty string.
     QString ReadString(const QString& name) const;
