@@ -8,12 +8,10 @@
 
 #include <QFile>
 
-
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/stat.h>
 #endif
-
 
 TCIF::TCIF(TUtil& util, TParams& params, QObject* parent)
     : QObject(parent), m_util(util), m_params(params) {
