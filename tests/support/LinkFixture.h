@@ -14,6 +14,7 @@
 #include "settings/AT91Ini.h"
 
 #include <QElapsedTimer>
+#include <QTimeZone>
 #include <QTemporaryDir>
 
 struct CoreOnPty {
@@ -45,7 +46,7 @@ struct TrackerFixture : CoreOnPty {
     QElapsedTimer elapsed;
     qint64 skewMs = 0; // lets a test move the tracker's time forward
     TrackerModel model{[this] { return elapsed.elapsed() + skewMs; },
-                       QDateTime(QDate(2024, 6, 21), QTime(12, 0, 0))};
+                       QDateTime(QDate(2024, 6, 21), QTime(11, 0, 0), QTimeZone::utc())}; // sun high over the site
     TrackerServer server{pty.masterFd(), model};
     TrackerFixture() { elapsed.start(); }
 };
