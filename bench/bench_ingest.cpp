@@ -4,6 +4,7 @@
 // stream (when picocom is installed).
 #include "Pty.h"
 #include "StoreFile.h"
+#include "TestSeams.h"
 #include "app/KorvaCfg2.h"
 #include "app/UiAp.h"
 #include "common/Clock.h"
@@ -24,12 +25,6 @@
 #include <thread>
 
 namespace {
-class CancelDialogs final : public IOperatorDialogs {
-public:
-    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    QString askSaveFileName(const QString&) override { return {}; }
-};
-
 QByteArray lineNo(int i) {
     return "status 12:00:00 mode:SUN sub:DAY PA:12.34 SA:45.67 flags:2828 #" + QByteArray::number(i).rightJustified(7, '0') + "\r\n";
 }
@@ -59,7 +54,7 @@ int main(int argc, char** argv) {
     Pty pty;
     WriteStoreFile(dir.filePath("Velmora/KorvaCfg.reg"), dir.path() + "/", pty.devicePath());
 
-    CancelDialogs dialogs;
+    ScriptedDialogs dialogs; // the start-up question is cancelled
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, dir.filePath("Velmora/KorvaCfg.reg"));
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // program. Runs each several times as a fresh process and prints the medians.
 #include "Pty.h"
 #include "StoreFile.h"
+#include "TestSeams.h"
 #include "app/KorvaCfg2.h"
 #include "app/UiAp.h"
 #include "common/Clock.h"
@@ -20,12 +21,6 @@
 #include <cstdio>
 
 namespace {
-class CancelDialogs final : public IOperatorDialogs {
-public:
-    void showMessage(const QString&) override {}
-    QString askSaveFileName(const QString&) override { return {}; }
-};
-
 long rssKiB() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -48,7 +43,7 @@ int runApp(int argc, char** argv) {
     QTemporaryDir dir;
     Pty pty;
     WriteStoreFile(dir.filePath("KorvaCfg.reg"), dir.path() + "/", pty.devicePath());
-    CancelDialogs dialogs;
+    ScriptedDialogs dialogs; // the start-up question is cancelled
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, dir.filePath("KorvaCfg.reg"));
     QApplication app(argc, argv);

@@ -88,8 +88,7 @@ void TCIF::resetReceiveSide() {
 }
 
 bool TCIF::ResetLink(const QString& portstr) {
-    iCom.close();
-    iCom.setPortName(portstr);
+    iCom.close(); // OpenPort below takes the new name
     settings.Port = portstr;
     resetReceiveSide();
 

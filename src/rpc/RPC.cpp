@@ -4,7 +4,6 @@
 #include "../link/Link.h"
 
 #include <QCoreApplication>
-#include <QtEndian>
 #include <cstring>
 
 TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
