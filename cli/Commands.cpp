@@ -160,9 +160,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
     if (name == "get-sun") {
         expectCount(a, 0);
         return [](TRemote& r, QJsonObject& o) {
-            float q[4] = {};
+            std::array<float, 4> q{};
             const EStatus st = r.GetSun(q);
-            o = {{"q", floats(q, 4)}};
+            o = {{"q", floats(q.data(), 4)}};
             return st;
         };
     }
@@ -229,9 +229,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         expectCount(a, 1);
         const auto mode = static_cast<ESig>(choice(a[0], {"raw", "volts", "physical"}));
         return [mode](TRemote& r, QJsonObject& o) {
-            float sigs[8] = {};
+            std::array<float, 8> sigs{};
             const EStatus st = r.GetADC(mode, sigs);
-            o = {{"sigs", floats(sigs, 8)}};
+            o = {{"sigs", floats(sigs.data(), 8)}};
             return st;
         };
     }

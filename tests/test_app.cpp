@@ -118,7 +118,7 @@ private slots:
         QStringList menus;
         for (QAction* a : app->FiAp->menuBar()->actions()) menus << a->text();
         QCOMPARE(menus, QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "About"}));
-        QVERIFY(!action("meEEProm")->isEnabled());
+        for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n)->isEnabled(), qPrintable(n)); // every window exists
         QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(!app->FiAp->Memo1->isReadOnly());
     }

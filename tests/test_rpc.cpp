@@ -165,7 +165,8 @@ private slots:
         TIROM got{};
         Single4 trg{}, pos{};
         Int4 raw{};
-        float q[8] = {};
+        std::array<float, 4> q4{};
+        std::array<float, 8> q{};
         TRemoteLevel was{};
         const QList<Case> cases = {
             {"SetROMP", 1, blockBytes, {}, [&](TRemote& r) { return r.SetROMP(block); }},
@@ -183,7 +184,7 @@ private slots:
              hex("03000000 01000000") + leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8) +
                  le32(uint32_t(-9)) + le32(10) + le32(11) + le32(12) + le32(0x2020),
              [&](TRemote& r) { return r.GetPos(mode, subm, trg, pos, raw, u); }},
-            {"GetSun", 10, {}, leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f), [&](TRemote& r) { return r.GetSun(q); }},
+            {"GetSun", 10, {}, leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f), [&](TRemote& r) { return r.GetSun(q4); }},
             {"GetMem", 11, hex("00100000 04000000"), le32(0xDEADBEEF), [&](TRemote& r) { return r.GetMem(0x1000, 4, u); }},
             {"SetMem", 12, hex("00200000 feffffff 2a000000"), hex("00200000 02000000 2b000000"),
              [&](TRemote& r) {
@@ -217,6 +218,7 @@ private slots:
         QCOMPARE(dati.dw, 1u);
         QCOMPARE(was, eSHORT);
         QCOMPARE(q[7], 8.0f);
+        QCOMPARE(q4[3], 0.4f);
         QCOMPARE(s, QStringLiteral("hi"));
         QCOMPARE(u, 0x2028u); // ChkAxis was the last to set u before GetLog
         QCOMPARE(mode, REMOTE);

@@ -132,7 +132,7 @@ private slots:
         Position p = position();
         QCOMPARE(p.st, ok);
         QVERIFY(p.raw[0] >= 938 && p.raw[0] < 1100);
-        float sigs[8] = {};
+        std::array<float, 8> sigs{};
         QCOMPARE(f->remote.GetADC(ePHYS, sigs), ok);
         QVERIFY(sigs[2] > 1.0f); // PA motor current while it runs
         QCOMPARE(f->remote.RunMotors(0, 0, 0), ok);
@@ -163,7 +163,7 @@ private slots:
         uint32_t err = 0;
         QCOMPARE(f->remote.SetMode(SUN, err), ok);
         elapse(60000);
-        float q[4] = {};
+        std::array<float, 4> q{};
         QCOMPARE(f->remote.GetSun(q), ok);
         const float sum = q[0] + q[1] + q[2] + q[3];
         QVERIFY(sum > 3.9f);
@@ -183,7 +183,7 @@ private slots:
     }
 
     void analogueScalings() {
-        float raw[8], volts[8], phys[8];
+        std::array<float, 8> raw{}, volts{}, phys{};
         QCOMPARE(f->remote.GetADC(eRAW, raw), ok);
         QCOMPARE(f->remote.GetADC(eVOLT, volts), ok);
         QCOMPARE(f->remote.GetADC(ePHYS, phys), ok);

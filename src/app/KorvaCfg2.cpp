@@ -1,18 +1,29 @@
 #include "KorvaCfg2.h"
 
+#include "Msgs.h"
 #include "QtSeams.h"
 #include "UAbout.h"
 #include "UComsettings.h"
 #include "UiAp.h"
 #include "common/OperatorDialogs.h"
 #include "link/Link.h"
+#include "params/UiROM.h"
 #include "recording/Files.h"
 #include "recording/USave.h"
+#include "rpc/RPC.h"
+#include "tools/RemoteLogLevel.h"
+#include "tools/UAny.h"
+#include "tools/UGetADC.h"
+#include "tools/UMode.h"
+#include "tools/USun.h"
+#include "tools/ZeitDatum.h"
 
+#include <QAction>
 
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
     : Params(storeFile.isEmpty() ? TParams() : TParams(storeFile)),
-      Util(dialogs, clock, [this] { return Params.LogLevel(); }), m_dialogs(dialogs), m_clock(clock) {
+      Util(dialogs, clock, [this] { return Params.LogLevel(); }),
+      Guard(dialogs, [this] { return CIF && CIF->Remote().Busy(); }), m_dialogs(dialogs), m_clock(clock) {
     Params.Load();
 }
 
@@ -20,41 +31,90 @@ KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
 
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
+    m_toolWindows.clear();
     FAbout.reset();
+    FRemoteLogLevel.reset();
+    FZeitDatum.reset();
+    FSun.reset();
     FSave.reset();
+    FIROM.reset();
+    FGetADC.reset();
+    FAny.reset();
+    FMsgs.reset();
     if (CIF) CIF->MyIO = nullptr;
     CIF.reset();
     FComsettings.reset();
+    FMode.reset();
     FiAp.reset();
+}
+
+const TIROM& KorvaCfg2::currentBlock() const { return FIROM ? FIROM->eeprom : Params.EEData(); }
+
+template <typename W>
+void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy) {
+    slot = std::make_unique<W>(*m_context);
+    slot->FormCreate();
+    for (QAction* a : shownBy) QObject::connect(a, &QAction::triggered, slot.get(), &ToolWindow::ShowFront);
+    m_toolWindows << slot.get();
 }
 
 void KorvaCfg2::CreateWindows() {
     Params.setErrorSink([this](const QString& e) { m_dialogs.showMessage(e); });
+    // The link object (and with it the remote client) exists before the windows that call
+    // through it; it opens its port at its place in the order (4).
+    CIF = std::make_unique<TCIF>(Util, Params);
+    CIF->Remote().addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
+    m_context.reset(new ToolContext{Params, Util, CIF->Remote(), m_dialogs, m_clock, Guard,
+                                    [this]() -> const TIROM& { return currentBlock(); }});
 
     // 1: the main window creates the recorder, binds the terminal and asks where to record.
-    FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock);
-    FiAp->FormCreate();
-    // 3: the port selection window exists before the link, which may show it.
-    FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);
-    // 4: the serial link and with it the remote procedure client.
-    CIF = std::make_unique<TCIF>(Util, Params);
+    FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock, Guard);
+    FiAp->CIF = CIF.get();
     CIF->MyIO = &FiAp->MyIO();
+    FiAp->FormCreate();
+    add(FMode, {FiAp->meMode});
+    // 3: the port selection window exists before the link opens its port, which may show it.
+    FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);
+    QObject::connect(FiAp->comsettings, &QAction::triggered, FComsettings.get(), [this] {
+        FComsettings->show();
+        FComsettings->raise();
+    });
     CIF->showPortSelection = [this] {
         FComsettings->show();
         FComsettings->raise();
     };
     FComsettings->resetLink = [this](const QString& name) { CIF->ResetLink(name); };
+    // 4: the serial link opens its port.
     CIF->FormCreate();
+    add(FMsgs, {});
+    FMsgs->bindMenu(FiAp->LoadLog, FiAp->UpdateLog, FiAp->ClearLog1);
+    add(FAny, {FiAp->Memory1});
+    add(FGetADC, {FiAp->ADC1});
+    add(FIROM, {FiAp->meEEProm});
     // 9: the save window turns recording on.
     FSave = std::make_unique<TFSave>(Params, FiAp->MyIO(), *FiAp->save1);
     FiAp->MyIO().minutes = [this] { return FSave->Minutes(); };
-    // 13: About.
+    FiAp->FSave = FSave.get();
+    add(FSun, {FiAp->Sun1});
+    add(FZeitDatum, {FiAp->meTimeDate});
+    add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
+    // 13: About; its view record is restored each time it is shown.
     FAbout = std::make_unique<TFAbout>();
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
+    QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
+        Params.GetView(*m_aboutView);
+        FAbout->show();
+        FAbout->raise();
+    });
 
-    FiAp->CIF = CIF.get();
-    FiAp->FSave = FSave.get();
-    FiAp->FComsettings = FComsettings.get();
-    FiAp->FAbout = FAbout.get();
-    FiAp->viewRecordsAtExit = {&FiAp->view(), &m_linkView, m_aboutView.get()};
+    FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
+}
+
+QList<IViewWindow*> KorvaCfg2::ViewRecords() const {
+    QList<IViewWindow*> records;
+    if (FiAp) records << &FiAp->view();
+    if (CIF) records << const_cast<LinkView*>(&m_linkView);
+    for (ToolWindow* w : m_toolWindows) records << w;
+    if (m_aboutView) records << m_aboutView.get();
+    return records;
 }

@@ -2,20 +2,33 @@
 // The composition root: every core object and window of the program, created
 // in the start-up order and wired here, and nowhere else.
 
+#include "app/HandlerGuard.h"
+#include "app/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
 
+#include <QList>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
 class IOperatorDialogs;
 class IClock;
+class QAction;
 class TFiAp;
 class TFComsettings;
 class TCIF;
 class TFSave;
 class TFAbout;
+class TFMode;
+class TFMsgs;
+class TFAny;
+class TFGetADC;
+class TFIROM;
+class TFSun;
+class TFZeitDatum;
+class TFRemoteLogLevel;
 
 // The serial link has no window of its own; its view record keeps a designed place.
 class LinkView final : public IViewWindow {
@@ -48,17 +61,36 @@ public:
     // The windows go while the application object still exists (after its event loop).
     void ReleaseWindows();
 
+    // The view records saved at exit: those of the windows that exist, in order of creation.
+    QList<IViewWindow*> ViewRecords() const;
+
     TParams Params;
     TUtil Util;
+    HandlerGuard Guard;
     std::unique_ptr<TFiAp> FiAp;
+    std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
     std::unique_ptr<TCIF> CIF;
+    std::unique_ptr<TFMsgs> FMsgs;
+    std::unique_ptr<TFAny> FAny;
+    std::unique_ptr<TFGetADC> FGetADC;
+    std::unique_ptr<TFIROM> FIROM;
     std::unique_ptr<TFSave> FSave;
+    std::unique_ptr<TFSun> FSun;
+    std::unique_ptr<TFZeitDatum> FZeitDatum;
+    std::unique_ptr<TFRemoteLogLevel> FRemoteLogLevel;
     std::unique_ptr<TFAbout> FAbout;
 
 private:
+    // Creates a tool window, runs its creation, and lets the menu items show it.
+    template <typename W>
+    void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
+    const TIROM& currentBlock() const;
+
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;
     LinkView m_linkView;
+    std::unique_ptr<ToolContext> m_context;
+    QList<ToolWindow*> m_toolWindows;
     std::unique_ptr<IViewWindow> m_aboutView;
 };

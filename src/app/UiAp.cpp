@@ -1,8 +1,6 @@
 #include "UiAp.h"
 
-#include "UAbout.h"
-#include "UComsettings.h"
-#include "common/HandlerGuard.h"
+#include "HandlerGuard.h"
 #include "common/Util.h"
 #include "link/Link.h"
 #include "recording/Files.h"
@@ -19,8 +17,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock)
-    : m_params(params), m_util(util), m_dialogs(dialogs), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
+TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
+    : m_params(params), m_util(util), m_dialogs(dialogs), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
       m_view(*this, QStringLiteral("FiAp")) {
     setObjectName(QStringLiteral("FiAp"));
     setWindowTitle(QStringLiteral("Korva-Terminal"));
@@ -54,7 +52,7 @@ TFiAp::~TFiAp() {
 QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)()) {
     QAction* a = menu->addAction(QString::fromLatin1(caption));
     a->setObjectName(QString::fromLatin1(name));
-    if (handler) connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    if (handler) connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }); });
     return a;
 }
 
@@ -74,7 +72,7 @@ void TFiAp::buildMenu() {
     meRemote = menu("RemoteCfg", "meRemote");
     meEEProm = item(meRemote, "EEProm", "meEEProm");
     meTimeDate = item(meRemote, "TimeDate", "meTimeDate");
-    comsettings = item(meRemote, "comsettings", "comsettings", &TFiAp::comsettingsClick);
+    comsettings = item(meRemote, "comsettings", "comsettings");
     SetRemoteLogLevel1 = item(meRemote, "SetRemoteLogLevel", "SetRemoteLogLevel1");
 
     meUtilities = menu("Utilities", "meUtilities");
@@ -103,17 +101,6 @@ void TFiAp::buildMenu() {
 
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &TFiAp::About1Click);
-
-    // The windows behind these commands are not part of this build yet.
-    for (QAction* a : {meEEProm, meTimeDate, SetRemoteLogLevel1, meMode, Sun1, Memory1, ADC1, LoadLog, UpdateLog,
-                       ClearLog1, SetLogLevel1})
-        a->setEnabled(false);
-}
-
-template <typename F>
-void TFiAp::guarded(F&& f) {
-    Guarded(m_dialogs, std::forward<F>(f));
 }
 
 void TFiAp::FormCreate() {
@@ -147,20 +134,6 @@ void TFiAp::save1Click() {
     if (FSave) FSave->ShowSave();
 }
 
-void TFiAp::comsettingsClick() {
-    if (!FComsettings) return;
-    FComsettings->show();
-    FComsettings->raise();
-}
-
-void TFiAp::About1Click() {
-    if (!FAbout) return;
-    WidgetView about(*FAbout, QStringLiteral("FAbout"));
-    m_params.GetView(about);
-    FAbout->show();
-    FAbout->raise();
-}
-
 void TFiAp::meWhoAmIClick() {
     m_params.RegOpen(KEY_READ, QString::fromLatin1(ComKey), false);
     const QString port = m_params.regist.ReadString(QStringLiteral("Port"));
@@ -186,7 +159,7 @@ void TFiAp::SetLocalLogLevel(int level) {
 
 bool TFiAp::Memo1KeyPress(QChar key) {
     bool written = false;
-    Guarded(m_dialogs, [&] {
+    m_guard.runNow([&] {
         const char16_t c = key.unicode();
         if (c >= 32) {
             CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
@@ -214,7 +187,8 @@ void TFiAp::exit1Click() {
     m_exited = true;
     if (CIF) CIF->iCom.close();
     m_myio->CloseFiles();
-    for (IViewWindow* v : viewRecordsAtExit) m_params.PutView(*v);
+    if (viewRecordsAtExit)
+        for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
     // A call that still waits for its reply ends now, so nothing runs on after the exit.
     if (CIF) CIF->Remote().Abandon();
     if (requestTermination) requestTermination();

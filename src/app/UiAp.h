@@ -16,14 +16,13 @@ class TUtil;
 class TMyIO;
 class TCIF;
 class TFSave;
-class TFComsettings;
-class TFAbout;
 class IClock;
+class HandlerGuard;
 
 class TFiAp : public QMainWindow {
     Q_OBJECT
 public:
-    TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock);
+    TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard);
     ~TFiAp() override;
 
     // The recorder, created with this window.
@@ -33,10 +32,8 @@ public:
     // Wired by the composition root once the other objects exist.
     TCIF* CIF = nullptr;
     TFSave* FSave = nullptr;
-    TFComsettings* FComsettings = nullptr;
-    TFAbout* FAbout = nullptr;
     // The view records saved at exit, in their order.
-    QList<IViewWindow*> viewRecordsAtExit;
+    std::function<QList<IViewWindow*>()> viewRecordsAtExit;
     // Ends the program (the event loop stops after the current handler).
     std::function<void()> requestTermination;
 
@@ -53,8 +50,6 @@ public:
     void path1Click();
     void exit1Click();
     void meWhoAmIClick();
-    void About1Click();
-    void comsettingsClick();
     void save1Click();
     void SetLocalLogLevel(int level);
     // One typed character to the port; false when the port refused it.
@@ -67,12 +62,11 @@ protected:
 private:
     void buildMenu();
     QAction* item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)() = nullptr);
-    template <typename F>
-    void guarded(F&& f);
 
     TParams& m_params;
     TUtil& m_util;
     IOperatorDialogs& m_dialogs;
+    HandlerGuard& m_guard;
     std::unique_ptr<TMyIO> m_myio;
     std::unique_ptr<MemoTerminal> m_terminal;
     WidgetView m_view;

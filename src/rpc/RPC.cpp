@@ -40,6 +40,17 @@ struct WaitScope {
 
 uint8_t* TRemote::DoIO() {
     if (m_waiting) return nullptr; // exchanges never overlap on the wire
+    // Listeners hear of the end also when the port's not-open error cuts the exchange short.
+    struct Notify {
+        TRemote& r;
+        ~Notify() {
+            for (auto& l : r.m_listeners) l(r.RPack.st);
+        }
+    } notify{*this};
+    return exchange();
+}
+
+uint8_t* TRemote::exchange() {
     if (NoEvent) {
         NoEvent = false;
         CIF.OnPackRecvd() = [this](EStatus st, uint32_t& n, uint8_t* b) { OnPack(st, n, b); };

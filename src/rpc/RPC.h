@@ -6,7 +6,10 @@
 #include "../params/IROM.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class TCIF;
 class TUtil;
@@ -58,8 +61,12 @@ public:
     bool Busy() const { return m_waiting; }
     // Ends a waiting exchange at once with rtimeout (the program is closing).
     void Abandon();
+    // Told the status of every exchange once it has ended and the engine is free again.
+    void addExchangeListener(std::function<void(EStatus)> listener) { m_listeners.push_back(std::move(listener)); }
 
-    // The catalogue.
+    // The catalogue. Every operation returns the exchange's status; check it first.
+    // After a failed exchange the out-values are whatever the reply buffer gives
+    // (the previous reply's bytes, or the values as they were): they are not results.
     EStatus WhoAmI(uint32_t& v, QString& s);
     EStatus SetROMP(const TIROM& irom);
     EStatus GetROMP(TIROM& irom, uint32_t& romstatus);
@@ -70,14 +77,14 @@ public:
     EStatus GetMode(Emode& mode, Esubm& subm);
     EStatus SetPos(Ecosys cosys, float p1, float p2, uint32_t& err);
     EStatus GetPos(Emode& mode, Esubm& subm, Single4& trg, Single4& pos, Int4& raw, uint32_t& flg);
-    EStatus GetSun(float* q);
+    EStatus GetSun(std::array<float, 4>& q);
     EStatus GetMem(uint32_t adr, uint32_t n, uint32_t& bytes);
     EStatus SetMem(uint32_t& adr, int32_t& n, int32_t& bytes);
     EStatus FindZero(int32_t search, int32_t& ercode);
     EStatus ChkAxis(uint32_t& axisstatus);
     EStatus GetLog(int32_t n, QString& s);
     EStatus RunMotors(int32_t flag, int32_t pamot, int32_t samot);
-    EStatus GetADC(ESig sigmode, float* sigs);
+    EStatus GetADC(ESig sigmode, std::array<float, 8>& sigs);
     EStatus SetLogMode(TRemoteLevel lognew, TRemoteLevel& logwas);
 
     // Results of the last exchange, bounded by the bytes that arrived.
@@ -87,6 +94,10 @@ public:
 private:
     // Starts a call with `argBytes` argument bytes; nullptr when refused (an exchange waits).
     uint8_t* begin(ERPCt proc, uint32_t argBytes);
+    // The exchange itself: send, wait, retry once after a time-out.
+    uint8_t* exchange();
+
+    std::vector<std::function<void(EStatus)>> m_listeners;
 
     TCIF& CIF;
     TUtil& Util;

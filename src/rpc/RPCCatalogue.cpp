@@ -108,7 +108,7 @@ EStatus TRemote::GetPos(Emode& mode, Esubm& subm, Single4& trg, Single4& pos, In
     return RPack.st;
 }
 
-EStatus TRemote::GetSun(float* q) {
+EStatus TRemote::GetSun(std::array<float, 4>& q) {
     if (!begin(fGetSun, 0)) return rpending;
     const uint8_t* r = DoIO();
     for (int i = 0; i < 4; ++i) q[i] = getF(r, 4 * i);
@@ -172,7 +172,7 @@ EStatus TRemote::RunMotors(int32_t flag, int32_t pamot, int32_t samot) {
     return RPack.st;
 }
 
-EStatus TRemote::GetADC(ESig sigmode, float* sigs) {
+EStatus TRemote::GetADC(ESig sigmode, std::array<float, 8>& sigs) {
     uint8_t* p = begin(fGetADC, 4);
     if (!p) return rpending;
     put32(p, sigmode);

@@ -1,0 +1,3 @@
+#include "UAny.h"
+
+TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), QStringLiteral("Get- / SetMemory")) {}

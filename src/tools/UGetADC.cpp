@@ -1,0 +1,3 @@
+#include "UGetADC.h"
+
+TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC"), QStringLiteral("GetADC")) {}
