@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev locales
+  desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
   xvfb xauth
 )

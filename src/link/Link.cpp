@@ -54,12 +54,21 @@ bool TCIF::OpenPort(const QString& name) {
     iCom.setParity(settings.parity());
     iCom.setStopBits(settings.stopBits());
     iCom.setFlowControl(settings.flowControl());
-    if (!iCom.open(QIODevice::ReadWrite)) return false;
+    if (!iCom.open(QIODevice::ReadWrite)) {
+        setLinkState(LinkState::NotOpen);
+        return false;
+    }
     // DTR and RTS off where the device has them; a pseudo-terminal has neither.
     iCom.setDataTerminalReady(false);
     if (settings.flowControl() != QSerialPort::HardwareControl) iCom.setRequestToSend(false);
     iCom.clearError();
+    setLinkState(LinkState::Open);
     return true;
+}
+
+void TCIF::setLinkState(LinkState state) {
+    m_state = state;
+    emit linkStateChanged(state);
 }
 
 void TCIF::reportOpenFailure() {
@@ -113,6 +122,7 @@ bool TCIF::ResetLink(const QString& portstr) {
 void TCIF::FormClose() {
     iCom.close();
     ReadTimer.stop();
+    setLinkState(LinkState::NotOpen);
 }
 
 void TCIF::onPortError(QSerialPort::SerialPortError error) {
@@ -124,6 +134,7 @@ void TCIF::onPortError(QSerialPort::SerialPortError error) {
     iCom.close();
     resetReceiveSide();
     m_util.Show(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
+    setLinkState(LinkState::Lost);
 }
 
 bool TCIF::SendData(const TPack& Pack) {

@@ -17,6 +17,13 @@ class TParams;
 class TMyIO;
 class TRemote;
 
+// What the port is doing, for the operator's status display.
+enum class LinkState : uint8_t {
+    NotOpen, // never opened, failed to open, or closed
+    Open,
+    Lost, // the device went away while open; the link tries to open it again
+};
+
 class TCIF : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +55,10 @@ public:
     bool ResetLink(const QString& portstr);
     void FormClose();
 
+    LinkState linkState() const { return m_state; }
+    // The port the link uses (or tries to use).
+    QString portName() const { return iCom.portName(); }
+
     // One frame, one write. Throws EPortNotOpen when the port is closed.
     bool SendData(const TPack& Pack);
     // Raw bytes (typed keys) without framing. Throws EPortNotOpen when the port is closed.
@@ -61,7 +72,12 @@ public:
     // The port's line settings as the component holds them.
     SerialSettings settings;
 
+signals:
+    // The port's state or name changed.
+    void linkStateChanged(LinkState state);
+
 private:
+    void setLinkState(LinkState state);
     void reportOpenFailure();
     void onPortError(QSerialPort::SerialPortError error);
     void resetReceiveSide();
@@ -69,4 +85,5 @@ private:
     TUtil& m_util;
     TParams& m_params;
     std::unique_ptr<TRemote> m_remote;
+    LinkState m_state = LinkState::NotOpen;
 };

@@ -50,6 +50,7 @@ void TMyIO::OpenFiles(bool e) {
         return;
     }
     LogStatus.open = true;
+    if (fileChanged) fileChanged();
 }
 
 void TMyIO::CloseFiles() {
@@ -58,6 +59,7 @@ void TMyIO::CloseFiles() {
     LogStatus.open = false;
     LogStatus.created = QDateTime();
     LogStatus.curname.clear();
+    if (fileChanged) fileChanged();
 }
 
 void TMyIO::ChkDuration() { ChkDuration(m_clock.now()); }

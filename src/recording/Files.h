@@ -27,6 +27,8 @@ public:
 
     // Minutes a file may run before the next line starts a new one.
     std::function<uint32_t()> minutes = [] { return 120u; };
+    // Told when a recording file has been opened or closed (FilePath(), LogOpen()).
+    std::function<void()> fileChanged;
     // Asked after a write error: the program is to end.
     std::function<void()> requestTermination;
 
