@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLocale>
+#include <cmath>
 #include <memory>
 
 using namespace CliOutput;
@@ -34,8 +35,10 @@ uint32_t rangeArg(const QString& s, int low, int high) {
 float degreesArg(const QString& s) {
     bool okNum = false;
     const double d = QLocale::c().toDouble(s, &okNum);
-    if (!okNum) throw UsageError("not a number of degrees: " + s.toStdString());
-    return static_cast<float>(d * DEG2RAD);
+    // "nan", "inf" and values beyond a float would reach the tracker as a position.
+    const auto rad = static_cast<float>(d * DEG2RAD);
+    if (!okNum || !std::isfinite(rad)) throw UsageError("not a number of degrees: " + s.toStdString());
+    return rad;
 }
 } // namespace
 
@@ -71,7 +74,8 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         expectCount(a, 1);
         QFile f(a[0]);
         if (!f.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + a[0].toStdString());
-        const QByteArray bytes = f.readAll();
+        // One byte more than a block tells a long file; a device file is never read to its end.
+        const QByteArray bytes = f.read(IROMSize + 1);
         if (bytes.size() != IROMSize) throw UsageError("the file must hold exactly 148 bytes");
         auto block = std::make_shared<TIROM>();
         std::memcpy(block.get(), bytes.constData(), size_t(bytes.size()));
@@ -246,4 +250,25 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         };
     }
     return {};
+}
+
+MonitorOptions ParseMonitorArgs(const QStringList& args) {
+    MonitorOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--record") {
+            o.record = true;
+        } else if (args[i] == "--no-reconnect") {
+            o.reconnect = false;
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            bool okNum = false;
+            const qlonglong n = args[++i].toLongLong(&okNum);
+            if (!okNum || n < 0 || n > MonitorOptions::MaxSeconds)
+                throw UsageError("--seconds takes a whole number from 0 to " +
+                                 std::to_string(MonitorOptions::MaxSeconds));
+            o.seconds = static_cast<int>(n);
+        } else {
+            throw UsageError("unknown monitor argument " + args[i].toStdString());
+        }
+    }
+    return o;
 }

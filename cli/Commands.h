@@ -21,3 +21,14 @@ using RemoteCommand = std::function<EStatus(TRemote&, QJsonObject& results)>;
 // Parses one remote command and its arguments; throws UsageError when they are wrong.
 // Returns an empty function when `name` is not a remote command.
 RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& args, TUtil& util);
+
+// The options of "monitor".
+struct MonitorOptions {
+    // The longest run a timer can count in milliseconds.
+    static constexpr int MaxSeconds = 2147483;
+    int seconds = -1; // -1: until stopped
+    bool record = false;
+    bool reconnect = true; // a lost port is opened again; --no-reconnect: the end, exit code 3
+};
+// Throws UsageError when an option is unknown or out of range.
+MonitorOptions ParseMonitorArgs(const QStringList& args);

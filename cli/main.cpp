@@ -1,6 +1,8 @@
 // korvactl: the tracker from the command line, with the program's own core objects.
 #include "CliOutput.h"
+#include "CommandLine.h"
 #include "Commands.h"
+#include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/QuitOnSignals.h"
@@ -19,16 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const Usage =
-    "usage: korvactl [--port NAME] [--json] COMMAND [ARGS]\n"
-    "commands:\n"
-    "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write|erase\n"
-    "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
-    "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
-    "  find-zero CODE | chk-axis | get-log N | run-motors FLAG PA SA | get-adc raw|volts|physical\n"
-    "  set-log-level 0|1|2 | settings | monitor [--seconds N] [--record]\n"
-    "exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened\n";
 
 int usage(const QString& why) {
     std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), Usage);
@@ -95,20 +87,9 @@ int showSettings(Core& core, bool json) {
     return 0;
 }
 
-int monitor(Core& core, TCIF& cif, const QStringList& args) {
-    int seconds = -1;
-    bool record = false;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--record") {
-            record = true;
-        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            bool okNum = false;
-            seconds = args[++i].toInt(&okNum);
-            if (!okNum || seconds < 0) return usage("--seconds takes a whole number");
-        } else {
-            return usage("unknown monitor argument " + args[i]);
-        }
-    }
+int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
+    const int seconds = options.seconds;
+    const bool record = options.record;
     StdoutTerminal terminal;
     core.util.MyMemo = &terminal;
     TMyIO io(core.params, core.clock, core.dialogs);
@@ -126,7 +107,24 @@ int monitor(Core& core, TCIF& cif, const QStringList& args) {
     }
     QuitOnSignals quit;
     if (seconds >= 0) QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    // A lost port is opened again once a second (said on standard error), or with
+    // --no-reconnect it ends the monitor with exit code 3.
+    cif.setAutoReconnect(options.reconnect);
+    const QString port = cif.portName();
+    const auto lost = QObject::connect(&cif, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
+        if (state == LinkState::Lost && !options.reconnect) {
+            std::fprintf(stderr, "korvactl: serial interface lost - port %s closed\n", qPrintable(port));
+            rc = 3;
+            QCoreApplication::quit();
+        } else if (state == LinkState::Lost) {
+            std::fprintf(stderr, "korvactl: serial interface lost - opening %s again once a second\n",
+                         qPrintable(port));
+        } else if (state == LinkState::Open) {
+            std::fprintf(stderr, "korvactl: serial interface open again on %s\n", qPrintable(port));
+        }
+    });
     QCoreApplication::exec();
+    QObject::disconnect(lost);
     cif.MyIO = nullptr;
     return rc;
 }
@@ -135,54 +133,56 @@ int monitor(Core& core, TCIF& cif, const QStringList& args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString port;
-    bool json = false;
-    while (!args.isEmpty() && args.first().startsWith("--")) {
-        const QString opt = args.takeFirst();
-        if (opt == "--json") {
-            json = true;
-        } else if (opt == "--port" && !args.isEmpty()) {
-            port = args.takeFirst();
-        } else if (opt == "--help") {
-            std::printf("%s", Usage);
-            return 0;
-        } else {
-            return usage("unknown option " + opt);
+    if (app.arguments().value(1) == QLatin1String("--version")) {
+        std::printf("korvactl %s\n", KorvaVersion);
+        return 0;
+    }
+    CommandLine cl;
+    {
+        // The whole command line is checked before the store is loaded: a usage error touches nothing.
+        StderrDialogs dialogs;
+        SystemClock clock;
+        TUtil util{dialogs, clock, [] { return Short; }};
+        try {
+            cl = ParseCommandLine(app.arguments().mid(1), util);
+        } catch (const UsageError& e) {
+            return usage(QString::fromStdString(e.what()));
         }
     }
-    if (args.isEmpty()) return usage("no command");
-    const QString command = args.takeFirst();
+    if (cl.help) {
+        std::printf("%s", Usage);
+        return 0;
+    }
+    const QString& command = cl.command;
+    const bool json = cl.json;
+    QString port = cl.port;
 
     Core core;
-    if (command == "settings") return args.isEmpty() ? showSettings(core, json) : usage("settings takes no arguments");
-
-    RemoteCommand remote;
-    try {
-        remote = ParseRemoteCommand(command, args, core.util);
-    } catch (const UsageError& e) {
-        return usage(QString::fromStdString(e.what()));
-    }
-    if (!remote && command != "monitor") return usage("unknown command " + command);
+    if (command == "settings") return showSettings(core, json);
+    if (command == "params" && !cl.params.needsTracker())
+        return RunParams(cl.params, core.params, nullptr, core.clock, json);
 
     TCIF cif(core.util, core.params);
     cif.LoadSettings();
     if (port.isEmpty()) port = cif.settings.Port;
     if (!cif.OpenPort(port)) {
-        std::fprintf(stderr, "korvactl: cannot open port %s: %s\n", qPrintable(port), qPrintable(cif.PortError()));
+        CliOutput::printError(json, CliOutput::PortErrorStatus,
+                              QStringLiteral("cannot open port %1: %2").arg(port, cif.PortError()));
         return 3;
     }
     try {
-        if (command == "monitor") return monitor(core, cif, args);
+        if (command == "monitor") return monitor(core, cif, cl.monitor);
+        if (command == "watch") return RunWatch(cl.watch, cif, core.clock, core.params.EEData());
+        if (command == "params") return RunParams(cl.params, core.params, &cif.Remote(), core.clock, json);
         QJsonObject results;
-        const EStatus st = remote(cif.Remote(), results);
+        const EStatus st = cl.remote(cif.Remote(), results);
         CliOutput::print(json, st, results);
         return st == ok ? 0 : 1;
     } catch (const EPortNotOpen& e) {
-        std::fprintf(stderr, "korvactl: %s\n", e.what());
+        CliOutput::printError(json, CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()));
         return 3;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvactl: %s\n", e.what());
+        CliOutput::printError(json, CliOutput::ErrorStatus, QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }

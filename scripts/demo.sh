@@ -14,17 +14,27 @@ tracker=$!
 trap 'kill $tracker 2>/dev/null || true; wait $tracker 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
 
-# The demonstration store: the tracker's device as the port, recordings in the demo folder.
+# The demonstration store: recordings in the demo folder (the first time; the operator
+# may choose another), and at every start the tracker's device as the port with a
+# complete serial group, so a port chosen in an earlier demonstration cannot leave
+# this one without its tracker.
 store="$demo/config/Velmora/KorvaCfg.reg"
+quoted() { local s=${1//\\/\\\\}; printf '"%s"' "${s//\"/\\\"}"; }
 if [ ! -f "$store" ]; then
-  cat > "$store" <<STORE
-[Software\\Velmora\\KorvaCfg]
-"MyPath"="$demo/recordings/"
-
-[Software\\Velmora\\KorvaCfg\\iCom]
-"Port"="$link"
-STORE
+  printf '[Software\\Velmora\\KorvaCfg]\n"MyPath"=%s\n' "$(quoted "$demo/recordings/")" > "$store"
 fi
+awk -v section='[Software\\Velmora\\KorvaCfg\\iCom]' '
+  { line = $0; sub(/\r$/, "", line) }
+  line == section { skip = 1; next }
+  line ~ /^\[/ { skip = 0 }
+  skip { next }
+  line == "" { blank++; next }  # blank lines only between kept lines, so none pile up
+  { while (blank) { print ""; blank-- } print }' "$store" > "$store.new"
+{
+  printf '\n[Software\\Velmora\\KorvaCfg\\iCom]\n"Port"=%s\n' "$(quoted "$link")"
+  printf '"BaudRate"="57600"\n"StopBits"="1"\n"DataBits"="8"\n"Parity"="None"\n"FlowControl"="None"\n'
+} >> "$store.new"
+mv "$store.new" "$store"
 echo "virtual tracker on $link; settings in $store; recordings in $demo/recordings"
 
 export XDG_CONFIG_HOME="$demo/config"

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given seconds.
+# Builds every libFuzzer target (fuzz/fuzz_*.cpp) with clang and runs each in turn
+# for the given seconds (default 30), from its seeds in fuzz/seeds-NAME/ if there are any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER=clang++
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz
-mkdir -p build-fuzz/corpus-rx
-./build-fuzz/fuzz/fuzz_rx -max_total_time="$seconds" -print_final_stats=1 build-fuzz/corpus-rx fuzz/seeds-rx
+for source in fuzz/fuzz_*.cpp; do
+  name=$(basename "$source" .cpp)
+  corpus=build-fuzz/corpus-${name#fuzz_}
+  seeds=fuzz/seeds-${name#fuzz_}
+  mkdir -p "$corpus"
+  dirs=("$corpus")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  echo "== $name: $seconds s"
+  "./build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "${dirs[@]}"
+done

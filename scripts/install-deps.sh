@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev locales
-  desktop-file-utils appstream dpkg-dev file
+  libqt6opengl6-dev # the charts' CMake package needs Qt6OpenGL's and does not pull it in
+  desktop-file-utils appstream dpkg-dev file help2man librsvg2-bin groff-base
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -21,9 +21,21 @@ TIROM defaultBlock() {
 }
 } // namespace
 
+// The model's time counts from the first reading of the clock, not from its construction: a
+// caller may start its clock after making the model, and an unstarted clock reads nonsense.
+static std::function<qint64()> fromFirstReading(std::function<qint64()> clock) {
+    return [clock = std::move(clock), origin = qint64(0), started = false]() mutable {
+        const qint64 t = clock();
+        if (!started) {
+            started = true;
+            origin = t;
+        }
+        return t - origin;
+    };
+}
+
 TrackerModel::TrackerModel(std::function<qint64()> monotonicMs, const QDateTime& startTime)
-    : m_ms(std::move(monotonicMs)), m_rtcBase(startTime), m_ram(defaultBlock()), m_flash(m_ram) {
-    m_last = m_rtcSetAt = m_ms();
+    : m_ms(fromFirstReading(std::move(monotonicMs))), m_rtcBase(startTime), m_ram(defaultBlock()), m_flash(m_ram) {
     // A recognisable word at the start of the memory area: the program number.
     uint32_t adr = 0x20000000, word = 0x23456789;
     for (int i = 0; i < 4; ++i) m_mem[adr + i] = uint8_t(word >> (8 * i));
@@ -34,14 +46,19 @@ QDateTime TrackerModel::now() const { return m_rtcBase.addMSecs(m_ms() - m_rtcSe
 void TrackerModel::event(const QByteArray& text) {
     const QByteArray entry = QByteArray::number(++m_logNumber).rightJustified(4, '0') + ' ' +
                              now().toString("HH:mm:ss").toLatin1() + ' ' + text;
-    m_log.append(entry);
-    if (m_log.size() > 200) m_log.removeFirst();
+    // Entries keep their index until the log is cleared: a full log keeps its first entries
+    // and says once that it is full.
+    if (m_log.size() < MaxLogEntries - 1) m_log.append(entry);
+    else if (m_log.size() == MaxLogEntries - 1) m_log.append(entry.left(5) + "log full - later events are not kept");
     if (printLine && m_logLevel >= eSHORT) printLine("event: " + text);
 }
 
 double TrackerModel::limit(int axis, int end) const { return m_ram.range[axis][end] / CountsPerRad; }
 
 void TrackerModel::advance() {
+    const Esubm sub = submode();
+    if (m_loggedSubmode >= 0 && sub != m_loggedSubmode) event(QByteArray("sub-mode ") + SubNames[sub]);
+    m_loggedSubmode = sub;
     const qint64 t = m_ms();
     const double dt = (t - m_last) / 1000.0;
     m_last = t;
@@ -65,7 +82,8 @@ void TrackerModel::advance() {
         } else {
             if (m_mode == SUN || m_mode == CLOCK) {
                 const bool up = sunAt.elevation > m_ram.lowelev;
-                ax.target = up ? (a == 0 ? sunAt.azimuth : sunAt.elevation) : 0.0;
+                const double astro = a == 0 ? sunAt.azimuth : sunAt.elevation;
+                ax.target = up ? astro - m_ram.aofs[a] / CountsPerRad : 0.0;
             }
             if (m_mode != INIT) {
                 const double step = Speed * dt;
@@ -99,17 +117,26 @@ uint32_t TrackerModel::romRw(uint32_t op) {
 void TrackerModel::setDateTime(const TRTC& t) {
     const QDate d(2000 + int(t.yy % 100), int(t.mm), int(t.dd));
     const QTime tm(int(t.ho), int(t.mi), int(t.se));
-    if (!d.isValid() || !tm.isValid()) return; // a nonsense date leaves the clock running as it was
+    if (!d.isValid() || !tm.isValid()) { // a nonsense date leaves the clock running as it was
+        event("clock not set: no such date " + QByteArray::number(t.dd) + '.' + QByteArray::number(t.mm) + '.' +
+              QByteArray::number(t.yy % 100));
+        return;
+    }
     m_rtcBase = QDateTime(d, tm);
     m_rtcSetAt = m_ms();
+    m_dwSet = t.dw; // the day of week runs on from what was sent, right or not
     event("clock set " + m_rtcBase.toString("yy.MM.dd HH:mm:ss").toLatin1());
 }
 
 TRTC TrackerModel::dateTime() const {
     const QDateTime t = now();
+    uint32_t dw = uint32_t(t.date().dayOfWeek() % 7 + 1); // 1 Sunday .. 7 Saturday
+    if (m_dwSet >= 1 && m_dwSet <= 7)
+        dw = uint32_t((m_dwSet - 1 + m_rtcBase.date().daysTo(t.date()) % 7 + 7) % 7 + 1);
+    else if (m_dwSet >= 0)
+        dw = uint32_t(m_dwSet); // no day of week: it stays as it was sent
     return {uint32_t(t.date().year() % 100), uint32_t(t.date().month()), uint32_t(t.date().day()),
-            uint32_t(t.time().hour()), uint32_t(t.time().minute()), uint32_t(t.time().second()),
-            uint32_t(t.date().dayOfWeek() % 7 + 1)};
+            uint32_t(t.time().hour()), uint32_t(t.time().minute()), uint32_t(t.time().second()), dw};
 }
 
 uint32_t TrackerModel::setMode(uint32_t mode) {
@@ -154,17 +181,16 @@ uint32_t TrackerModel::setPos(uint32_t cosys, float p1, float p2) {
 
 TrackerModel::PosReport TrackerModel::position() {
     advance();
-    const SunPlace s = SolarPosition(now(), m_ram.site[0], m_ram.site[1]);
     PosReport r{};
     for (int a = 0; a < 2; ++a) {
-        r.trg[a] = float(m_axis[a].target);
-        r.pos[a] = float(m_axis[a].pos);
-        r.pos[2 + a] = float(m_axis[a].pos + m_ram.aofs[a] / CountsPerRad);
+        const double aofs = m_ram.aofs[a] / CountsPerRad;
+        r.trg[a] = float(m_axis[a].target + aofs);
+        r.trg[2 + a] = float(m_axis[a].target);
+        r.pos[a] = float(m_axis[a].pos + aofs);
+        r.pos[2 + a] = float(m_axis[a].pos);
         r.raw[a] = int32_t(std::lround(m_axis[a].pos * CountsPerRad));
         r.raw[2 + a] = 3 * r.raw[a];
     }
-    r.trg[2] = float(s.azimuth);
-    r.trg[3] = float(s.elevation);
     r.flg = axisStatus();
     return r;
 }
@@ -177,8 +203,9 @@ std::array<float, 4> TrackerModel::sun() {
     const double total = 4.0 * light;
     // The pointing error as the sensor sees it; the Sun window recovers it as d * sun2rad - sofs.
     const double k = m_ram.sun2rad != 0 ? double(m_ram.sun2rad) : 0.0434;
-    double dPA = (s.azimuth - m_axis[0].pos + m_ram.sofs[0]) / k;
-    double dSA = (s.elevation - m_axis[1].pos + m_ram.sofs[1]) / k;
+    // The sensor sits on the tracker: it sees the sun against the astronomical pointing.
+    double dPA = (s.azimuth - (m_axis[0].pos + m_ram.aofs[0] / CountsPerRad) + m_ram.sofs[0]) / k;
+    double dSA = (s.elevation - (m_axis[1].pos + m_ram.aofs[1] / CountsPerRad) + m_ram.sofs[1]) / k;
     dPA = std::clamp(dPA, -1.0, 1.0);
     dSA = std::clamp(dSA, -1.0, 1.0);
     const double a = dPA * total, b = dSA * total;

@@ -8,10 +8,12 @@
 // - Tracker co-ordinates: PA is the azimuth from south (west positive), SA the
 //   elevation, both in radians. Astronomical targets become tracker targets by
 //   subtracting the block's axis offsets (counts).
-// - GetPos: trg = {target PA, target SA, sun azimuth, sun elevation},
-//   pos = {PA, SA, PA in astro, SA in astro}, raw = {encoder PA, encoder SA,
-//   Hall PA, Hall SA} (9380 encoder counts per turn, 3 Hall counts per encoder
-//   count), flg = axis status flags.
+// - GetPos: trg = {target PA astro, target SA astro, target PA tracker,
+//   target SA tracker}, pos = {PA astro, SA astro, PA tracker, SA tracker},
+//   raw = {encoder PA, encoder SA, Hall PA, Hall SA} (9380 encoder counts per
+//   turn, 3 Hall counts per encoder count, both from the tracker angle),
+//   flg = axis status flags. In SUN and CLOCK mode the astronomical target is
+//   the sun (while it stands above the block's low elevation).
 // - SetPos answers 0 (accepted), 1 (target beyond the travel range: clipped),
 //   3 (not in REMOTE or test mode).
 // - FindZero: bits 0/1 search PA ccw/cw, bits 8/9 search SA ccw/cw; a search takes
@@ -23,7 +25,13 @@
 // - ROMPrw: 0 flash to RAM, 1 RAM to flash, 2 erase flash (to the default
 //   block); answer 0, or 1 for another code. GetROMP's romstatus is 0 when RAM
 //   equals flash, 1 when it differs.
-// - GetLog(-1) clears the log and answers "log cleared".
+// - Clock: SetDateTime takes a two-digit year (2000 + yy mod 100) and keeps the
+//   day of week as sent, running on from it day by day; a date that does not
+//   exist (31.02.) is refused with a log entry and the clock runs on as it was.
+// - Message log: one entry per event (mode and sub-mode changes, clock set, zero
+//   found, limits), "nnnn hh:mm:ss text"; entries keep their index until
+//   GetLog(-1) clears the log and answers "log cleared". A full log (1000
+//   entries) keeps its first entries and ends with a "log full" entry.
 // - ADC signals: 0 supply, 1 temperature, 2 PA motor current, 3 SA motor
 //   current, 4..7 sun-sensor quadrants; raw = 12-bit counts of a 3.3 V
 //   converter, volts, physical = V, degrees Celsius, A, A, plain.
@@ -40,7 +48,8 @@
 
 class TrackerModel {
 public:
-    // monotonicMs: a steady millisecond clock; the RTC starts at startTime.
+    // monotonicMs: a steady millisecond clock, first read when the model is first used; the RTC
+    // shows startTime at that moment.
     TrackerModel(std::function<qint64()> monotonicMs, const QDateTime& startTime);
 
     // Text lines the controller prints between frames, and at which remote level.
@@ -83,6 +92,7 @@ public:
 
     static constexpr double Speed = 0.1;         // rad/s toward a target
     static constexpr qint64 SearchMs = 2000;     // one zero search
+    static constexpr int MaxLogEntries = 1000;   // the message log's capacity
 
 private:
     struct Axis {
@@ -108,4 +118,6 @@ private:
     QHash<uint32_t, uint8_t> m_mem;
     QList<QByteArray> m_log;
     int m_logNumber = 0;
+    int m_loggedSubmode = -1; // the sub-mode last seen by advance()
+    qint64 m_dwSet = -1;      // the day of week sent with the last clock setting (-1: none)
 };

@@ -1,5 +1,7 @@
 #include "TrackerServer.h"
 
+#include "rpc/RPC.h"
+
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +19,7 @@ void putText(QByteArray& b, const QByteArray& text) {
     b.append(text);
 }
 uint32_t arg(const QByteArray& call, int i) {
-    const int at = 32 + 4 * i;
+    const int at = CallHeaderSize + 4 * i;
     return call.size() >= at + 4 ? qFromLittleEndian<uint32_t>(call.constData() + at) : 0;
 }
 float argF(const QByteArray& call, int i) { return std::bit_cast<float>(arg(call, i)); }
@@ -26,6 +28,12 @@ QByteArray frameOf(const QByteArray& payload) {
     return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size()));
 }
 } // namespace
+
+const char* FaultName(ReplyFault fault) {
+    static const char* const names[ReplyFaultCount] = {"none",     "no reply",    "late",          "bad checksum",
+                                                       "cut short", "text before", "unasked after", "echo"};
+    return names[int(fault)];
+}
 
 TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent)
     : QObject(parent), m_fd(fd), m_model(model), m_readNotifier(fd, QSocketNotifier::Read),
@@ -96,9 +104,63 @@ void TrackerServer::typed(uint8_t c) {
     }
 }
 
+void TrackerServer::setFaultMix(double share, quint32 seed) {
+    m_mixShare = std::clamp(share, 0.0, 1.0);
+    m_mixSeed = seed;
+}
+
+ReplyFault TrackerServer::drawFault() {
+    // The n-th call draws from its own sequence: the same seed gives it the same fault (and
+    // the same delay or cut), whatever the calls before it were.
+    m_mix.seed(m_mixSeed ^ (quint32(callsReceived) * 2654435761u));
+    if (m_mixShare <= 0 || m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
+    return ReplyFault(1 + m_mix.bounded(ReplyFaultCount - 1));
+}
+
+void TrackerServer::tag(QByteArray& payload, ReplyFault fault) {
+    if (!tagReplies || payload.size() < ReplyHeaderSize) return;
+    sent.append({callsReceived, fault, int(payload.size())});
+    qToLittleEndian<uint32_t>(uint32_t(sent.size()), payload.data() + 12);
+}
+
+QByteArray TrackerServer::withFault(ReplyFault fault, const QByteArray& call, QByteArray reply, int& delayMs) {
+    switch (fault) {
+    case ReplyFault::None: break;
+    case ReplyFault::NoReply: tag(reply, fault); return {}; // counted, not sent
+    case ReplyFault::Late: delayMs = int(m_mix.bounded(401)); break;
+    case ReplyFault::BadChecksum: {
+        tag(reply, fault);
+        QByteArray frame = frameOf(reply);
+        frame[frame.size() - 2] = char(frame[frame.size() - 2] == 0x55 ? 0x56 : 0x55);
+        return frame;
+    }
+    case ReplyFault::CutShort:
+        tag(reply, fault);
+        if (m_mix.bounded(2) == 0) {
+            const QByteArray frame = frameOf(reply);
+            return frame.left(1 + int(m_mix.bounded(qint64(frame.size() - 2))));
+        }
+        // A whole frame with a good checksum that ends before the results do.
+        return frameOf(reply.left(int(m_mix.bounded(qint64(reply.size())))));
+    case ReplyFault::TextBefore:
+        tag(reply, fault);
+        return "note: text inside the stream\r\n" + frameOf(reply);
+    case ReplyFault::UnaskedAfter: {
+        tag(reply, ReplyFault::None);
+        QByteArray unasked = reply.left(ReplyHeaderSize);
+        while (unasked.size() < reply.size()) unasked.append(char(m_mix.bounded(256)));
+        tag(unasked, fault);
+        return frameOf(reply) + frameOf(unasked);
+    }
+    case ReplyFault::Echo: tag(reply, fault); return frameOf(call) + frameOf(reply);
+    }
+    tag(reply, fault);
+    return frameOf(reply);
+}
+
 void TrackerServer::onCall(const QByteArray& call) {
     ++callsReceived;
-    if (call.size() < 32) return;
+    if (call.size() < CallHeaderSize) return;
     if (faults.dropFirst) {
         if (call != m_lastDropped) {
             m_lastDropped = call;
@@ -107,56 +169,67 @@ void TrackerServer::onCall(const QByteArray& call) {
         m_lastDropped.clear();
     }
     if (faults.dropShare > 0 && m_random.generateDouble() < faults.dropShare) return;
-    const QByteArray reply = answer(call);
+    // The model answers first: a reply that the fault mix loses on the way was still carried out.
+    QByteArray reply = answer(call);
     if (reply.isEmpty()) return;
 
+    const ReplyFault mixed = drawFault();
+    int delayMs = faults.lateMs;
     QByteArray bytes;
     if (faults.textInStream) bytes += "note: text inside the stream\r\n";
     if (faults.strayFrame) {
         // An unasked frame that arrives while no call waits.
-        QByteArray stray(20, '\0');
+        QByteArray stray(ReplyHeaderSize, '\0');
         put(stray, 0xDEADBEEF);
-        QTimer::singleShot(faults.lateMs + 30, this, [this, stray] { queue(frameOf(stray)); });
+        tag(stray, ReplyFault::UnaskedAfter);
+        QTimer::singleShot(faults.lateMs + 30, this, [this, stray] {
+            queue(frameOf(stray));
+            ++unaskedSent;
+        });
     }
-    QByteArray frame = frameOf(reply);
+    if (faults.headerOnly) reply.truncate(ReplyHeaderSize);
+    if (faults.echo) bytes += frameOf(call);
+    QByteArray frame = withFault(mixed, call, reply, delayMs);
+    if (frame.isEmpty()) return;
     if (faults.badChecksum) frame[frame.size() - 2] = char(frame[frame.size() - 2] == 0x55 ? 0x56 : 0x55);
     if (faults.cutReply) frame.truncate(frame.size() / 2);
     bytes += frame;
     ++repliesSent;
-    if (faults.lateMs > 0)
-        QTimer::singleShot(faults.lateMs, this, [this, bytes] { queue(bytes); });
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, [this, bytes] { queue(bytes); });
     else
         queue(bytes);
 }
 
 QByteArray TrackerServer::answer(const QByteArray& call) {
-    const uint32_t proc = qFromBigEndian<uint32_t>(call.constData() + 20);
+    const uint32_t proc = qFromBigEndian<uint32_t>(call.constData() + 20); // the call header's proc
     QByteArray r;
     r.append(call.left(4));            // xid
     r.append("\0\0\0\1", 4);           // REPLY
     r.append(QByteArray(12, '\0'));    // accepted, no verifier, success
     TrackerModel& m = m_model;
     switch (proc) {
-    case 0: put(r, m.version()); putText(r, m.identity()); break;
-    case 1: {
+    case fWhoAmI: put(r, m.version()); putText(r, m.identity()); break;
+    case fSetROMP: {
         TIROM b{};
-        if (call.size() >= 32 + 148) std::memcpy(&b, call.constData() + 32, 148);
+        if (call.size() >= CallHeaderSize + IROMSize) std::memcpy(&b, call.constData() + CallHeaderSize, IROMSize);
+        if (faults.romDrift) b.serno += 1; // a read-back then differs from what was sent
         m.setRom(b);
         break;
     }
-    case 2: r.append(reinterpret_cast<const char*>(&m.rom()), 148); put(r, m.romStatus()); break;
-    case 3: put(r, m.romRw(arg(call, 0))); break;
-    case 4: m.setDateTime({arg(call, 0), arg(call, 1), arg(call, 2), arg(call, 3), arg(call, 4), arg(call, 5),
+    case fGetROMP: r.append(reinterpret_cast<const char*>(&m.rom()), IROMSize); put(r, m.romStatus()); break;
+    case fROMPrw: put(r, m.romRw(arg(call, 0))); break;
+    case fSetDateTime: m.setDateTime({arg(call, 0), arg(call, 1), arg(call, 2), arg(call, 3), arg(call, 4), arg(call, 5),
                            arg(call, 6)}); break;
-    case 5: {
+    case fGetDateTime: {
         const TRTC t = m.dateTime();
         for (uint32_t w : {t.yy, t.mm, t.dd, t.ho, t.mi, t.se, t.dw}) put(r, w);
         break;
     }
-    case 6: put(r, m.setMode(arg(call, 0))); break;
-    case 7: put(r, m.mode()); put(r, m.submode()); break;
-    case 8: put(r, m.setPos(arg(call, 0), argF(call, 1), argF(call, 2))); break;
-    case 9: {
+    case fSetMode: put(r, m.setMode(arg(call, 0))); break;
+    case fGetMode: put(r, m.mode()); put(r, m.submode()); break;
+    case fSetPos: put(r, m.setPos(arg(call, 0), argF(call, 1), argF(call, 2))); break;
+    case fGetPos: {
         const auto p = m.position();
         put(r, m.mode());
         put(r, m.submode());
@@ -166,9 +239,9 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
         put(r, p.flg);
         break;
     }
-    case 10: for (float v : m.sun()) putF(r, v); break;
-    case 11: put(r, m.getMem(arg(call, 0), arg(call, 1))); break;
-    case 12: {
+    case fGetSun: for (float v : m.sun()) putF(r, v); break;
+    case fGetMem: put(r, m.getMem(arg(call, 0), arg(call, 1))); break;
+    case fSetMem: {
         uint32_t adr = arg(call, 0);
         int32_t n = int32_t(arg(call, 1)), v = int32_t(arg(call, 2));
         m.setMem(adr, n, v);
@@ -177,12 +250,12 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
         put(r, uint32_t(v));
         break;
     }
-    case 13: put(r, uint32_t(m.findZero(int32_t(arg(call, 0))))); break;
-    case 15: m.advance(); put(r, m.axisStatus()); break;
-    case 16: putText(r, m.logEntry(int32_t(arg(call, 0)))); break;
-    case 17: m.runMotors(int32_t(arg(call, 0)), int32_t(arg(call, 1)), int32_t(arg(call, 2))); break;
-    case 18: for (float v : m.adc(arg(call, 0))) putF(r, v); break;
-    case 19: put(r, m.setLogLevel(arg(call, 0))); break;
+    case fFindZero: put(r, uint32_t(m.findZero(int32_t(arg(call, 0))))); break;
+    case fChkAxis: m.advance(); put(r, m.axisStatus()); break;
+    case fGetLog: putText(r, m.logEntry(int32_t(arg(call, 0)))); break;
+    case fRunMot: m.runMotors(int32_t(arg(call, 0)), int32_t(arg(call, 1)), int32_t(arg(call, 2))); break;
+    case fGetADC: for (float v : m.adc(arg(call, 0))) putF(r, v); break;
+    case fSetLogMode: put(r, m.setLogLevel(arg(call, 0))); break;
     default: return {};
     }
     return r;

@@ -7,10 +7,25 @@
 #include "link/Framing.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
+
+// One misbehaviour of the random fault mix, drawn per reply.
+enum class ReplyFault : uint8_t {
+    None,
+    NoReply,      // the call goes unanswered
+    Late,         // the reply is held back 0 to 400 ms
+    BadChecksum,  // the reply's checksum is wrong
+    CutShort,     // the reply breaks off before its end byte, or is a whole frame that is too short
+    TextBefore,   // a text line goes just before the reply
+    UnaskedAfter, // an unasked frame of the reply's length follows it at once
+    Echo,         // the line echoes the call back before the reply
+};
+constexpr int ReplyFaultCount = 8;
+const char* FaultName(ReplyFault fault);
 
 struct TrackerFaults {
     double dropShare = 0;     // share of calls that get no reply (0..1)
@@ -20,6 +35,9 @@ struct TrackerFaults {
     bool strayFrame = false;  // an unasked frame follows each reply 30 ms later
     bool textInStream = false;// a text line goes before each reply
     bool cutReply = false;    // replies stop short of their end byte
+    bool echo = false;        // the line gives each call back before the reply
+    bool headerOnly = false;  // replies are whole frames that end after the header
+    bool romDrift = false;    // SetROMP keeps the block with its serial number one higher
 };
 
 class TrackerServer : public QObject {
@@ -30,6 +48,23 @@ public:
     TrackerFaults faults;
     int callsReceived = 0;
     int repliesSent = 0;
+    int unaskedSent = 0; // stray frames written (--stray-frame)
+
+    // Every reply (share 0..1) draws one fault of the mix, all faults alike, from `seed` and
+    // the call's number: the same seed repeats the same run.
+    void setFaultMix(double share, quint32 seed);
+    double faultShare() const { return m_mixShare; }
+
+    // What went out for each reply and unasked frame, for a run that checks its results:
+    // with tagReplies on, bytes 12..15 of every frame's header (the verifier, which the
+    // program does not examine) carry its number here, counted from 1.
+    struct SentReply {
+        int call;         // callsReceived when it was made
+        ReplyFault fault;
+        int size;         // payload bytes of the whole reply, before any fault shortened it
+    };
+    bool tagReplies = false;
+    QList<SentReply> sent;
 
     // Prints one text line (CR LF appended) between frames.
     void print(const QByteArray& line);
@@ -46,6 +81,11 @@ private:
     void onCall(const QByteArray& call);
     void typed(uint8_t c);
     void statusTick();
+    ReplyFault drawFault();
+    // Marks a reply payload with its number when tagging is on.
+    void tag(QByteArray& payload, ReplyFault fault);
+    // The bytes that go out for one reply under one fault of the mix (empty: none).
+    QByteArray withFault(ReplyFault fault, const QByteArray& call, QByteArray reply, int& delayMs);
 
     int m_fd;
     TrackerModel& m_model;
@@ -58,4 +98,7 @@ private:
     QTimer m_status;
     int m_ticks = 0;
     QRandomGenerator m_random{20140305};
+    double m_mixShare = 0;
+    quint32 m_mixSeed = 0;
+    QRandomGenerator m_mix;
 };

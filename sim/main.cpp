@@ -1,4 +1,5 @@
 // korva-tracker: the virtual tracker on a pseudo-terminal.
+#include "KorvaVersion.h"
 #include "TrackerModel.h"
 #include "TrackerServer.h"
 #include "common/QuitOnSignals.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,9 +26,11 @@ static QString defaultLink() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-tracker"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(KorvaVersion));
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("A virtual tracker controller on a pseudo-terminal."));
     cli.addHelpOption();
+    cli.addVersionOption();
     const QCommandLineOption link("link", "Symbolic link to the serial device (default: " + defaultLink() + ").",
                                   "PATH", defaultLink());
     const QCommandLineOption drop("drop", "Share of calls left without reply (0..1).", "SHARE", "0");
@@ -36,9 +40,29 @@ int main(int argc, char** argv) {
     const QCommandLineOption stray("stray-frame", "An unasked frame follows each reply 30 ms later.");
     const QCommandLineOption text("text-in-stream", "A text line goes before each reply.");
     const QCommandLineOption cut("cut-reply", "Replies stop short of their end byte.");
+    const QCommandLineOption romDrift("rom-drift", "SetROMP keeps the block with its serial number one higher.");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
-    cli.addOptions({link, drop, dropFirst, late, badSum, stray, text, cut, level});
+    const QCommandLineOption faultRate("fault-rate",
+                                       "Share of replies (0..1) that get one fault drawn at random: no reply, late "
+                                       "by 0-400 ms, bad checksum, cut short, text before, unasked frame after, "
+                                       "echo of the call.",
+                                       "P", "0");
+    const QCommandLineOption seed("seed", "Seed of the fault mix (default: a random one, printed).", "S");
+    cli.addOptions({link, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed});
+    cli.addOption(romDrift);
     cli.process(app);
+    bool rateOk = false;
+    const double rate = cli.value(faultRate).toDouble(&rateOk);
+    if (!rateOk || !(rate >= 0 && rate <= 1)) {
+        std::fprintf(stderr, "korva-tracker: --fault-rate takes a share from 0 to 1\n");
+        return 2;
+    }
+    bool seedOk = true;
+    const quint32 mixSeed = cli.isSet(seed) ? cli.value(seed).toUInt(&seedOk) : QRandomGenerator::system()->generate();
+    if (!seedOk) {
+        std::fprintf(stderr, "korva-tracker: --seed takes a whole number from 0 to 4294967295\n");
+        return 2;
+    }
 
     int master = -1, slave = -1;
     char name[256] = {};
@@ -73,6 +97,13 @@ int main(int argc, char** argv) {
     server.faults.strayFrame = cli.isSet(stray);
     server.faults.textInStream = cli.isSet(text);
     server.faults.cutReply = cli.isSet(cut);
+    server.faults.romDrift = cli.isSet(romDrift);
+    if (rate > 0) {
+        server.setFaultMix(rate, mixSeed);
+        // On standard error: the first line of standard output is the device's path.
+        std::fprintf(stderr, "korva-tracker: fault rate %g, seed %u (repeat with --fault-rate %g --seed %u)\n", rate,
+                     mixSeed, rate, mixSeed);
+    }
     server.startStatusOutput();
 
     QuitOnSignals quitOnSignals;

@@ -12,7 +12,7 @@ for _ in $(seq 50); do [ -e "$tmp/tracker" ] && break; sleep 0.1; done
 mkdir -p "$tmp/config/Velmora" "$tmp/rec" "$tmp/shots"
 printf '[Software\\Velmora\\KorvaCfg]\n"MyPath"="%s/"\n\n[Software\\Velmora\\KorvaCfg\\iCom]\n"Port"="%s"\n' \
   "$tmp/rec" "$tmp/tracker" > "$tmp/config/Velmora/KorvaCfg.reg"
-XDG_CONFIG_HOME="$tmp/config" xvfb-run -a -s "-screen 0 1280x800x24" "$shots_bin" "$tmp/shots" 2>/dev/null
+XDG_CONFIG_HOME="$tmp/config" xvfb-run -a -s "-screen 0 1280x800x24" "$shots_bin" "$tmp/shots" main-window.png save-window.png 2>/dev/null
 test -s "$tmp/shots/main-window.png"
 test -s "$tmp/shots/save-window.png"
 # The tracker's text went into the recording, time-stamped.

@@ -3,6 +3,7 @@
 // dialogs are answered by the test.
 #include "LinkFixture.h"
 #include "app/KorvaCfg2.h"
+#include "app/Style.h"
 #include "app/UAbout.h"
 #include "app/UComsettings.h"
 #include "app/UiAp.h"
@@ -19,10 +20,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
-
-namespace {
-}
+#include <QUrl>
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -48,12 +48,13 @@ class TestApp : public QObject {
         app->CreateWindows();
         app->FiAp->requestTermination = [this] { ++terminations; };
     }
+    // Lines reach the text area in batches: what waits is put there first.
     QStringList terminal() const {
-        QTest::qWait(40); // lines reach the text area in batches, at most 25 ms late
+        app->FiAp->terminal().flush();
         return app->FiAp->Memo1->toPlainText().split(u'\n');
     }
     void clearTerminal() {
-        QTest::qWait(40);
+        app->FiAp->terminal().flush();
         app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
     }
     template <typename T>
@@ -221,11 +222,18 @@ private slots:
         Pty pty; // nobody answers
         preset("iCom/Port", pty.devicePath());
         start();
-        QTimer::singleShot(30, app->FiAp.get(), [this] { app->FiAp->close(); });
-        QElapsedTimer t;
-        t.start();
+        // The window is closed as soon as the first call frame has gone out.
+        QByteArray sent;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, app->FiAp.get(), [&] {
+            sent += pty.readAvailable(0);
+            if (sent.contains('\x03') && app->FiAp->isVisible()) app->FiAp->close();
+        });
+        watch.start(5);
         action("meWhoAmI")->trigger();
-        QVERIFY(t.elapsed() < 100); // the second attempt never started
+        watch.stop();
+        sent += pty.readAvailable(20);
+        QCOMPARE(sent.count('\x03'), 1); // the second attempt never started
         QCOMPARE(terminations, 1);
         QVERIFY(!app->FiAp->MyIO().LogOpen());
         QVERIFY(!app->CIF->iCom.isOpen());
@@ -239,9 +247,6 @@ private slots:
         QLineEdit* label = find<QLineEdit>(s, "edLabel");
         QCOMPARE(s->windowTitle(), "Save-Parameters");
         QCOMPARE(label->text(), "Primer");
-        label->setText(QString(26, u'x'));
-        QCOMPARE(app->Params.MyLabel(), "Primer");
-        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), "Primer");
         label->setText(QString());
         QCOMPARE(app->Params.MyLabel(), QString());
 
@@ -274,6 +279,52 @@ private slots:
         QVERIFY(s->isVisible());
     }
 
+    // A label goes into every generated file name: one that could not stand there is refused
+    // with a message, and the field, the label in use and the store keep the previous one.
+    void labelField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("used");    // the label in use (and in the store) afterwards
+        QTest::addColumn<QString>("message"); // part of the message shown; empty: none
+        QTest::newRow("separator") << "Site3/North" << "Primer" << "\"/\"";
+        QTest::newRow("NUL") << QString("Site3") + QChar(0) + "North" << "Primer" << "control character 0";
+        QTest::newRow("25 characters") << QString(25, u'y') << QString(25, u'y') << "";
+        // The field takes no more than the store does: what it shows is what is used.
+        QTest::newRow("26 characters") << QString(26, u'y') << QString(25, u'y') << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive colon") << "C:North" << "Primer" << "\":\"";
+#endif
+    }
+    void labelField() {
+        QFETCH(QString, typed);
+        QFETCH(QString, used);
+        QFETCH(QString, message);
+        start();
+        QLineEdit* label = find<QLineEdit>(app->FSave.get(), "edLabel");
+        label->setText(typed);
+        QCOMPARE(label->text(), used);
+        QCOMPARE(app->Params.MyLabel(), used);
+        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), used);
+        if (message.isEmpty()) {
+            QCOMPARE(dialogs.shown, QStringList());
+        } else {
+            QCOMPARE(dialogs.shown.size(), 1);
+            QVERIFY2(dialogs.shown[0].contains(message), qPrintable(dialogs.shown[0]));
+        }
+        clock.advance(1);
+        find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);
+        find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(true);
+        QCOMPARE(app->FiAp->MyIO().FilePath(), dir->filePath("20140305_140710_" + used + ".log"));
+    }
+
+    // A label in the store that the field would refuse is not used either.
+    void storedLabelThatBreaksFileNames() {
+        preset("MyLabel", "../elsewhere/x");
+        start();
+        QCOMPARE(app->Params.MyLabel(), "Primer");
+        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), "Primer");
+        QVERIFY(QFileInfo::exists(dir->filePath("20140305_140709_Primer.log")));
+    }
+
     void durationOutsideListSelectsDefault() {
         preset("Duration", 9);
         start();
@@ -300,6 +351,18 @@ private slots:
         QVERIFY(app->CIF->iCom.isOpen());
         QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
 
+        // Shown again, the list holds the port in use although the system does not list it,
+        // chosen; "ok" on it reconnects.
+        w->show();
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentText(), pty.devicePath());
+        QCOMPARE(list->currentIndex(), 2);
+        clearTerminal();
+        find<QPushButton>(w, "okButton")->click();
+        QVERIFY(app->CIF->iCom.isOpen());
+        QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() +
+                                    " baud:57600 data:8 parity:None stop:1"));
+
         // Nothing selected or typed: reported, nothing changes.
         w->show();
         list->setCurrentIndex(-1);
@@ -308,6 +371,60 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{"no port selected"});
         QVERIFY(w->isVisible());
         QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
+    }
+
+    void portWindowWideEnoughForLongPath() {
+        Pty pty;
+        const QString link = dir->filePath("a-rather-long-name-for-the-link-to-the-tracker-device");
+        QVERIFY(QFile::link(pty.devicePath(), link));
+        preset("iCom/Port", link);
+        start();
+        TFComsettings* w = app->FComsettings.get();
+        w->systemPorts = [] { return QStringList{"ttyS0"}; };
+        w->show();
+        QComboBox* list = find<QComboBox>(w, "cbCOMno");
+        QCOMPARE(list->currentText(), link);
+        // After the layout has followed the list's new contents.
+        QTRY_VERIFY(list->lineEdit()->width() > list->fontMetrics().horizontalAdvance(link));
+    }
+
+    // The port-open line shows the settings the port runs with: a setting missing from the
+    // store, or one whose text names none, as its starting value.
+    void portOpenLine_data() {
+        QTest::addColumn<QStringList>("stored"); // serial values besides "Port"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("only the port") << QStringList() << "baud:57600 data:8 parity:None stop:1"
+                                       << "57600 8N1";
+        QTest::newRow("some set, some unknown")
+            << QStringList{"BaudRate=fast", "Parity=Even", "StopBits=1.5", "DataBits=7"}
+            << "baud:57600 data:7 parity:Even stop:1" << "57600 7E1";
+        QTest::newRow("all set") << QStringList{"BaudRate=115200", "Parity=Odd", "StopBits=2", "DataBits=8",
+                                                "FlowControl=Hardware"}
+                                 << "baud:115200 data:8 parity:Odd stop:2" << "115200 8O2 RTS/CTS";
+    }
+    void portOpenLine() {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, summary);
+        Pty pty;
+        preset("iCom/Port", "/dev/korva-none");
+        for (const QString& v : stored) preset("iCom/" + v.section(u'=', 0, 0), v.section(u'=', 1));
+        start();
+        // The failed open at start names the port.
+        QVERIFY(terminal().filter("reason: ").value(0).startsWith("reason: /dev/korva-none: "));
+        TFComsettings* w = app->FComsettings.get();
+        find<QComboBox>(w, "cbCOMno")->setEditText(pty.devicePath());
+        clearTerminal();
+        find<QPushButton>(w, "okButton")->click();
+        QCOMPARE(terminal(), QStringList{"Serial: com:" + pty.devicePath() + u' ' + shown});
+        QCOMPARE(app->FiAp->findChild<QLabel*>("lbSettings")->text(), summary);
+        // The store keeps what it held.
+        if (!stored.isEmpty())
+            QCOMPARE(TRegistry(store()).RawValue("iCom/" + stored[0].section(u'=', 0, 0)).toString(),
+                     stored[0].section(u'=', 1));
+        else
+            QVERIFY(!TRegistry(store()).ValueExists("iCom/BaudRate"));
     }
 
     void portListWithoutSystemPorts() {
@@ -320,8 +437,10 @@ private slots:
         w->hide();
         w->show();
         QComboBox* list = find<QComboBox>(w, "cbCOMno");
-        QCOMPARE(list->count(), 15);
+        // The list keeps its designed items, and the port in use is added to them.
+        QCOMPARE(list->count(), 16);
         QCOMPARE(list->itemText(14), "COM15");
+        QCOMPARE(list->currentText(), pty.devicePath());
     }
 
     void aboutWindow() {
@@ -340,6 +459,29 @@ private slots:
         a->hide();
         action("About1")->trigger();
         QCOMPARE(TRegistry(store()).RawValue("View_FAbout").toByteArray().size(), 17);
+    }
+
+    // A link that no program could open is shown with its address; one that opened, not at all.
+    void aboutLinksWithoutBrowser() {
+        start();
+        TFAbout* a = app->FAbout.get();
+        QList<QUrl> asked;
+        bool opens = false;
+        a->openUrl = [&](const QUrl& u) {
+            asked << u;
+            return opens;
+        };
+        QTest::mouseClick(find<QLabel>(a, "Web_Lbl"), Qt::LeftButton);
+        QTest::mouseClick(find<QLabel>(a, "Mail_Lbl"), Qt::LeftButton);
+        QCOMPARE(asked, (QList<QUrl>{QUrl(TFAbout::WebLink), QUrl(TFAbout::MailLink)}));
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY2(dialogs.shown[0].contains("https://velmora.example/korva"), qPrintable(dialogs.shown[0]));
+        QVERIFY2(dialogs.shown[1].contains("support@velmora.example") &&
+                     dialogs.shown[1].contains("\"KorvaCfg\""),
+                 qPrintable(dialogs.shown[1]));
+        opens = true;
+        QTest::mouseClick(find<QLabel>(a, "Web_Lbl"), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), 2);
     }
 };
 

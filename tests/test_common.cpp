@@ -1,4 +1,6 @@
-// Status texts, the terminal and its log, dumps, field parsers, the clock reading.
+// Status texts, the terminal and its log, dumps, field parsers, the clock reading;
+// and the tracker fixture's own clock, which the tracker tests rely on.
+#include "LinkFixture.h"
 #include "TestSeams.h"
 #include "common/Util.h"
 
@@ -196,6 +198,17 @@ private slots:
         clock.t = QDateTime(QDate(2014, 3, 15), QTime(23, 0, 0)); // a Saturday
         util.Jetzt(d);
         QCOMPARE(d.dw, 7u);
+    }
+
+    // The in-process tracker starts at the fixture's date, not centuries later.
+    void trackerFixtureStartsAtItsDate() {
+        TrackerFixture f;
+        QVERIFY(f.connect());
+        TRTC t{};
+        QCOMPARE(f.remote.GetDateTime(t), ok);
+        const QDateTime got(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)), QTime(int(t.ho), int(t.mi), int(t.se)),
+                            QTimeZone::utc());
+        QVERIFY2(qAbs(TrackerFixture::Start.secsTo(got)) < 60, qPrintable(got.toString(Qt::ISODate)));
     }
 };
 

@@ -1,5 +1,6 @@
 // korvactl end to end: the real program against the real virtual tracker on a
-// pseudo-terminal, every command through --json.
+// pseudo-terminal, every command through --json. Every run has a private settings
+// store: XDG_CONFIG_HOME points into the test's directory for the whole process.
 #include "StoreFile.h"
 
 #include <QDir>
@@ -25,9 +26,6 @@ class TestKorvactl : public QObject {
 
     Run korvactl(const QStringList& args, bool withPort = true) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        p.setProcessEnvironment(env);
         p.start(KORVACTL, (withPort ? QStringList{"--port", link} : QStringList{}) + args);
         if (!p.waitForFinished(20000)) p.kill();
         Run r{p.exitCode(), {}, p.readAllStandardOutput(), p.readAllStandardError()};
@@ -43,6 +41,7 @@ class TestKorvactl : public QObject {
 
 private slots:
     void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         link = dir.filePath("tracker");
         tracker.start(KORVA_TRACKER, {"--link", link, "--log-level", "0"});
         QVERIFY(tracker.waitForReadyRead(10000));
@@ -109,6 +108,7 @@ private slots:
         QVERIFY(r.out.startsWith("status: ok\naxisstatus: "));
     }
 
+    // A usage error sends nothing, opens no port and touches no store.
     void usageErrorsSendNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no command") << QStringList{};
@@ -121,23 +121,39 @@ private slots:
         QTest::newRow("short file") << QStringList{"put-rom", "/dev/null"};
         QTest::newRow("set-time fields") << QStringList{"set-time", "1", "2"};
         QTest::newRow("degrees") << QStringList{"set-pos", "ten", "0"};
+        QTest::newRow("nan degrees") << QStringList{"set-pos", "nan", "0"};
+        QTest::newRow("infinite degrees") << QStringList{"set-pos", "--astro", "0", "-inf"};
+        QTest::newRow("degrees beyond a float") << QStringList{"set-pos", "1e41", "0"};
+        QTest::newRow("seconds beyond a timer") << QStringList{"monitor", "--seconds", "2147484"};
+        QTest::newRow("seconds beyond 64 bit") << QStringList{"monitor", "--seconds", "99999999999999999999"};
+        QTest::newRow("seconds negative") << QStringList{"monitor", "--seconds", "-1"};
+        QTest::newRow("settings argument") << QStringList{"settings", "all"};
+        QTest::newRow("port without name") << QStringList{"--port"};
     }
     void usageErrorsSendNothing() {
         QFETCH(QStringList, args);
-        // A port that does not exist: a usage error is found before any port is opened.
+        QTemporaryDir config;
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        // A port that does not exist: a usage error is found before any port is opened.
         p.start(KORVACTL, QStringList{"--port", "/dev/korva-none"} + args);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(p.readAllStandardError().contains("usage:"));
+        QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void portCannotBeOpened() {
-        QProcess p;
-        p.start(KORVACTL, {"--port", "/dev/korva-none", "whoami"});
-        QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitCode(), 3);
-        QVERIFY(p.readAllStandardError().contains("No such file or directory"));
+        const QString message = "cannot open port /dev/korva-none: No such file or directory";
+        Run r = korvactl({"--port", "/dev/korva-none", "whoami"}, false);
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.err, "korvactl: " + message.toUtf8() + "\n");
+        QCOMPARE(r.out, QByteArray());
+        r = korvactl({"--port", "/dev/korva-none", "--json", "whoami"}, false);
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.json, (QJsonObject{{"status", "porterror"}, {"error", message}}));
     }
 
     void settingsOfAFirstStart() {

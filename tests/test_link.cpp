@@ -5,6 +5,7 @@
 #include "recording/Files.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -157,6 +158,92 @@ private slots:
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 7u);
         QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+    }
+
+    // The device goes away under a running link and comes back at the same path (an adapter
+    // plugged in again, a virtual tracker restarted): the link opens it again by itself, says
+    // so in one line with both times (recorded too), and calls work again.
+    void reconnectsToTheSamePort() {
+        TMyIO io(f->params, f->clock, f->dialogs);
+        f->params.SetPath(f->dir.path());
+        f->cif.MyIO = &io;
+        io.SetDateiname("gap");
+        io.OpenFiles(true);
+        const QString link = f->dir.filePath("tracker");
+        QVERIFY(QFile::link(f->pty.devicePath(), link));
+        QVERIFY(f->cif.ResetLink(link));
+        QSignalSpy states(&f->cif, &TCIF::linkStateChanged);
+        f->term.lines.clear();
+
+        f->peer.stop();
+        f->pty.closeSlave();
+        f->pty.closeMaster();
+        QTRY_COMPARE(f->cif.linkState(), LinkState::Lost);
+        QVERIFY(f->cif.reconnecting());
+        QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+        const int linesWhileLost = int(f->term.lines.size());
+
+        f->clock.advance(5);
+        Pty again;
+        ScriptedPeer peer(again);
+        peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.send(ScriptedPeer::replyFrame(le32(9))); };
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(again.devicePath(), link));
+        QTRY_COMPARE_WITH_TIMEOUT(f->cif.linkState(), LinkState::Open, 5000);
+        QVERIFY(!f->cif.reconnecting());
+        QCOMPARE(f->cif.portName(), link);
+        // Quiet while retrying: one line when the port is back.
+        QCOMPARE(f->term.lines.size(), linesWhileLost + 1);
+        const QString back = "serial interface reopened (lost 14.03.05 14:07:09, open again 14.03.05 14:07:14)";
+        QCOMPARE(f->term.lines.last(), back);
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(states[0][0].value<LinkState>(), LinkState::Lost);
+        QCOMPARE(states[1][0].value<LinkState>(), LinkState::Open);
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 9u);
+        io.CloseFiles();
+        QFile file(f->dir.filePath("gap.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(back.toLatin1() + "\r\n"));
+    }
+
+    // Choosing a port ends the attempts; so does turning them off.
+    void reconnectStops() {
+        QVERIFY(f->connect());
+        f->peer.stop();
+        f->pty.closeSlave();
+        f->pty.closeMaster();
+        QTRY_VERIFY(f->cif.reconnecting());
+        Pty other;
+        QVERIFY(f->cif.ResetLink(other.devicePath()));
+        QVERIFY(!f->cif.reconnecting());
+        QCOMPARE(f->cif.linkState(), LinkState::Open);
+
+        f->cif.setAutoReconnect(false);
+        other.closeSlave();
+        other.closeMaster();
+        QTRY_COMPARE(f->cif.linkState(), LinkState::Lost);
+        QVERIFY(!f->cif.reconnecting());
+    }
+
+    // A frame that the port does not take whole is not reported as sent.
+    void failedWriteIsNotSent() {
+        QVERIFY(f->connect());
+        f->cif.iCom.close();
+        QVERIFY(f->cif.iCom.open(QIODevice::ReadOnly)); // open, but every write fails
+        TPack pack;
+        pack.bc = 4;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
+        QVERIFY(!f->cif.SendData(pack));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), rtimeout);
+        QVERIFY(f->connect());
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(4))); };
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(f->peer.frames.size(), 1); // nothing of the failed call reached the line
     }
 };
 

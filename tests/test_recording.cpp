@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 class TestRecording : public QObject {
     Q_OBJECT
@@ -108,19 +110,36 @@ private slots:
         QCOMPARE(io->Dateiname(), curname);
     }
 
+    // The path command: a chosen name, also while a generated file is being recorded.
+    void chosenNameRecorded_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("nothing open") << false;
+        QTest::newRow("while recording") << true;
+    }
     void chosenNameRecorded() {
+        QFETCH(bool, recording);
+        if (recording) {
+            io->OpenFiles(false);
+            io->Line2File("g");
+        }
         io->SetDateiname("trace.txt");
         io->OpenFiles(true);
+        QCOMPARE(io->Dateiname(), QStringLiteral("trace"));
+        QCOMPARE(io->FilePath(), dir->filePath("trace.log"));
         io->Line2File("t");
         QCOMPARE(contents("trace.log"), QByteArray("05.03.14 14:07:09, t\r\n"));
+        QCOMPARE(logFiles(), recording ? QStringList({"20140305_140709_Primer.log", "trace.log"})
+                                       : QStringList{"trace.log"});
+        if (recording)
+            QCOMPARE(contents("20140305_140709_Primer.log"), QByteArray("05.03.14 14:07:09, g\r\n"));
     }
 
     void missingDirectory() {
         params->SetPath(dir->filePath("absent"));
         io->OpenFiles(false);
         QVERIFY(!io->LogOpen());
-        QCOMPARE(dialogs.shown,
-                 QStringList{"logfile " + dir->path() + "/absent/20140305_140709_Primer.log could not be created"});
+        QCOMPARE(dialogs.shown, QStringList{"logfile " + dir->path() +
+                                            "/absent/20140305_140709_Primer.log could not be created"});
     }
 
     void writeErrorRequestsTermination() {
@@ -132,6 +151,25 @@ private slots:
         io->Line2File("lost");
         QCOMPARE(dialogs.shown, QStringList{"write error log file"});
         QCOMPARE(terminationRequests, 1);
+    }
+
+    void lineCutShortIsTakenBack() {
+        io->OpenFiles(false);
+        io->Line2File("whole");
+        const QByteArray whole = contents("20140305_140709_Primer.log");
+        // The file may grow by 10 more bytes: the next line is written only in part, as on a full disk.
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t(whole.size() + 10);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        io->Line2File("a line longer than what fits");
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(dialogs.shown, QStringList{"write error log file"});
+        QCOMPARE(terminationRequests, 1);
+        QCOMPARE(contents("20140305_140709_Primer.log"), whole);
     }
 
     // Two starts in one second with the same label: the first recording survives.

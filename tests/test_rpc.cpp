@@ -2,14 +2,28 @@
 #include "LinkFixture.h"
 #include "link/PortError.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(QByteArray(s).replace(' ', "")); }
 QByteArray le32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
 QByteArray leF(float v) { return le32(std::bit_cast<uint32_t>(v)); }
 const QByteArray whoAmIResults = hex("05 01 00 00 03 00 00 00 41 42 43");
+
+// Waits, without running the event loop, until bytes wait in the input queue of the
+// device at `path` (they reach the queue a little after the peer wrote them).
+bool queued(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    pollfd p{fd, POLLIN, 0};
+    const bool ready = fd >= 0 && ::poll(&p, 1, 5000) == 1;
+    if (fd >= 0) ::close(fd);
+    return ready;
+}
 } // namespace
 
 class TestRpc : public QObject {
@@ -84,9 +98,14 @@ private slots:
         };
         uint32_t st = 0;
         QCOMPARE(f->remote.ChkAxis(st), chkserr);
-        QTest::qWait(250); // no second attempt follows
-        QCOMPARE(f->peer.frames.size(), 1);
         QCOMPARE(f->linesContaining("ERROR rtatus:chkserr").size(), 1);
+        // No second attempt: the next frame the peer sees is the next call.
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(whoAmIResults)); };
+        uint32_t v;
+        QString s;
+        QCOMPARE(f->remote.WhoAmI(v, s), ok);
+        QCOMPARE(f->peer.frames.size(), 2);
+        QCOMPARE(f->peer.frames[1].payload.mid(20, 4), hex("00000000"));
     }
 
     void lateReplyTakenBySecondAttempt() {
@@ -100,8 +119,8 @@ private slots:
     }
 
     void packetBeforeFirstCallNotRecorded() {
-        f->peer.send(ScriptedPeer::replyFrame(le32(0xAAAA)));
-        QTest::qWait(100);
+        f->peer.send(ScriptedPeer::replyFrame(le32(0xAAAA)) + "seen\r\n");
+        QTRY_COMPARE(f->linesContaining("seen").size(), 1); // the frame before it has been handled
         QCOMPARE(f->remote.RPack.bc, 0u);
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(1))); };
         uint32_t st = 0;
@@ -122,9 +141,13 @@ private slots:
         QCOMPARE(f->remote.WhoAmI(v, s), ok);
         QCOMPARE(nested, rpending);
         QCOMPARE(s, QStringLiteral("ABC"));
-        QTest::qWait(50);
-        QCOMPARE(f->peer.frames.size(), 1);
         QCOMPARE(f->peer.frames[0].payload.mid(20, 4), hex("00000000")); // the WhoAmI call, untouched
+        // Nothing of the refused call went out: the next frame is the next call.
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(3))); };
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 3u);
+        QCOMPARE(f->peer.frames.size(), 2);
     }
 
     void portNotOpenReachesCaller() {
@@ -241,30 +264,180 @@ private slots:
 
         struct TextCase {
             QByteArray results;
+            EStatus status;
             QString expected;
         };
         const QList<TextCase> logs = {
-            {le32(201) + QByteArray(201, 'x'), QString()},
-            {le32(200) + QByteArray(200, 'y'), QString(200, u'y')},
-            {le32(0), QString()},
-            {le32(5) + QByteArray("ab\0cd", 5), QStringLiteral("ab")},
-            {le32(150) + QByteArray("short"), QStringLiteral("short")}, // bounded by the reply
-            {le32(2) + QByteArray("\xE9\xFF"), QString::fromLatin1("\xE9\xFF")},
+            {le32(201) + QByteArray(201, 'x'), ok, QString()},
+            {le32(201), ok, QString()}, // counts as 0: nothing more is needed
+            {le32(200) + QByteArray(200, 'y'), ok, QString(200, u'y')},
+            {le32(0), ok, QString()},
+            {le32(5) + QByteArray("ab\0cd", 5), ok, QStringLiteral("ab")},
+            // A text cut short is a damaged reply, not a shorter text.
+            {le32(150) + QByteArray("short"), bcerror, QStringLiteral("old")},
+            {le32(2) + QByteArray("\xE9\xFF"), ok, QString::fromLatin1("\xE9\xFF")},
         };
         for (const TextCase& c : logs) {
             f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(c.results)); };
             QString s = QStringLiteral("old");
-            QCOMPARE(f->remote.GetLog(3, s), ok);
+            QCOMPARE(f->remote.GetLog(3, s), c.status);
             QCOMPARE(s, c.expected);
         }
-        // An identification text longer than the reply stops at the reply's end.
+        // So is an identification whose text length points beyond the reply.
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
             f->peer.send(ScriptedPeer::replyFrame(le32(0x101) + le32(0xFFFFFFFF) + "KORVA"));
         };
-        uint32_t v;
+        uint32_t v = 7;
         QString s;
-        QCOMPARE(f->remote.WhoAmI(v, s), ok);
-        QCOMPARE(s, QStringLiteral("KORVA"));
+        QCOMPARE(f->remote.WhoAmI(v, s), bcerror);
+        QCOMPARE(s, QStringLiteral("no answer"));
+        QCOMPARE(v, 7u);
+    }
+
+    // Frames that come before the call goes out, or after its reply, answer nothing.
+    void unaskedFramesAnswerNothing_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("waiting when the port opens") << "before opening";
+        QTest::newRow("arrived between two calls") << "between calls";
+        QTest::newRow("right behind the reply") << "behind the reply";
+    }
+    void unaskedFramesAnswerNothing() {
+        QFETCH(QString, when);
+        const QByteArray stale = ScriptedPeer::replyFrame(le32(0xBAD));
+        uint32_t axis = 0;
+        if (when == "before opening") {
+            f->cif.FormClose();
+            f->pty.write(stale);
+            QVERIFY(queued(f->pty.devicePath()));
+            QVERIFY(f->connect());
+        } else {
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                f->peer.send(ScriptedPeer::replyFrame(le32(1)) + (when == "behind the reply" ? stale : QByteArray()));
+            };
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            QCOMPARE(axis, 1u);
+            if (when == "between calls") {
+                f->pty.write(stale);
+                QVERIFY(queued(f->pty.devicePath()));
+            }
+        }
+        // The call's own reply comes a little later than the unasked frame would be read.
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(2)), 30); };
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 2u);
+        QCOMPARE(f->remote.RPack.user[20], uint8_t(2));
+    }
+
+    // A half-duplex line gives the call back before the reply; the retry rule is unchanged.
+    void echoIsNotTheReply() {
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            f->peer.send(ScriptedPeer::frame(call.payload));
+            f->peer.send(ScriptedPeer::replyFrame(le32(0x2028)), 20);
+        };
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 0x2028u);
+        QCOMPARE(f->peer.frames.size(), 1);
+
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) { f->peer.send(ScriptedPeer::frame(call.payload)); };
+        axis = 7;
+        QCOMPARE(f->remote.ChkAxis(axis), rtimeout);
+        QCOMPARE(axis, 0x2028u); // from the last reply, as after any time-out
+        QTRY_COMPARE(f->peer.frames.size(), 3);
+    }
+
+    // Each operation knows how many result bytes it needs; fewer end the exchange with
+    // bcerror at once, and nothing is read from bytes that did not arrive.
+    void shortReplies_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<float>("trg0");
+        const QByteArray full = hex("03000000 01000000") + leF(1.5f) + QByteArray(44, '\x01') + le32(0x2020);
+        QTest::newRow("empty frame") << hex("02 03") << int(bcerror) << -1.0f;
+        QTest::newRow("header only") << ScriptedPeer::replyFrame({}) << int(bcerror) << -1.0f;
+        QTest::newRow("one byte short") << ScriptedPeer::replyFrame(full.left(59)) << int(bcerror) << -1.0f;
+        QTest::newRow("exactly the results") << ScriptedPeer::replyFrame(full) << int(ok) << 1.5f;
+        QTest::newRow("longer than needed") << ScriptedPeer::replyFrame(full + "more") << int(ok) << 1.5f;
+        QTest::newRow("any header") << ScriptedPeer::frame(QByteArray(20, '\xA5') + full) << int(ok) << 1.5f;
+    }
+    void shortReplies() {
+        QFETCH(QByteArray, frame);
+        QFETCH(int, status);
+        QFETCH(float, trg0);
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(frame); };
+        Emode mode = SUN;
+        Esubm subm = DAY;
+        Single4 trg = {-1, -1, -1, -1}, pos{};
+        Int4 raw{};
+        uint32_t flg = 9;
+        QCOMPARE(int(f->remote.GetPos(mode, subm, trg, pos, raw, flg)), status);
+        QCOMPARE(trg[0], trg0);
+        QCOMPARE(mode, status == ok ? REMOTE : SUN);
+        QCOMPARE(flg, status == ok ? 0x2020u : 9u);
+        QCOMPARE(f->peer.frames.size(), 1); // no retry
+        if (status == bcerror) QCOMPARE(f->linesContaining("ERROR rtatus:bcerror").size(), 1);
+    }
+
+    void shortTextAndHeaderOnlyResults() {
+        // Text results need their length word (and the version before it); the text is bounded
+        // by what arrived. A procedure without results is content with the header.
+        struct Case {
+            const char* name;
+            QByteArray results;
+            std::function<EStatus(TRemote&, QString&)> call;
+            EStatus status;
+            QString text;
+        };
+        uint32_t v = 0;
+        const QList<Case> cases = {
+            {"WhoAmI without its length word", hex("05 01 00 00 03 00"), [&](TRemote& r, QString& s) { return r.WhoAmI(v, s); },
+             bcerror, "no answer"},
+            {"GetLog without its length word", hex("02 00"), [](TRemote& r, QString& s) { return r.GetLog(0, s); },
+             bcerror, "unchanged"},
+            {"GetLog with the word only", le32(0), [](TRemote& r, QString& s) { return r.GetLog(0, s); }, ok, ""},
+            {"SetROMP with the header only", {}, [](TRemote& r, QString&) { return r.SetROMP(TIROM{}); }, ok,
+             "unchanged"},
+        };
+        for (const Case& c : cases) {
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(c.results)); };
+            QString s = QStringLiteral("unchanged");
+            QVERIFY2(c.call(f->remote, s) == c.status, c.name);
+            QVERIFY2(s == c.text, c.name);
+        }
+    }
+
+    // After an exchange that needed its second attempt, the other attempt's reply still
+    // comes; it must not answer the next call.
+    void duplicateAfterRetryAnswersNothing() {
+        // Both attempts of the first call are answered late: the first reply is taken by the second
+        // attempt, the second reply comes later and (without the mend) would answer the next call.
+        // Later calls are answered at once, but never before that late second reply has gone out.
+        bool lateSent = false;
+        QByteArray behind;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            const QByteArray reply = ScriptedPeer::replyFrame(le32(100 + index));
+            if (index == 0) {
+                f->peer.send(reply, 150);
+            } else if (index == 1) {
+                QTimer::singleShot(120, &f->peer, [&, reply] {
+                    f->pty.write(reply);
+                    lateSent = true;
+                    if (!behind.isEmpty()) f->peer.send(behind, 30);
+                });
+            } else if (lateSent) {
+                f->peer.send(reply, 5);
+            } else {
+                behind += reply;
+            }
+        };
+        QList<uint32_t> values;
+        for (int call = 0; call < 3; ++call) {
+            uint32_t axis = 0;
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            values << axis;
+        }
+        QCOMPARE(values, (QList<uint32_t>{100, 102, 103}));
+        QCOMPARE(f->peer.frames.size(), 4);
     }
 
     void everyOperationTimesOut() {

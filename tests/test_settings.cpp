@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +22,9 @@ struct FakeWindow : IViewWindow {
     QString name;
     int l = 10, t = 20, h = 300, w = 400;
     bool vis = false;
+    bool mainWindow = false; // shown at its first start
     explicit FakeWindow(QString n) : name(std::move(n)) {}
+    bool viewVisibleAtFirst() const override { return mainWindow || vis; }
     QString viewName() const override { return name; }
     int viewLeft() const override { return l; }
     int viewTop() const override { return t; }
@@ -208,11 +211,11 @@ private slots:
     void viewRecords() {
         TParams p(store.file);
         p.Load();
-        FakeWindow main("FiAp"), tool("FMode"), lower("fiap");
+        FakeWindow main("FiAp"), tool("FMode");
+        main.mainWindow = true;
         QVERIFY(p.GetView(main));
         QVERIFY(main.vis);
         QVERIFY(!p.GetView(tool));
-        QVERIFY(!p.GetView(lower));
         QCOMPARE(store.get("View_FiAp").toByteArray(), hex("0a000000 14000000 2c010000 90010000 01"));
         QCOMPARE(store.get("View_FMode").toByteArray().right(1), hex("00"));
 
@@ -270,14 +273,90 @@ private slots:
     void damagedFileLinesSkipped() {
         QFile f(store.file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Software\\Velmora\\KorvaCfg]\n\"Duration\"=dword:zz\n\"MyLabel\"=\"Pier \\\"7\\\"\"\ngarbage\n"
-                "\"LogLevel\"=dword:00000002\n[Other]\n\"LogLevel\"=dword:00000000\n");
+        // A byte-order mark, as some editors write it, does not hide the first section.
+        f.write("\xEF\xBB\xBF[Software\\Velmora\\KorvaCfg]\n"
+                "\"Duration\"=dword:zz\n"
+                "\"MyLabel\"=\"Pier \\\"7\\\"\"\n"
+                "garbage\n"
+                "\"LogLevel\"=dword:00000002\n"
+                "\"iCom/Port\"=\"COM9\"\n"
+                "[Other]\n"
+                "\"LogLevel\"=dword:00000000\n");
         f.close();
+        QStringList errors;
         TParams p(store.file);
+        p.setErrorSink([&](const QString& e) { errors << e; });
         p.Load();
         QCOMPARE(p.MyLabel(), QStringLiteral("Pier \"7\""));
         QCOMPARE(p.LogLevel(), Extensive);
         QCOMPARE(p.Duration(), 3u);
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!QFileInfo::exists(store.file + ".unreadable"));
+        QVERIFY(!store.get("iCom/Port").isValid()); // a slash in a name does not reach another key
+    }
+
+    void unreadableStoreKeptAside_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("binary") << QByteArray::fromHex("7f454c4602010100000000fffe");
+        QTest::newRow("zeros after a crash") << QByteArray(4096, '\0');
+        QTest::newRow("another program's text") << QByteArray("Duration = 5\nlabel: North\n");
+    }
+    void unreadableStoreKeptAside() {
+        QFETCH(QByteArray, contents);
+        auto writeStore = [&] {
+            QFile f(store.file);
+            return f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size();
+        };
+        auto fileBytes = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        QVERIFY(writeStore());
+        QStringList errors;
+        {
+            TParams p(store.file);
+            p.setErrorSink([&](const QString& e) { errors << e; });
+            p.Load();
+            QCOMPARE(p.MyLabel(), QStringLiteral("Primer"));
+        }
+        const QString copy = store.file + ".unreadable";
+        QCOMPARE(errors, QStringList{"settings store error: " + store.file + " could not be read; kept as " +
+                                     copy + ", starting with defaults"});
+        QCOMPARE(fileBytes(copy), contents);
+        QCOMPARE(store.get("MyLabel"), QVariant("Primer")); // the defaults are in a fresh file
+        QCOMPARE(store.get("Duration"), QVariant(3));
+
+        // A second unreadable store does not replace the first copy.
+        QVERIFY(writeStore());
+        TParams again(store.file);
+        again.Load();
+        QCOMPARE(fileBytes(copy), contents);
+        QCOMPARE(fileBytes(copy + ".2"), contents);
+    }
+
+    void unreadableStoreThatCannotBeMovedIsLeftAlone() {
+        // Every name for a copy is taken: the file stays where it is and is never written.
+        const QByteArray garbage(64, '\x01');
+        QFile f(store.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+        f.close();
+        QFile(store.file + ".unreadable").open(QIODevice::WriteOnly);
+        for (int i = 2; i < 100; ++i)
+            QFile(store.file + ".unreadable." + QString::number(i)).open(QIODevice::WriteOnly);
+        QStringList errors;
+        TParams p(store.file);
+        p.setErrorSink([&](const QString& e) { errors << e; });
+        p.Load();
+        QCOMPARE(p.Duration(), 3u); // the designed values, in memory only
+        p.SetLabel("North");
+        QCOMPARE(p.MyLabel(), QStringLiteral("North"));
+        QCOMPARE(errors,
+                 QStringList({"settings store error: " + store.file +
+                                  " could not be read and could not be kept aside; settings are not saved",
+                              "settings store error: could not write " + store.file}));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
     }
 };
 

@@ -3,7 +3,9 @@
 #include "LinkFixture.h"
 
 #include <QTest>
+#include <QtEndian>
 #include <cmath>
+#include <set>
 
 class TestTracker : public QObject {
     Q_OBJECT
@@ -59,6 +61,22 @@ private slots:
         QCOMPARE(b.tbits, 0u);
         QCOMPARE(f->remote.ROMPrw(7, error), ok);
         QCOMPARE(error, 1u);
+    }
+
+    // The model's time starts at its first use, so a clock started after the model was made
+    // (as the fixture's is) does not throw it centuries off.
+    void clockStartsAtItsStartingTime() {
+        TRTC t{};
+        QCOMPARE(f->remote.GetDateTime(t), ok);
+        const QDateTime start = TrackerFixture::Start;
+        QCOMPARE(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)), start.date());
+        QVERIFY(QTime(int(t.ho), int(t.mi), int(t.se)) <= start.time().addSecs(2));
+
+        bool started = false;
+        TrackerModel model([&] { return started ? qint64(5) : qint64(9'000'000'000'000); }, start);
+        started = true;
+        QCOMPARE(model.now(), start.addMSecs(0));
+        QCOMPARE(model.dateTime().yy, 24u);
     }
 
     void clockRunsFromWhenSet() {
@@ -244,24 +262,32 @@ private slots:
         QTRY_COMPARE(f->linesContaining("typed: hello").size(), 1);
     }
 
-    // Each fault: the status the engine promises and the number of frames the tracker saw.
+    // Each fault: the status the engine promises, the value it returns (the model's word at the
+    // start of its memory area; 0x11111111 is the caller's value, left as it was) and the number
+    // of frames the tracker saw.
     void faults_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
+        QTest::addColumn<uint32_t>("value");
         QTest::addColumn<int>("frames");
-        QTest::newRow("none") << "none" << int(ok) << 1;
-        QTest::newRow("silent") << "drop" << int(rtimeout) << 2;
-        QTest::newRow("first attempt only") << "dropFirst" << int(ok) << 2;
-        QTest::newRow("late, taken by the second attempt") << "late150" << int(ok) << 2;
-        QTest::newRow("later than both attempts") << "late400" << int(rtimeout) << 2;
-        QTest::newRow("bad checksum") << "badChecksum" << int(chkserr) << 1;
-        QTest::newRow("stray frame after the reply") << "strayFrame" << int(ok) << 1;
-        QTest::newRow("text inside the stream") << "textInStream" << int(ok) << 1;
-        QTest::newRow("reply cut short") << "cutReply" << int(rtimeout) << 2;
+        const uint32_t word = 0x23456789, kept = 0x11111111;
+        QTest::newRow("none") << "none" << int(ok) << word << 1;
+        QTest::newRow("silent") << "drop" << int(rtimeout) << kept << 2;
+        QTest::newRow("first attempt only") << "dropFirst" << int(ok) << word << 2;
+        QTest::newRow("late, taken by the second attempt") << "late150" << int(ok) << word << 2;
+        QTest::newRow("later than both attempts") << "late400" << int(rtimeout) << kept << 2;
+        // As the description has it: results are copied from a damaged reply, its status says so.
+        QTest::newRow("bad checksum") << "badChecksum" << int(chkserr) << word << 1;
+        QTest::newRow("stray frame after the reply") << "strayFrame" << int(ok) << word << 1;
+        QTest::newRow("text inside the stream") << "textInStream" << int(ok) << word << 1;
+        QTest::newRow("reply cut short") << "cutReply" << int(rtimeout) << kept << 2;
+        QTest::newRow("call echoed by the line") << "echo" << int(ok) << word << 1;
+        QTest::newRow("reply without results") << "headerOnly" << int(bcerror) << kept << 1;
     }
     void faults() {
         QFETCH(QString, fault);
         QFETCH(int, status);
+        QFETCH(uint32_t, value);
         QFETCH(int, frames);
         TrackerFaults& fl = f->server.faults;
         if (fault == "drop") fl.dropShare = 1.0;
@@ -272,19 +298,66 @@ private slots:
         if (fault == "strayFrame") fl.strayFrame = true;
         if (fault == "textInStream") fl.textInStream = true;
         if (fault == "cutReply") fl.cutReply = true;
-        uint32_t axis = 0;
-        QCOMPARE(int(f->remote.ChkAxis(axis)), status);
-        QTest::qWait(50);
-        QCOMPARE(f->server.callsReceived, frames);
+        if (fault == "echo") fl.echo = true;
+        if (fault == "headerOnly") fl.headerOnly = true;
+        uint32_t bytes = 0x11111111;
+        QCOMPARE(int(f->remote.GetMem(0x20000000, 4, bytes)), status);
+        QCOMPARE(bytes, value);
         if (fault == "textInStream") QCOMPARE(f->linesContaining("note: text inside the stream").size(), 1);
-        if (fault == "strayFrame") QTRY_COMPARE(f->remote.RPack.user[20], uint8_t(0xEF)); // recorded, harmless
-        // The link recovers: a clean exchange works afterwards.
+        // The link recovers at once: the next exchange gets its own answer, also while late
+        // replies, a stray frame or the other attempt's reply are still on their way.
         fl = TrackerFaults{};
-        QTest::qWait(fault == "late400" ? 500 : 0);
         uint32_t v = 0;
         QString s;
         QCOMPARE(f->remote.WhoAmI(v, s), ok);
         QCOMPARE(v, 0x101u);
+        QCOMPARE(s, QString::fromLatin1(f->model.identity()));
+        QCOMPARE(f->server.callsReceived, frames + 1);
+        if (fault == "strayFrame") {
+            // The stray frame comes 30 ms after the reply; a call made after it still gets its own answer.
+            QTRY_COMPARE(f->server.unaskedSent, 1);
+            QCOMPARE(f->remote.GetMem(0x20000000, 4, bytes), ok);
+            QCOMPARE(bytes, 0x23456789u);
+        }
+    }
+
+    // A wrong result reported ok may only be what no check of a reply can catch: a late reply
+    // to an earlier call, of the length this call's own reply has (the tracker numbers its
+    // replies in the header's verifier when tagReplies is on).
+    bool sameLengthLateReply(int callsBefore, int ownSize) const {
+        const uint32_t number = qFromLittleEndian<uint32_t>(f->remote.RPack.user + 12);
+        if (number < 1 || number > uint32_t(f->server.sent.size())) return false;
+        const TrackerServer::SentReply& taken = f->server.sent[int(number) - 1];
+        return taken.call <= callsBefore && taken.size == ownSize;
+    }
+
+    // The random fault mix: every fault is drawn, every result that is ok is right, and the
+    // same seed draws the same faults (the k-th call received draws the k-th, whatever timing
+    // made the calls before it first attempts or second ones).
+    void faultMix() {
+        QList<int> runs[2];
+        for (QList<int>& drawn : runs) {
+            f = std::make_unique<TrackerFixture>();
+            QVERIFY(f->connect());
+            f->server.tagReplies = true;
+            f->server.setFaultMix(0.5, 1234);
+            for (int i = 0; i < 40; ++i) {
+                uint32_t adr = 0x20000200, bytes = 0;
+                int32_t n = 4, fresh = 1000 + i, value = fresh;
+                int callsBefore = f->server.callsReceived;
+                if (f->remote.SetMem(adr, n, value) == ok && value != fresh)
+                    QVERIFY2(sameLengthLateReply(callsBefore, 32), qPrintable(QString::number(value)));
+                callsBefore = f->server.callsReceived;
+                if (f->remote.GetMem(0x20000200, 4, bytes) == ok && bytes != f->model.getMem(0x20000200, 4))
+                    QVERIFY2(sameLengthLateReply(callsBefore, 24), qPrintable(QString::number(bytes)));
+            }
+            for (const auto& sent : f->server.sent) drawn << int(sent.fault);
+        }
+        const qsizetype common = std::min(runs[0].size(), runs[1].size());
+        QVERIFY(common >= 80);
+        QCOMPARE(runs[0].mid(0, common), runs[1].mid(0, common));
+        const std::set<int> kinds(runs[0].begin(), runs[0].end());
+        QCOMPARE(int(kinds.size()), ReplyFaultCount);
     }
 };
 

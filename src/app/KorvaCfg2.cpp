@@ -15,6 +15,7 @@
 #include "tools/UAny.h"
 #include "tools/UGetADC.h"
 #include "tools/UMode.h"
+#include "tools/UPlot.h"
 #include "tools/USun.h"
 #include "tools/ZeitDatum.h"
 
@@ -32,6 +33,7 @@ KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
     m_toolWindows.clear();
+    FPlot.reset();
     FAbout.reset();
     FRemoteLogLevel.reset();
     FZeitDatum.reset();
@@ -71,6 +73,17 @@ void KorvaCfg2::CreateWindows() {
     FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock, Guard);
     FiAp->CIF = CIF.get();
     CIF->MyIO = &FiAp->MyIO();
+    // The status bar follows the link's, the recorder's and the engine's own notifications.
+    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings);
+    });
+    FiAp->MyIO().fileChanged = [this] {
+        if (FiAp) FiAp->ShowRecording();
+    };
+    CIF->Remote().addExchangeListener([this](EStatus st) {
+        // Still pending at its end: the exchange was cut short before anything was sent.
+        if (FiAp) FiAp->ShowExchange(st, CIF->Remote().RxStatus == rpending && !CIF->iCom.isOpen());
+    });
     FiAp->FormCreate();
     add(FMode, {FiAp->meMode});
     // 3: the port selection window exists before the link opens its port, which may show it.
@@ -92,14 +105,14 @@ void KorvaCfg2::CreateWindows() {
     add(FGetADC, {FiAp->ADC1});
     add(FIROM, {FiAp->meEEProm});
     // 9: the save window turns recording on.
-    FSave = std::make_unique<TFSave>(Params, FiAp->MyIO(), *FiAp->save1);
+    FSave = std::make_unique<TFSave>(Params, FiAp->MyIO(), *FiAp->save1, m_dialogs);
     FiAp->MyIO().minutes = [this] { return FSave->Minutes(); };
     FiAp->FSave = FSave.get();
     add(FSun, {FiAp->Sun1});
     add(FZeitDatum, {FiAp->meTimeDate});
     add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
     // 13: About; its view record is restored each time it is shown.
-    FAbout = std::make_unique<TFAbout>();
+    FAbout = std::make_unique<TFAbout>(m_dialogs);
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
     QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
         Params.GetView(*m_aboutView);
@@ -107,7 +120,19 @@ void KorvaCfg2::CreateWindows() {
         FAbout->raise();
     });
 
+    QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
+
     FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
+}
+
+void KorvaCfg2::ShowPlot() {
+    if (!FPlot) {
+        // Its view record joins the exit list from now on.
+        FPlot = std::make_unique<TFPlot>(*m_context, *CIF);
+        FPlot->FormCreate();
+        m_toolWindows << FPlot.get();
+    }
+    FPlot->ShowFront();
 }
 
 QList<IViewWindow*> KorvaCfg2::ViewRecords() const {

@@ -29,6 +29,7 @@ class TFIROM;
 class TFSun;
 class TFZeitDatum;
 class TFRemoteLogLevel;
+class TFPlot;
 
 // The serial link has no window of its own; its view record keeps a designed place.
 class LinkView final : public IViewWindow {
@@ -80,6 +81,9 @@ public:
     std::unique_ptr<TFZeitDatum> FZeitDatum;
     std::unique_ptr<TFRemoteLogLevel> FRemoteLogLevel;
     std::unique_ptr<TFAbout> FAbout;
+    // Made when first opened (menu "Plot"), so the start does not pay for the charts.
+    std::unique_ptr<TFPlot> FPlot;
+    void ShowPlot();
 
 private:
     // Creates a tool window, runs its creation, and lets the menu items show it.

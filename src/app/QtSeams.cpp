@@ -59,3 +59,11 @@ QString QtDialogs::askSaveFileName(const QString& proposal) {
     return QFileDialog::getSaveFileName(m_parent, QString(), proposal, QString(), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
+
+QString QtDialogs::askOpenFileName(const QString& filter) {
+    return QFileDialog::getOpenFileName(m_parent, QString(), QString(), filter);
+}
+
+QString QtDialogs::askNewFileName(const QString& proposal, const QString& filter) {
+    return QFileDialog::getSaveFileName(m_parent, QString(), proposal, filter);
+}

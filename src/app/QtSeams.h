@@ -38,6 +38,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     void showMessage(const QString& text) override;
     QString askSaveFileName(const QString& proposal) override;
+    QString askOpenFileName(const QString& filter) override;
+    QString askNewFileName(const QString& proposal, const QString& filter) override;
 
 private:
     QPointer<QWidget> m_parent;
@@ -46,8 +48,10 @@ private:
 // A widget's place, size and visibility for the view records.
 class WidgetView final : public IViewWindow {
 public:
-    WidgetView(QWidget& w, QString name) : m_w(w), m_name(std::move(name)) {}
+    WidgetView(QWidget& w, QString name, bool visibleAtFirst = false)
+        : m_w(w), m_name(std::move(name)), m_visibleAtFirst(visibleAtFirst) {}
     QString viewName() const override { return m_name; }
+    bool viewVisibleAtFirst() const override { return m_visibleAtFirst || viewVisible(); }
     int viewLeft() const override { return m_w.x(); }
     int viewTop() const override { return m_w.y(); }
     int viewHeight() const override { return m_w.height(); }
@@ -62,4 +66,5 @@ public:
 private:
     QWidget& m_w;
     QString m_name;
+    bool m_visibleAtFirst;
 };

@@ -1,8 +1,11 @@
 #include "UAbout.h"
 
+#include "common/OperatorDialogs.h"
+
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -10,7 +13,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     emit clicked();
 }
 
-TFAbout::TFAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
+TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), openUrl(&QDesktopServices::openUrl), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFont(QFont(QStringLiteral("Tahoma")));
@@ -41,5 +45,15 @@ TFAbout::TFAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TFAbout::Web_LblClick(QObject* sender) {
-    if (auto* label = qobject_cast<QLabel*>(sender)) QDesktopServices::openUrl(QUrl(label->toolTip()));
+    auto* label = qobject_cast<QLabel*>(sender);
+    if (!label) return;
+    const QUrl url(label->toolTip());
+    if (!openUrl(url)) m_dialogs.showMessage(NotOpenedMessage(url));
+}
+
+QString TFAbout::NotOpenedMessage(const QUrl& url) {
+    if (url.scheme() == QLatin1String("mailto"))
+        return QStringLiteral("No mail program could be started. Please write to %1 (subject \"%2\").")
+            .arg(url.path(), QUrlQuery(url).queryItemValue(QStringLiteral("subject")));
+    return QStringLiteral("No web browser could be started. Please open %1").arg(url.toString());
 }

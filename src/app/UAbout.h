@@ -3,8 +3,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
+class QUrl;
+class IOperatorDialogs;
 
 // A label that opens its hint (a web or mail link) when clicked.
 class LinkLabel : public QLabel {
@@ -21,7 +24,11 @@ protected:
 class TFAbout : public QWidget {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    // dialogs: where a link that nothing could open is shown with its address.
+    explicit TFAbout(IOperatorDialogs& dialogs, QWidget* parent = nullptr);
+
+    // Asks the system to open a link; false when no program could be started for it.
+    std::function<bool(const QUrl&)> openUrl;
 
     QPlainTextEdit* About_Text;
     LinkLabel* Web_Lbl;
@@ -32,4 +39,10 @@ public:
         "mailto:support@velmora.example?subject=KorvaCfg&body=enter_your_text_here";
 
     void Web_LblClick(QObject* sender);
+
+    // What the operator is told when a link could not be opened.
+    static QString NotOpenedMessage(const QUrl& url);
+
+private:
+    IOperatorDialogs& m_dialogs;
 };

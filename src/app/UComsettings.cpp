@@ -23,7 +23,9 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget
     cbCOMno->setObjectName(QStringLiteral("cbCOMno"));
     cbCOMno->setEditable(true); // a device path can be typed in
     cbCOMno->setInsertPolicy(QComboBox::NoInsert);
-    cbCOMno->setMinimumContentsLength(16);
+    // Wide enough for a device path; a longer one widens the window.
+    cbCOMno->setMinimumContentsLength(32);
+    cbCOMno->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 1; i <= 15; ++i) cbCOMno->addItem(QStringLiteral("COM%1").arg(i));
     cbCOMno->setCurrentIndex(-1);
     okButton = new QPushButton(QStringLiteral("ok"), this);
@@ -42,13 +44,22 @@ void TFComsettings::showEvent(QShowEvent* e) {
 
 void TFComsettings::FormShow() {
     const QStringList names = systemPorts();
-    if (names.isEmpty()) return; // the list keeps what it had
-    cbCOMno->clear();
-    cbCOMno->addItems(names);
-    m_params.RegOpen(KEY_READ, QString::fromLatin1(ComKey), true);
-    const QString stored = m_params.regist.ReadString(QStringLiteral("Port"));
-    m_params.regist.CloseKey();
-    cbCOMno->setCurrentIndex(cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!names.isEmpty()) { // else the list keeps what it had
+        cbCOMno->clear();
+        cbCOMno->addItems(names);
+    }
+    // The port in use is always there and chosen, also a typed path the system does not list.
+    const QString stored = m_params.Port();
+    if (stored.isEmpty()) {
+        cbCOMno->setCurrentIndex(-1);
+        return;
+    }
+    int index = cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        cbCOMno->addItem(stored);
+        index = cbCOMno->count() - 1;
+    }
+    cbCOMno->setCurrentIndex(index);
 }
 
 void TFComsettings::okButtonClick() {
@@ -58,9 +69,7 @@ void TFComsettings::okButtonClick() {
         m_dialogs.showMessage(QStringLiteral("no port selected"));
         return;
     }
-    m_params.RegOpen(KEY_SET_VALUE, QString::fromLatin1(ComKey), true);
-    m_params.regist.WriteString(QStringLiteral("Port"), name);
-    m_params.regist.CloseKey();
+    m_params.SetPort(name);
     if (resetLink) resetLink(name);
     hide();
 }

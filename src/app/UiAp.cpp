@@ -14,12 +14,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
     : m_params(params), m_util(util), m_dialogs(dialogs), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
-      m_view(*this, QStringLiteral("FiAp")) {
+      m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
     setObjectName(QStringLiteral("FiAp"));
     setWindowTitle(QStringLiteral("Korva-Terminal"));
     setToolTip(QStringLiteral("Main Form of KorvaCfg2"));
@@ -41,10 +43,13 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
     setCentralWidget(Memo1);
     m_terminal = std::make_unique<MemoTerminal>(*Memo1);
     buildMenu();
+    buildStatusBar();
 }
 
 TFiAp::~TFiAp() {
-    // FormDestroy: the recording file is closed (no effect after exit).
+    // FormDestroy: the recording file is closed (no effect after exit); the status bar goes
+    // with this window, so it is told no more.
+    m_myio->fileChanged = nullptr;
     m_myio->CloseFiles();
     if (m_util.MyMemo == m_terminal.get()) m_util.MyMemo = nullptr;
 }
@@ -81,6 +86,7 @@ void TFiAp::buildMenu() {
     Sun1 = item(meUtilities, "Sun", "Sun1");
     Memory1 = item(meUtilities, "Memory", "Memory1");
     ADC1 = item(meUtilities, "ADC", "ADC1");
+    Plot1 = item(meUtilities, "Plot", "Plot1");
 
     meLoglevel = menu("Messages", "meLoglevel");
     LoadLog = item(meLoglevel, "LoadLog", "LoadLog");
@@ -101,6 +107,44 @@ void TFiAp::buildMenu() {
 
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TFiAp::buildStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(false);
+    auto part = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setContentsMargins(4, 0, 12, 0); // the parts stand apart
+        statusBar()->addWidget(l);
+        return l;
+    };
+    lbPort = part("lbPort", QStringLiteral("no port: not open"));
+    lbSettings = part("lbSettings", QString());
+    lbRecording = part("lbRecording", QStringLiteral("not recording"));
+    lbExchange = part("lbExchange", QStringLiteral("no exchange yet"));
+}
+
+void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
+                          const SerialSettings& inForce) {
+    const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + port;
+    QString what = QStringLiteral("not open");
+    if (state == LinkState::Open) what = QStringLiteral("open");
+    if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
+    lbPort->setText(name + QStringLiteral(": ") + what);
+    lbSettings->setText(inForce.Summary());
+}
+
+void TFiAp::ShowRecording() {
+    const bool on = m_myio->LogOpen();
+    lbRecording->setText(on ? QStringLiteral("recording: ") + QFileInfo(m_myio->FilePath()).fileName()
+                            : QStringLiteral("not recording"));
+    lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
+}
+
+void TFiAp::ShowExchange(EStatus status, bool cutShort) {
+    lbExchange->setText(QStringLiteral("last exchange: ") +
+                        (cutShort ? QStringLiteral("port not open") : TUtil::StatusStr(status)));
 }
 
 void TFiAp::FormCreate() {
@@ -135,9 +179,7 @@ void TFiAp::save1Click() {
 }
 
 void TFiAp::meWhoAmIClick() {
-    m_params.RegOpen(KEY_READ, QString::fromLatin1(ComKey), false);
-    const QString port = m_params.regist.ReadString(QStringLiteral("Port"));
-    m_params.regist.CloseKey();
+    const QString port = m_params.Port();
     if (port.isEmpty()) {
         m_util.Show(QStringLiteral("no COMx defined"));
         return;

@@ -2,6 +2,8 @@
 // "Korva-Terminal": the main window with the terminal and the menu.
 
 #include "QtSeams.h"
+#include "common/AT91def.h"
+#include "link/Link.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -9,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class TParams;
@@ -18,6 +21,7 @@ class TCIF;
 class TFSave;
 class IClock;
 class HandlerGuard;
+struct SerialSettings;
 
 class TFiAp : public QMainWindow {
     Q_OBJECT
@@ -28,6 +32,8 @@ public:
     // The recorder, created with this window.
     TMyIO& MyIO() { return *m_myio; }
     WidgetView& view() { return m_view; }
+    // The terminal over Memo1 (its lines reach the text area in batches).
+    MemoTerminal& terminal() { return *m_terminal; }
 
     // Wired by the composition root once the other objects exist.
     TCIF* CIF = nullptr;
@@ -42,9 +48,18 @@ public:
     QAction *save1, *path1, *exit1;
     QAction *meEEProm, *meTimeDate, *comsettings, *SetRemoteLogLevel1;
     QAction *meWhoAmI, *meMode, *Sun1, *Memory1, *ADC1;
+    QAction* Plot1; // the live plots, beyond the designed menu
     QAction *LoadLog, *UpdateLog, *ClearLog1, *SetLogLevel1;
     QAction *Severe1, *Short1, *Extensive1;
     QAction* About1;
+
+    // The status bar: the port and its state, the settings in force, the recording
+    // file, the last exchange. Each part changes only when told so.
+    QLabel *lbPort, *lbSettings, *lbRecording, *lbExchange;
+    void ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce);
+    void ShowRecording();
+    // cutShort: the exchange ended before anything was sent (the port is not open).
+    void ShowExchange(EStatus status, bool cutShort);
 
     void FormCreate();
     void path1Click();
@@ -61,6 +76,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildStatusBar();
     QAction* item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)() = nullptr);
 
     TParams& m_params;

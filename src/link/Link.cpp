@@ -4,6 +4,7 @@
 #include "../recording/Files.h"
 #include "../rpc/RPC.h"
 #include "../settings/AT91Ini.h"
+#include "LineAssembly.h"
 #include "PortError.h"
 
 #include <QFile>
@@ -20,6 +21,8 @@ TCIF::TCIF(TUtil& util, TParams& params, QObject* parent)
     m_remote = std::make_unique<TRemote>(*this, m_util);
     rx.onText = [this](uint8_t c) { SaveCh(char16_t(c)); };
     connect(&iCom, &QSerialPort::errorOccurred, this, &TCIF::onPortError);
+    m_reconnect.setInterval(ReconnectIntervalMs);
+    connect(&m_reconnect, &QTimer::timeout, this, &TCIF::tryReconnect);
 }
 
 TCIF::~TCIF() { iCom.close(); }
@@ -33,19 +36,20 @@ void TCIF::FormCreate() {
 }
 
 void TCIF::LoadSettings() {
-    const QString key = QString::fromLatin1(ComKey);
-    m_params.regist.Access = KEY_READ;
-    const bool existed = m_params.regist.OpenKey(key, false);
-    m_params.regist.CloseKey();
-    m_params.RegOpen(existed ? KEY_READ : KEY_ALL_ACCESS, key, true);
-    if (existed)
-        settings = SerialSettings::load(m_params.regist);
+    if (m_params.HasSerialSettings())
+        settings = m_params.GetSerialSettings();
     else
-        settings.store(m_params.regist);
-    m_params.regist.CloseKey();
+        m_params.PutSerialSettings(settings);
 }
 
 bool TCIF::OpenPort(const QString& name) {
+    m_reconnect.stop(); // a port chosen now ends the attempts to get the lost one back
+    const bool opened = openDevice(name);
+    setLinkState(opened ? LinkState::Open : LinkState::NotOpen);
+    return opened;
+}
+
+bool TCIF::openDevice(const QString& name) {
     connect(&iCom, &QSerialPort::readyRead, this, &TCIF::iComRxChar, Qt::UniqueConnection);
     iCom.close();
     iCom.setPortName(name);
@@ -54,16 +58,31 @@ bool TCIF::OpenPort(const QString& name) {
     iCom.setParity(settings.parity());
     iCom.setStopBits(settings.stopBits());
     iCom.setFlowControl(settings.flowControl());
-    if (!iCom.open(QIODevice::ReadWrite)) {
-        setLinkState(LinkState::NotOpen);
-        return false;
-    }
+    if (!iCom.open(QIODevice::ReadWrite)) return false;
     // DTR and RTS off where the device has them; a pseudo-terminal has neither.
     iCom.setDataTerminalReady(false);
     if (settings.flowControl() != QSerialPort::HardwareControl) iCom.setRequestToSend(false);
+    // What waited in the input queue was sent before we listened: no call may take it as its reply.
+    iCom.clear(QSerialPort::Input);
     iCom.clearError();
-    setLinkState(LinkState::Open);
     return true;
+}
+
+void TCIF::setAutoReconnect(bool on) {
+    m_autoReconnect = on;
+    if (!on) m_reconnect.stop();
+}
+
+void TCIF::tryReconnect() {
+    if (iCom.isOpen() || !openDevice(iCom.portName())) return; // quietly: the next try comes in a second
+    m_reconnect.stop();
+    resetReceiveSide();
+    TRTC now{};
+    const QString line = QStringLiteral("serial interface reopened (lost %1, open again %2)")
+                             .arg(m_lostAt, m_util.Jetzt(now).trimmed());
+    m_util.Show(line);
+    if (MyIO) MyIO->Line2File(line); // the recording shows the gap
+    setLinkState(LinkState::Open);
 }
 
 void TCIF::setLinkState(LinkState state) {
@@ -72,7 +91,8 @@ void TCIF::setLinkState(LinkState state) {
 }
 
 void TCIF::reportOpenFailure() {
-    QString reason = QStringLiteral("reason: ") + iCom.errorString();
+    // The port as the operator named it (the port object shortens "/dev/..." names).
+    QString reason = QStringLiteral("reason: ") + settings.Port + QStringLiteral(": ") + iCom.errorString();
 #ifdef Q_OS_UNIX
     if (iCom.error() == QSerialPort::PermissionError) {
         const QString device = iCom.portName().startsWith(u'/') ? iCom.portName()
@@ -101,17 +121,16 @@ bool TCIF::ResetLink(const QString& portstr) {
     settings.Port = portstr;
     resetReceiveSide();
 
-    m_params.RegOpen(KEY_READ, QString::fromLatin1(ComKey), true);
-    const SerialSettings stored = SerialSettings::load(m_params.regist);
-    m_params.regist.CloseKey();
+    // The stored set is the one the port opens with, so the line below shows what is in force
+    // (a missing or unknown text as its starting value); the name is the stored one, or the
+    // port in use when none is stored.
+    settings = m_params.GetSerialSettings();
+    const QString storedPort = settings.Port;
+    settings.Port = portstr;
 
     if (OpenPort(portstr)) {
-        m_util.Show(QStringLiteral("Serial: ") + QString::asprintf("com:%s baud:%s data:%s parity:%s stop:%s",
-                                                                   qUtf8Printable(stored.Port),
-                                                                   qUtf8Printable(stored.BaudRate),
-                                                                   qUtf8Printable(stored.DataBits),
-                                                                   qUtf8Printable(stored.Parity),
-                                                                   qUtf8Printable(stored.StopBits)));
+        const QString shownPort = storedPort.isEmpty() ? portstr : storedPort;
+        m_util.Show(QStringLiteral("Serial: ") + settings.Described(shownPort));
         return true;
     }
     m_util.Show(QStringLiteral("error while opening serial interface"));
@@ -120,6 +139,7 @@ bool TCIF::ResetLink(const QString& portstr) {
 }
 
 void TCIF::FormClose() {
+    m_reconnect.stop();
     iCom.close();
     ReadTimer.stop();
     setLinkState(LinkState::NotOpen);
@@ -134,6 +154,9 @@ void TCIF::onPortError(QSerialPort::SerialPortError error) {
     iCom.close();
     resetReceiveSide();
     m_util.Show(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
+    TRTC now{};
+    m_lostAt = m_util.Jetzt(now).trimmed();
+    if (m_autoReconnect) m_reconnect.start();
     setLinkState(LinkState::Lost);
 }
 
@@ -142,9 +165,19 @@ bool TCIF::SendData(const TPack& Pack) {
     const size_t n = EncodeFrame(Pack.user, std::min<size_t>(Pack.bc, Maxbc + 1), frame);
     m_util.ShowRaw(Extensive, QStringLiteral(" Send raw:"), static_cast<uint16_t>(n), frame);
     if (!iCom.isOpen()) throw EPortNotOpen();
-    iCom.write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n));
+    if (iCom.write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n)) != static_cast<qint64>(n))
+        return false;
     iCom.flush();
-    return true;
+    return iCom.isOpen(); // a write error that lost the device closed the port
+}
+
+void TCIF::ReceiveWaiting() {
+    iComRxChar();
+    // A look at the device without waiting: what it holds is read, and handled through readyRead.
+    for (int i = 0; i < 64 && iCom.isOpen() && iCom.waitForReadyRead(0); ++i) {
+    }
+    iComRxChar();
+    if (iCom.error() == QSerialPort::TimeoutError) iCom.clearError(); // "nothing waiting" is no error
 }
 
 void TCIF::WriteRaw(const QByteArray& bytes) {
@@ -165,15 +198,8 @@ void TCIF::iComRxChar() {
 void TCIF::Receive(const uint8_t* data, size_t n) { rx.Feed(data, n); }
 
 void TCIF::SaveCh(char16_t c) {
-    const bool lineEnd = (c == 13 && cline.lc != 10) || (c == 10 && cline.lc != 13);
-    if (lineEnd) {
-        cline.lb[cline.cc] = 0;
-        const QString line = TUtil::CharsToStr(cline.lb, Maxlb + 1);
-        m_util.Show(line);
-        if (MyIO) MyIO->Line2File(line);
-        cline.cc = 0;
-    } else if (c != 13 && c != 10 && cline.cc < Maxlb) {
-        cline.lb[cline.cc++] = c;
-    }
-    cline.lc = c;
+    QString line;
+    if (!AssembleLine(cline, c, line)) return;
+    m_util.Show(line);
+    if (MyIO) MyIO->Line2File(line);
 }

@@ -21,7 +21,7 @@ class TRemote;
 enum class LinkState : uint8_t {
     NotOpen, // never opened, failed to open, or closed
     Open,
-    Lost, // the device went away while open; the link tries to open it again
+    Lost, // the device went away while open; the link tries to open it again (reconnecting())
 };
 
 class TCIF : public QObject {
@@ -56,11 +56,20 @@ public:
     void FormClose();
 
     LinkState linkState() const { return m_state; }
+    // After the device went away: tries to open the same port once a second, quietly, until it
+    // opens or another port is chosen (on by default).
+    void setAutoReconnect(bool on);
+    bool reconnecting() const { return m_reconnect.isActive(); }
+    static constexpr int ReconnectIntervalMs = 1000;
     // The port the link uses (or tries to use).
     QString portName() const { return iCom.portName(); }
 
-    // One frame, one write. Throws EPortNotOpen when the port is closed.
+    // One frame, one write. Throws EPortNotOpen when the port is closed; false when the port
+    // did not take the whole frame (nothing then counts as sent).
     bool SendData(const TPack& Pack);
+    // Handles every byte that has already arrived (text to the terminal, frames to the packet
+    // callback) before the call engine sends a call.
+    void ReceiveWaiting();
     // Raw bytes (typed keys) without framing. Throws EPortNotOpen when the port is closed.
     void WriteRaw(const QByteArray& bytes);
 
@@ -77,6 +86,9 @@ signals:
     void linkStateChanged(LinkState state);
 
 private:
+    // Opens the named port with the current settings, leaving the state to the caller.
+    bool openDevice(const QString& name);
+    void tryReconnect();
     void setLinkState(LinkState state);
     void reportOpenFailure();
     void onPortError(QSerialPort::SerialPortError error);
@@ -86,4 +98,7 @@ private:
     TParams& m_params;
     std::unique_ptr<TRemote> m_remote;
     LinkState m_state = LinkState::NotOpen;
+    QTimer m_reconnect;
+    bool m_autoReconnect = true;
+    QString m_lostAt; // time stamp of the loss, for the line when the port is back
 };

@@ -2,6 +2,12 @@
 
 #include "../settings/Registry.h"
 
+SerialSettings SerialSettings::Missing() {
+    SerialSettings s;
+    s.Port = s.BaudRate = s.StopBits = s.DataBits = s.Parity = s.FlowControl = QString();
+    return s;
+}
+
 SerialSettings SerialSettings::load(const TRegistry& reg) {
     SerialSettings s;
     s.Port = reg.ReadString(QStringLiteral("Port"));
@@ -54,4 +60,42 @@ QSerialPort::FlowControl SerialSettings::flowControl() const {
     if (FlowControl == QLatin1String("Hardware")) return QSerialPort::HardwareControl;
     if (FlowControl == QLatin1String("Software")) return QSerialPort::SoftwareControl;
     return QSerialPort::NoFlowControl;
+}
+
+QString SerialSettings::baudText() const { return QString::number(baudRate()); }
+
+QString SerialSettings::dataText() const { return QString::number(int(dataBits())); }
+
+QString SerialSettings::parityText() const {
+    switch (parity()) {
+    case QSerialPort::OddParity: return QStringLiteral("Odd");
+    case QSerialPort::EvenParity: return QStringLiteral("Even");
+    case QSerialPort::MarkParity: return QStringLiteral("Mark");
+    case QSerialPort::SpaceParity: return QStringLiteral("Space");
+    default: return QStringLiteral("None");
+    }
+}
+
+QString SerialSettings::stopText() const {
+    return stopBits() == QSerialPort::TwoStop ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+QString SerialSettings::flowText() const {
+    switch (flowControl()) {
+    case QSerialPort::HardwareControl: return QStringLiteral("Hardware");
+    case QSerialPort::SoftwareControl: return QStringLiteral("Software");
+    default: return QStringLiteral("None");
+    }
+}
+
+QString SerialSettings::Described(const QString& port) const {
+    return QStringLiteral("com:%1 baud:%2 data:%3 parity:%4 stop:%5")
+        .arg(port, baudText(), dataText(), parityText(), stopText());
+}
+
+QString SerialSettings::Summary() const {
+    QString s = baudText() + u' ' + dataText() + parityText().front() + stopText();
+    if (flowControl() == QSerialPort::HardwareControl) s += QStringLiteral(" RTS/CTS");
+    if (flowControl() == QSerialPort::SoftwareControl) s += QStringLiteral(" XON/XOFF");
+    return s;
 }

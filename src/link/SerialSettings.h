@@ -24,6 +24,8 @@ struct SerialSettings {
     QString FlowControl = QStringLiteral("None");
     int CustomBaudRate = 0;
 
+    // The set as read from a store that holds none of its values: every text empty.
+    static SerialSettings Missing();
     // Reads the set from the current key; missing texts read as empty.
     static SerialSettings load(const TRegistry& reg);
     // Writes the set into the current key.
@@ -34,4 +36,16 @@ struct SerialSettings {
     QSerialPort::Parity parity() const;
     QSerialPort::StopBits stopBits() const;
     QSerialPort::FlowControl flowControl() const;
+
+    // The settings in force, in the store's words: "57600", "8", "None", "1", "None".
+    QString baudText() const;
+    QString dataText() const;
+    QString parityText() const;
+    QString stopText() const;
+    QString flowText() const;
+
+    // "com:PORT baud:57600 data:8 parity:None stop:1", the settings in force.
+    QString Described(const QString& port) const;
+    // Short form for a status display: "57600 8N1", flow control added when there is one.
+    QString Summary() const;
 };

@@ -32,9 +32,10 @@ QString TMyIO::CreatePathName() const {
 QString TMyIO::FilePath() const { return m_params.MyPath() + LogStatus.curname + QStringLiteral(".log"); }
 
 void TMyIO::OpenFiles(bool e) {
+    const QString chosen = LogStatus.curname; // closing the current file clears the name
     CloseFiles();
     LogStatus.created = m_clock.now();
-    if (!e) LogStatus.curname = QFileInfo(CreatePathName()).fileName();
+    LogStatus.curname = e ? chosen : QFileInfo(CreatePathName()).fileName();
     const QString name = FilePath();
 
     // An existing file is continued, never emptied: a recording is never destroyed.
@@ -83,7 +84,10 @@ void TMyIO::Line2File(const QString& s) {
         m_stamp = now.toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")).toLatin1();
     }
     const QByteArray line = m_stamp + s.toLatin1() + "\r\n";
-    if (!LogStatus.open || m_file.write(line) != line.size()) {
+    const qint64 written = LogStatus.open ? m_file.write(line) : -1;
+    if (written != line.size()) {
+        // A line cut short (a full disk) is taken back: the file ends with its last whole line.
+        if (written > 0) m_file.resize(m_file.size() - written);
         m_dialogs.showMessage(QStringLiteral("write error log file"));
         if (requestTermination) requestTermination();
     }

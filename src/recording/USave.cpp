@@ -2,6 +2,7 @@
 
 #include "Durations.h"
 #include "Files.h"
+#include "common/OperatorDialogs.h"
 #include "settings/AT91Ini.h"
 
 #include <QAction>
@@ -12,8 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1) {
+TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FSave"));
     setWindowTitle(QStringLiteral("Save-Parameters"));
     auto make = [this](auto* w, const char* name) {
@@ -22,6 +23,8 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, QWidget* parent)
     };
     Label3 = make(new QLabel(QStringLiteral("Label"), this), "Label3");
     edLabel = make(new QLineEdit(QStringLiteral("edLabel"), this), "edLabel");
+    // No more than the store takes, so what the field shows is the label in use.
+    edLabel->setMaxLength(TParams::MaxLabelLength);
     RecBox = make(new QCheckBox(QStringLiteral("recording on"), this), "RecBox");
     RecBox->setChecked(true);
     Label1 = make(new QLabel(QStringLiteral("Duration [minutes]"), this), "Label1");
@@ -100,6 +103,15 @@ void TFSave::DauerComboChange(int index) {
     pMinutes = DurationMinutes[index];
 }
 
-void TFSave::edLabelChange(const QString& text) { m_params.SetLabel(text); }
+void TFSave::edLabelChange(const QString& text) {
+    const QString refusal = TParams::LabelRefusal(text);
+    if (refusal.isEmpty()) {
+        m_params.SetLabel(text);
+        return;
+    }
+    // The field goes back to the label in use (which stores it again, as any change does).
+    m_dialogs.showMessage(refusal);
+    edLabel->setText(m_params.MyLabel());
+}
 
 void TFSave::SaveOkClick() { hide(); }

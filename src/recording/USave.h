@@ -13,12 +13,15 @@ class QLineEdit;
 class QPushButton;
 class TMyIO;
 class TParams;
+class IOperatorDialogs;
 
 class TFSave : public QWidget {
     Q_OBJECT
 public:
-    // save1: the main window's "save" item, whose check mark follows recording.
-    TFSave(TParams& params, TMyIO& myio, QAction& save1, QWidget* parent = nullptr);
+    // save1: the main window's "save" item, whose check mark follows recording;
+    // dialogs: where a refused label is reported.
+    TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs,
+           QWidget* parent = nullptr);
 
     uint32_t Minutes() const { return pMinutes; }
     void ShowSave();
@@ -47,5 +50,6 @@ private:
     TParams& m_params;
     TMyIO& m_myio;
     QAction& m_save1;
+    IOperatorDialogs& m_dialogs;
     uint32_t pMinutes = 120;
 };

@@ -2,11 +2,15 @@
 
 #include "../common/Util.h"
 #include "../link/Link.h"
+#include "Replies.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QtEndian>
 #include <cstring>
 
 TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
+    m_clock.start();
     QObject::connect(&CIF.ReadTimer, &QTimer::timeout, &CIF.ReadTimer, [this] { OnSignalTimeout(); });
 }
 
@@ -25,15 +29,20 @@ uint8_t* TRemote::call0(ERPCt callproc) {
 }
 
 namespace {
+// QT_LOGGING_RULES="korva.rpc.debug=true" shows the frames set aside.
+Q_LOGGING_CATEGORY(lcRpc, "korva.rpc", QtWarningMsg)
+
 // Marks the engine busy for one exchange and always leaves it ready for the next,
 // also when the port's not-open error cuts the exchange short.
 struct WaitScope {
     bool& waiting;
+    bool& replyWanted;
     QTimer& timer;
-    explicit WaitScope(bool& w, QTimer& t) : waiting(w), timer(t) { waiting = true; }
+    explicit WaitScope(bool& w, bool& r, QTimer& t) : waiting(w), replyWanted(r), timer(t) { waiting = true; }
     ~WaitScope() {
         timer.stop();
         waiting = false;
+        replyWanted = false;
     }
 };
 } // namespace
@@ -55,17 +64,39 @@ uint8_t* TRemote::exchange() {
         NoEvent = false;
         CIF.OnPackRecvd() = [this](EStatus st, uint32_t& n, uint8_t* b) { OnPack(st, n, b); };
     }
-    WaitScope scope(m_waiting, CIF.ReadTimer);
+    WaitScope scope(m_waiting, m_replyWanted, CIF.ReadTimer);
     m_abandoned = false;
-    int cnt = 0;
+    // The procedure number in the call header tells how much the reply must carry.
+    const uint32_t proc = SPack.bc >= CallHeaderSize ? qFromBigEndian<uint32_t>(SPack.user + 20) : ~0u;
+    // An unknown procedure is taken as one without results: the header must be whole.
+    m_proc = proc <= fSetLogMode ? static_cast<ERPCt>(proc) : fRunMot;
+    m_ownCount = proc <= fSetLogMode ? Replies::ExactCount(m_proc) : 0;
+    m_framesTaken = 0;
+    m_setAsideCount = 0;
+
+    awaitStrayReplies();
+    // Whatever arrived before the call goes out cannot answer it: text to the terminal,
+    // frames as unasked.
+    CIF.ReceiveWaiting();
+    if (m_abandoned) {
+        RPack.st = rtimeout;
+        return RPack.user + ReplyHeaderSize;
+    }
+    int cnt = 0, sent = 0;
     do {
         ++cnt;
         RxStatus = rpending;
-        CIF.SendData(SPack);
-        CIF.ReadTimer.start();
-        // Sleeps in the event loop until the reply, the time-out or anything else arrives.
-        while (RxStatus == rpending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        CIF.ReadTimer.stop();
+        m_replyWanted = true;
+        if (CIF.SendData(SPack)) {
+            ++sent;
+            CIF.ReadTimer.start();
+            // Sleeps in the event loop until the reply, the time-out or anything else arrives.
+            while (RxStatus == rpending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            CIF.ReadTimer.stop();
+        } else {
+            RxStatus = rtimeout; // the frame did not go out whole: no reply can come
+        }
+        m_replyWanted = false;
         if (Util.logLevel() >= Extensive)
             Util.LogMsg(Extensive, QString::asprintf("----- RPack received cnt:%d RxStatus:%s", cnt,
                                                      qUtf8Printable(TUtil::StatusStr(RxStatus))));
@@ -75,15 +106,86 @@ uint8_t* TRemote::exchange() {
         else
             Util.LogMsg(Severe, QStringLiteral("ERROR rtatus:") + TUtil::StatusStr(RPack.st));
     } while (!(RxStatus < rtimeout || cnt >= 2 || m_abandoned));
+    if (cnt == 2 && !m_abandoned) noteRetried(sent);
     return RPack.user + ReplyHeaderSize;
+}
+
+void TRemote::noteRetried(int sent) {
+    // Each frame that went out may get one reply; those taken are not to come. Nor is the one
+    // set aside on the way, when the reply taken has its length: that was this call's reply
+    // (from a controller whose replies are longer than needed), not another exchange's.
+    const qint64 now = m_clock.elapsed();
+    forgetStrayReplies(now);
+    const bool ownSetAside = RPack.st < rtimeout && m_setAsideCount == RPack.bc;
+    m_awaited = std::max(0, sent - m_framesTaken - (ownSetAside ? 1 : 0));
+    const StrayReply expected{RPack.st < rtimeout ? RPack.bc : m_ownCount, m_proc, now + StrayWindowMs};
+    for (int i = 0; i < m_awaited && m_strays.size() < MaxStrayReplies; ++i) m_strays.push_back(expected);
+    m_waitUntil = now + StrayWaitMs;
+}
+
+void TRemote::forgetStrayReplies(qint64 now) {
+    std::erase_if(m_strays, [now](const StrayReply& s) { return s.until <= now; });
+}
+
+void TRemote::awaitStrayReplies() {
+    const qint64 left = m_waitUntil - m_clock.elapsed();
+    if (m_awaited <= 0 || left <= 0) return;
+    CIF.ReceiveWaiting();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(left));
+    while (m_awaited > 0 && wake.isActive() && !m_abandoned)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_awaited = 0;
+}
+
+bool TRemote::isEcho(uint32_t n, const uint8_t* b) const {
+    return n == SPack.bc + 1 && std::memcmp(b, SPack.user, SPack.bc) == 0;
+}
+
+bool TRemote::takeStrayReply(uint32_t n) {
+    forgetStrayReplies(m_clock.elapsed());
+    // Of the length this call's own reply has, nothing in the frame tells them apart: it is taken.
+    // A reply that ends in a text may have any length: a frame of the length of another
+    // procedure's late reply is set aside all the same (should it be this call's own reply, a
+    // second attempt gets it again).
+    if (n == m_ownCount) return false;
+    const auto match = std::find_if(m_strays.begin(), m_strays.end(), [this, n](const StrayReply& s) {
+        return s.count == n && (m_ownCount != 0 || s.proc != m_proc);
+    });
+    if (match == m_strays.end()) return false;
+    m_strays.erase(match);
+    return true;
 }
 
 void TRemote::OnPack(EStatus st, uint32_t& n, const uint8_t* b) {
     const uint32_t count = std::min<uint32_t>(n, Maxbc + 1);
+    if (!m_replyWanted || RxStatus != rpending) {
+        // Unasked: it came before the call went out, or after the reply. It answers nothing.
+        // Of a length a retried exchange's late reply has, it ends the wait for that reply; the
+        // length stays known, so a later frame of that length is still set aside.
+        const bool awaitedLength = std::any_of(m_strays.begin(), m_strays.end(), [count](const StrayReply& s) {
+            return s.count == count || s.count == 0;
+        });
+        if (m_awaited > 0 && awaitedLength) --m_awaited;
+        qCDebug(lcRpc) << "unasked frame of" << count << "bytes set aside";
+        return;
+    }
+    if (st == ok && isEcho(count, b)) {
+        qCDebug(lcRpc) << "echo of the call set aside";
+        return;
+    }
+    if (st == ok && takeStrayReply(count)) {
+        m_setAsideCount = count;
+        qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
+        return;
+    }
+    ++m_framesTaken;
     RPack.bc = count;
     RPack.st = st;
     std::memcpy(RPack.user, b, count);
-    RxStatus = st; // last: the waiting loop takes the packet once this changes
+    // Last: the waiting loop takes the packet once this changes.
+    RxStatus = Replies::Verdict(m_proc, RPack);
 }
 
 void TRemote::OnSignalTimeout() { RxStatus = rtimeout; }
@@ -102,12 +204,7 @@ uint8_t* TRemote::begin(ERPCt proc, uint32_t argBytes) {
 }
 
 QString TRemote::ResultText(int at, uint32_t count) const {
-    // Only bytes of the reply itself: the results end before the checksum byte.
-    const int resultsEnd = static_cast<int>(RPack.bc) - 1;
-    const int start = ReplyHeaderSize + at;
-    const int available = std::max(0, std::min(resultsEnd, Maxbc + 1) - start);
-    const int len = static_cast<int>(std::min<uint32_t>(count, static_cast<uint32_t>(available)));
-    const char* text = reinterpret_cast<const char*>(RPack.user + start);
-    const int end = static_cast<int>(std::find(text, text + len, '\0') - text);
-    return QString::fromLatin1(text, end);
+    return at < 0 ? QString() : Replies::Text(Results(), static_cast<size_t>(at), count);
 }
+
+std::span<const uint8_t> TRemote::Results() const { return Replies::ResultsOf(RPack); }

@@ -5,10 +5,12 @@
 #include "../common/AT91def.h"
 #include "../params/IROM.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class TCIF;
@@ -53,6 +55,13 @@ public:
     static uint8_t* inv(uint8_t* strp, uint32_t n);
     // One exchange for SPack; returns the place of the results (status in RPack.st).
     // Returns nullptr, sending nothing, when another exchange is waiting.
+    //
+    // The reply is the first good frame that arrives after the call went out and is neither
+    // the call itself (a half-duplex line echoes it) nor, right after a retried exchange, that
+    // exchange's late second reply. Frames that arrived before the call was sent, and frames
+    // after the reply, answer nothing. A good frame whose results are shorter than the
+    // procedure needs (a text: as many bytes as its length word counts) ends the exchange with
+    // bcerror. The header is not examined, and longer replies are fine.
     uint8_t* DoIO();
     void OnPack(EStatus st, uint32_t& n, const uint8_t* b);
     void OnSignalTimeout();
@@ -67,6 +76,8 @@ public:
     // The catalogue. Every operation returns the exchange's status; check it first.
     // After a failed exchange the out-values are whatever the reply buffer gives
     // (the previous reply's bytes, or the values as they were): they are not results.
+    // No out-value is ever read from bytes that did not arrive: after bcerror, and
+    // whenever the last packet is too short for them, they stay as they were.
     EStatus WhoAmI(uint32_t& v, QString& s);
     EStatus SetROMP(const TIROM& irom);
     EStatus GetROMP(TIROM& irom, uint32_t& romstatus);
@@ -90,12 +101,32 @@ public:
     // Results of the last exchange, bounded by the bytes that arrived.
     // A text of `count` bytes at results offset `at`, cut at a zero byte and at the reply's end.
     QString ResultText(int at, uint32_t count) const;
+    // The results of the last packet received: the bytes after its header, without the checksum.
+    std::span<const uint8_t> Results() const;
+
+    // After a retried exchange the other attempt's reply may still come. The next call waits
+    // up to this long (from the end of that exchange) for it before it is sent ...
+    static constexpr int StrayWaitMs = 200;
+    // ... and until this long after, a frame of that reply's length is set aside as it, unless
+    // this call's own reply has that very length (or, ending in a text, may have it and is of
+    // the same procedure): then the wire cannot tell them apart.
+    static constexpr int StrayWindowMs = 1000;
 
 private:
     // Starts a call with `argBytes` argument bytes; nullptr when refused (an exchange waits).
     uint8_t* begin(ERPCt proc, uint32_t argBytes);
     // The exchange itself: send, wait, retry once after a time-out.
     uint8_t* exchange();
+    // Before a call after a retried exchange: lets that exchange's late reply come first.
+    void awaitStrayReplies();
+    // A frame that arrived while a call waits but is not its reply.
+    bool isEcho(uint32_t n, const uint8_t* b) const;
+    // True, and no longer expected, when a frame that came while a call waits is taken for a
+    // retried exchange's late reply.
+    bool takeStrayReply(uint32_t n);
+    // Remembers what a retried exchange, which sent `sent` frames, may still receive.
+    void noteRetried(int sent);
+    void forgetStrayReplies(qint64 now);
 
     std::vector<std::function<void(EStatus)>> m_listeners;
 
@@ -103,4 +134,20 @@ private:
     TUtil& Util;
     bool m_waiting = false;
     bool m_abandoned = false;
+    bool m_replyWanted = false; // a call has gone out and waits for its reply
+    ERPCt m_proc = fWhoAmI;  // the procedure of the call being made
+    uint32_t m_ownCount = 0; // the byte count of its reply when it carries just its results, 0 when unknown
+    int m_framesTaken = 0;      // frames taken as the reply during this exchange
+    uint32_t m_setAsideCount = 0; // the byte count of a frame set aside as a late reply during it
+    // A reply that a retried exchange may still receive.
+    struct StrayReply {
+        uint32_t count; // its byte count, 0 when unknown
+        ERPCt proc;     // of the call it answers
+        qint64 until;   // given up then (m_clock)
+    };
+    static constexpr size_t MaxStrayReplies = 8;
+    std::vector<StrayReply> m_strays;
+    int m_awaited = 0;      // of them, those the next call waits for ...
+    qint64 m_waitUntil = 0; // ... until then (m_clock)
+    QElapsedTimer m_clock;
 };

@@ -1,5 +1,6 @@
 #include "AT91Ini.h"
 
+#include "../link/SerialSettings.h"
 #include "ViewWindow.h"
 
 #include <QDir>
@@ -35,7 +36,11 @@ void TParams::Load() {
     InitPath();
     InitLogLevel();
     InitIROM();
-    closeKey();
+    // An unreadable store is told as such; its "could not write" would only repeat it.
+    const QString problem = regist.LoadProblem();
+    if (problem.isEmpty()) return closeKey();
+    regist.CloseKey();
+    reportError(QStringLiteral("settings store error: ") + problem);
 }
 
 void TParams::closeKey() {
@@ -96,7 +101,9 @@ void TParams::InitPath() {
     }
     pPath = ChkPath(pPath);
     pLabel = regist.ReadString(QStringLiteral("MyLabel"));
-    if (pLabel.isEmpty()) {
+    // A stored label that the save window would refuse (it could not stand in a file
+    // name, or the label field could not show it whole) counts as missing.
+    if (pLabel.isEmpty() || !LabelRefusal(pLabel).isEmpty()) {
         pLabel = QStringLiteral("Primer");
         regist.WriteString(QStringLiteral("MyLabel"), pLabel);
     }
@@ -132,10 +139,61 @@ void TParams::SetPath(const QString& s) {
     closeKey();
 }
 
-void TParams::SetLabel(const QString& s) {
-    if (s.size() <= 25) pLabel = s;
+QString TParams::LabelRefusal(const QString& s) {
+    if (s.size() > MaxLabelLength)
+        return QStringLiteral("label \"%1\" is too long - at most %2 characters").arg(s).arg(MaxLabelLength);
+    // The label becomes part of a file name in the recording directory: no separator, and
+    // nothing the file system cannot hold.
+#ifdef Q_OS_WIN
+    const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    const char16_t lowestAllowed = 32;
+#else
+    const QString forbidden = QStringLiteral("/");
+    const char16_t lowestAllowed = 1;
+#endif
+    for (const QChar c : s) {
+        if (c.unicode() >= lowestAllowed && !forbidden.contains(c)) continue;
+        const QString shown = c.unicode() < 32 ? QStringLiteral("the control character %1").arg(c.unicode())
+                                               : QStringLiteral("\"%1\"").arg(c);
+        return QStringLiteral("label refused: a file name cannot hold %1").arg(shown);
+    }
+    return {};
+}
+
+bool TParams::SetLabel(const QString& s) {
+    const bool taken = LabelRefusal(s).isEmpty();
+    if (taken) pLabel = s;
     RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
     regist.WriteString(QStringLiteral("MyLabel"), pLabel);
+    closeKey();
+    return taken;
+}
+
+QString TParams::Port() {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(ComKey), false)) return {};
+    const QString port = regist.ReadString(QStringLiteral("Port"));
+    regist.CloseKey();
+    return port;
+}
+
+void TParams::SetPort(const QString& name) {
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(ComKey), true);
+    regist.WriteString(QStringLiteral("Port"), name);
+    closeKey();
+}
+
+bool TParams::HasSerialSettings() const { return regist.KeyExists(QString::fromLatin1(ComKey)); }
+
+SerialSettings TParams::GetSerialSettings() {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(ComKey), false)) return SerialSettings::Missing();
+    const SerialSettings s = SerialSettings::load(regist);
+    regist.CloseKey();
+    return s;
+}
+
+void TParams::PutSerialSettings(const SerialSettings& s) {
+    RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+    s.store(regist);
     closeKey();
 }
 
@@ -187,7 +245,7 @@ bool TParams::GetView(IViewWindow& v) {
         p.t = v.viewTop();
         p.h = v.viewHeight();
         p.w = v.viewWidth();
-        p.s = v.viewName() == QLatin1String("FiAp") ? 1 : (v.viewVisible() ? 1 : 0);
+        p.s = v.viewVisibleAtFirst() ? 1 : 0;
         p.toBytes(bytes);
         regist.WriteBinaryData(name, bytes, TVPos::Size);
     } else {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class IViewWindow;
+struct SerialSettings;
 
 // View record of a window: 17 bytes, little-endian, height before width.
 struct TVPos {
@@ -34,12 +35,9 @@ public:
     // The start-up load: Duration, MyPath and MyLabel, LogLevel, the parameter block.
     void Load();
 
-    TErrSeverty Logger = Short;
-    QString pLabel;
-    QString pPath;
     TIROM dIROM{};
-    TIROM pIROM{};
-    uint32_t pDuration = 3;
+    // The open-key / read / close-key access; windows and the link use the named
+    // accessors below instead.
     TRegistry regist;
     bool romdefaults = false;
     Gears pGears{};
@@ -47,13 +45,27 @@ public:
     TErrSeverty LogLevel() const { return Logger; }
     void SetLogLevel(TErrSeverty lev);
     QString MyLabel() const { return pLabel; }
-    void SetLabel(const QString& s);
+    // Takes a label of at most MaxLabelLength characters that a file name can hold
+    // (false: the previous label stays and is written again).
+    bool SetLabel(const QString& s);
+    static constexpr int MaxLabelLength = 25;
+    // Why a label cannot be taken (too long, or a character that file names cannot
+    // hold); empty when it can.
+    static QString LabelRefusal(const QString& s);
     QString MyPath() const { return pPath; }
     void SetPath(const QString& s);
     uint32_t Duration() const { return pDuration; }
     void SetDuration(uint32_t index);
     const TIROM& EEData() const { return pIROM; }
     void SetEEData(const TIROM& ee);
+
+    // The serial settings ("iCom" key): the port name, and the whole set.
+    QString Port();
+    void SetPort(const QString& name);
+    bool HasSerialSettings() const;
+    // Missing texts read as empty (SerialSettings turns them into the starting values).
+    SerialSettings GetSerialSettings();
+    void PutSerialSettings(const SerialSettings& s);
 
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);
@@ -78,6 +90,12 @@ public:
     void setErrorSink(std::function<void(const QString&)> sink);
 
 private:
+    TErrSeverty Logger = Short;
+    QString pLabel;
+    QString pPath;
+    TIROM pIROM{};
+    uint32_t pDuration = 3;
+
     void closeKey();
     void reportError(const QString& text);
     std::function<void(const QString&)> m_errorSink;

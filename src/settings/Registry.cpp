@@ -2,7 +2,10 @@
 
 #include "RegistryFormat.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cstring>
+#include <utility>
 
 namespace {
 // "Software\Velmora\KorvaCfg\iCom\" -> "iCom"; empty optional outside the program's key.
@@ -13,6 +16,15 @@ std::optional<QString> groupOf(const QString& key) {
     if (k == root) return QString();
     if (!k.startsWith(root + u'\\')) return std::nullopt;
     return k.mid(root.size() + 1).replace(u'\\', u'/');
+}
+
+// name.unreadable, or name.unreadable.2, .3, ...: an earlier copy is never replaced.
+QString freeCopyName(const QString& file) {
+    const QString base = file + QStringLiteral(".unreadable");
+    if (!QFileInfo::exists(base)) return base;
+    for (int i = 2; i < 100; ++i)
+        if (const QString n = base + u'.' + QString::number(i); !QFileInfo::exists(n)) return n;
+    return {};
 }
 } // namespace
 
@@ -25,10 +37,31 @@ TRegistry::TRegistry()
                                           QStringLiteral("Velmora"), QStringLiteral("KorvaCfg")))
 #endif
 {
+    keepUnreadableAside();
 }
 
 TRegistry::TRegistry(const QString& fileName)
-    : m_store(std::make_unique<QSettings>(fileName, RegistryFormat::format())) {}
+    : m_store(std::make_unique<QSettings>(fileName, RegistryFormat::format())) {
+    keepUnreadableAside();
+}
+
+void TRegistry::keepUnreadableAside() {
+    // The file was read when the store was made; nothing has been written yet.
+    if (m_store->status() == QSettings::NoError || m_store->format() == QSettings::NativeFormat) return;
+    const QString file = m_store->fileName();
+    if (!QFileInfo::exists(file)) return; // nothing to lose; a write error is reported when it happens
+    const QString copy = freeCopyName(file);
+    m_store.reset(); // let go of the file before it moves
+    if (!copy.isEmpty() && QFile::rename(file, copy)) {
+        m_loadProblem = file + QStringLiteral(" could not be read; kept as ") + copy +
+                        QStringLiteral(", starting with defaults");
+    } else {
+        m_loadProblem =
+            file + QStringLiteral(" could not be read and could not be kept aside; settings are not saved");
+        m_writesRefused = true;
+    }
+    m_store = std::make_unique<QSettings>(file, RegistryFormat::format());
+}
 
 bool TRegistry::KeyExists(const QString& key) const {
     const auto g = groupOf(key);
@@ -55,6 +88,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
 bool TRegistry::CloseKey() {
     m_open = false;
     m_group.clear();
+    if (m_writesRefused) return !std::exchange(m_unsaved, false);
     m_store->sync();
     return m_store->status() == QSettings::NoError;
 }
@@ -84,14 +118,19 @@ int TRegistry::ReadBinaryData(const QString& name, void* buffer, int size) const
 
 bool TRegistry::ValueExists(const QString& name) const { return m_store->contains(path(name)); }
 
-void TRegistry::WriteString(const QString& name, const QString& value) { m_store->setValue(path(name), value); }
-
-void TRegistry::WriteInteger(const QString& name, int32_t value) {
-    m_store->setValue(path(name), static_cast<int>(value));
+void TRegistry::setValue(const QString& name, const QVariant& value) {
+    if (m_writesRefused)
+        m_unsaved = true;
+    else
+        m_store->setValue(path(name), value);
 }
 
+void TRegistry::WriteString(const QString& name, const QString& value) { setValue(name, value); }
+
+void TRegistry::WriteInteger(const QString& name, int32_t value) { setValue(name, static_cast<int>(value)); }
+
 void TRegistry::WriteBinaryData(const QString& name, const void* buffer, int size) {
-    m_store->setValue(path(name), QByteArray(static_cast<const char*>(buffer), size));
+    setValue(name, QByteArray(static_cast<const char*>(buffer), size));
 }
 
 QStringList TRegistry::AllValueNames() const { return m_store->allKeys(); }

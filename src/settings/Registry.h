@@ -25,6 +25,12 @@ public:
     // A store in the given file, in the program's file format.
     explicit TRegistry(const QString& fileName);
 
+    // A store file that exists but cannot be read at all is moved aside (name + ".unreadable")
+    // before anything is written, so the defaults that follow destroy nothing. When it cannot be
+    // moved, it is left alone and nothing is written to it. Empty when the store was read;
+    // otherwise what happened, for the operator.
+    QString LoadProblem() const { return m_loadProblem; }
+
     uint32_t Access = KEY_ALL_ACCESS;
 
     bool OpenKey(const QString& key, bool canCreate);
@@ -50,8 +56,13 @@ public:
     QString StoreLocation() const;
 
 private:
+    void keepUnreadableAside();
+    void setValue(const QString& name, const QVariant& value);
     QString path(const QString& name) const;
     std::unique_ptr<QSettings> m_store;
+    QString m_loadProblem;
+    bool m_writesRefused = false; // an unreadable file that stayed in place
+    bool m_unsaved = false;       // a write was refused since the key was opened
     QString m_group;
     bool m_open = false;
     QSet<QString> m_created;

@@ -99,25 +99,38 @@ bool read(QIODevice& device, QSettings::SettingsMap& map) {
     const QString root = QString::fromLatin1(RootSection);
     QString group;
     bool inRoot = false;
-    const QStringList lines = QString::fromUtf8(device.readAll()).split(u'\n');
+    // A file with text in it of which not one line is of this format (binary data, a file
+    // of zeros left by a crash, another program's file) cannot be read at all.
+    bool anyText = false, anyLineRead = false;
+    QString text = QString::fromUtf8(device.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1); // a byte-order mark from an editor
+    const QStringList lines = text.split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r')) line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.trimmed().isEmpty()) continue;
+        anyText = true;
+        if (line.startsWith(u';')) {
+            anyLineRead = true;
+            continue;
+        }
         if (line.startsWith(u'[') && line.endsWith(u']')) {
+            anyLineRead = true;
             const QString section = line.mid(1, line.size() - 2);
             inRoot = section == root || section.startsWith(root + u'\\');
             group = inRoot ? section.mid(root.size() + 1).replace(u'\\', u'/') : QString();
             continue;
         }
-        if (!inRoot) continue;
         int pos = 0;
         QString name;
         if (!readQuoted(line, pos, name) || pos >= line.size() || line[pos] != u'=') continue;
         QVariant value;
         if (!readValue(line.mid(pos + 1), value)) continue;
-        map.insert(group.isEmpty() ? name : group + u'/' + name, value);
+        anyLineRead = true;
+        // The store reads a slash as a key separator: such a name would land elsewhere.
+        if (name.contains(u'/')) continue;
+        if (inRoot) map.insert(group.isEmpty() ? name : group + u'/' + name, value);
     }
-    return true;
+    return anyLineRead || !anyText;
 }
 
 bool write(QIODevice& device, const QSettings::SettingsMap& map) {

@@ -11,7 +11,8 @@
 //   "Port"="COM1"
 //
 // Strings escape \\, \", and line ends as \n and \r. Lines that cannot be read
-// are skipped, so a damaged file still yields every value it holds intact.
+// are skipped, so a damaged file still yields every value it holds intact; read
+// fails only for a file with text of which no line at all is of this format.
 
 #include <QSettings>
 

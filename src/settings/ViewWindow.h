@@ -16,4 +16,7 @@ public:
     virtual void setViewHeight(int v) = 0;
     virtual void setViewWidth(int v) = 0;
     virtual void setViewVisible(bool v) = 0;
+    // Visibility of the window's first view record: as it is now (hidden at creation),
+    // unless the window says otherwise (the main window is shown at its first start).
+    virtual bool viewVisibleAtFirst() const { return viewVisible(); }
 };

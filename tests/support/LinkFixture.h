@@ -43,10 +43,15 @@ struct LinkFixture : CoreOnPty {
 };
 
 struct TrackerFixture : CoreOnPty {
-    QElapsedTimer elapsed;
+    // The tracker's clock at the start: the sun high over the site.
+    static inline const QDateTime Start{QDate(2024, 6, 21), QTime(11, 0, 0), QTimeZone::utc()};
+    // Started before the model reads it: the model takes its first reading as its time zero.
+    QElapsedTimer elapsed = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     qint64 skewMs = 0; // lets a test move the tracker's time forward
-    TrackerModel model{[this] { return elapsed.elapsed() + skewMs; },
-                       QDateTime(QDate(2024, 6, 21), QTime(11, 0, 0), QTimeZone::utc())}; // sun high over the site
+    TrackerModel model{[this] { return elapsed.elapsed() + skewMs; }, Start};
     TrackerServer server{pty.masterFd(), model};
-    TrackerFixture() { elapsed.start(); }
 };

@@ -17,7 +17,8 @@ public:
     void appendLine(const QString& line) override { lines << line; }
 };
 
-// Keeps every message shown; answers the save-file dialog from a queue (cancel when empty).
+// Keeps every message shown; answers the save-file dialogs (the path's and a new file's)
+// from one queue, the open-file dialog from another (cancel when empty).
 class ScriptedDialogs final : public IOperatorDialogs {
 public:
     QStringList shown;
@@ -27,6 +28,11 @@ public:
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    // The open-file dialog answers from its own queue (cancel when empty).
+    QStringList openAnswers;
+    QString askOpenFileName(const QString&) override {
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
 };
 

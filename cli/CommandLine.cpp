@@ -1,0 +1,49 @@
+#include "CommandLine.h"
+
+const char* const Usage =
+    "usage: korvactl [--port NAME] [--json] COMMAND [ARGS]\n"
+    "commands:\n"
+    "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write|erase\n"
+    "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
+    "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
+    "  find-zero CODE | chk-axis | get-log N | run-motors FLAG PA SA | get-adc raw|volts|physical\n"
+    "  set-log-level 0|1|2 | settings | monitor [--seconds N] [--record] [--no-reconnect]\n"
+    "  watch --interval S [--csv FILE] [--seconds N]   (GetPos and GetSun every S seconds, as CSV)\n"
+    "  params export FILE [--from ram|store|defaults] | params import FILE --to ram|store\n"
+    "  params diff A B   (A and B each ram, store, defaults or a FILE)\n"
+    "exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
+    "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
+    "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
+
+CommandLine ParseCommandLine(QStringList args, TUtil& util) {
+    CommandLine cl;
+    while (!args.isEmpty() && args.first().startsWith("--")) {
+        const QString opt = args.takeFirst();
+        if (opt == "--json") {
+            cl.json = true;
+        } else if (opt == "--port") {
+            if (args.isEmpty()) throw UsageError("--port needs a NAME");
+            cl.port = args.takeFirst();
+        } else if (opt == "--help") {
+            cl.help = true;
+            return cl;
+        } else {
+            throw UsageError("unknown option " + opt.toStdString());
+        }
+    }
+    if (args.isEmpty()) throw UsageError("no command");
+    cl.command = args.takeFirst();
+    if (cl.command == "settings") {
+        if (!args.isEmpty()) throw UsageError("settings takes no arguments");
+    } else if (cl.command == "monitor") {
+        cl.monitor = ParseMonitorArgs(args);
+    } else if (cl.command == "watch") {
+        cl.watch = ParseWatchArgs(args);
+    } else if (cl.command == "params") {
+        cl.params = ParseParamsCommand(args);
+    } else {
+        cl.remote = ParseRemoteCommand(cl.command, args, util);
+        if (!cl.remote) throw UsageError("unknown command " + cl.command.toStdString());
+    }
+    return cl;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// korvactl watch: the live plots' samples (GetPos and GetSun) as CSV lines, on
+// standard output or into a file, for headless logging.
+
+#include <QString>
+#include <QStringList>
+
+class TCIF;
+class IClock;
+struct TIROM;
+
+struct WatchOptions {
+    static constexpr double MinInterval = 0.1;   // the plot window's fastest rate
+    static constexpr double MaxInterval = 86400; // a day
+    static constexpr int MaxSeconds = 2147483;   // the longest run a timer counts in milliseconds
+    int intervalMs = 0; // required
+    QString csv;        // empty: standard output
+    int seconds = -1;   // -1: until stopped
+};
+// Throws UsageError when an option is missing, unknown or out of range.
+WatchOptions ParseWatchArgs(const QStringList& args);
+
+// Polls until --seconds have passed or a signal stops it; a lost port pauses polling until it is
+// back. block: the sun sensor's constants. Returns the exit status (1: the file cannot be written).
+int RunWatch(const WatchOptions& options, TCIF& link, const IClock& clock, const TIROM& block);

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: its fields and file list, the desktop entry
+# and the metainfo as installed, the manual pages against the programs' options, and
+# each program's --version run from a scratch root the package was unpacked into.
+# Usage: scripts/package-check.sh [BUILD_DIR]   (default: build; needs no display)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(realpath -m "${1:-build}")
+jobs=$(nproc 2>/dev/null || echo 2)
+id=example.velmora.korvacfg2
+programs=(korvacfg2 korvactl korva-tracker)
+failures=0
+fail() {
+  echo "package-check: FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in help2man rsvg-convert desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff; do
+  command -v "$tool" > /dev/null || { echo "package-check: $tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+echo "== package: build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$jobs" --target korvacfg2 korvactl korva-tracker korva_icons korva_manuals
+rm -rf "$build/package"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package"
+debs=("$build"/package/korvacfg2_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package-check: no single package in $build/package" >&2; exit 1; }
+deb=${debs[0]}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+echo "== package: check $(basename "$deb") (version $version)"
+
+# Fields.
+[ "$(dpkg-deb -f "$deb" Package)" = korvacfg2 ] || fail "Package is not korvacfg2"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins libc6; do
+  grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+grep -q "solar tracker" <<<"$(dpkg-deb -f "$deb" Description)" || fail "the description does not say what the tool is for"
+
+# File list: what must be there, and nothing outside bin/ and share/.
+listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+mapfile -t files <<<"$listing"
+required=(
+  ./usr/bin/korvacfg2 ./usr/bin/korvactl ./usr/bin/korva-tracker
+  "./usr/share/applications/$id.desktop"
+  "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+  "./usr/share/icons/hicolor/48x48/apps/$id.png"
+  "./usr/share/icons/hicolor/128x128/apps/$id.png"
+  "./usr/share/metainfo/$id.metainfo.xml"
+  ./usr/share/man/man1/korvacfg2.1.gz ./usr/share/man/man1/korvactl.1.gz ./usr/share/man/man1/korva-tracker.1.gz
+  ./usr/share/doc/korvacfg2/README.Debian
+)
+for f in "${required[@]}"; do
+  grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
+done
+for f in "${files[@]}"; do
+  case "$f" in
+    ./ | ./usr/ | ./usr/bin/* | ./usr/share/*) ;;
+    *) fail "unexpected file in the package: $f" ;;
+  esac
+done
+
+# Unpack into a scratch root and check the installed files there.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+share="$root/usr/share"
+
+desktop="$share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$root/usr/bin/$exec_program" ] || fail "the desktop entry starts $exec_program, which the package does not hold"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon $icon is not installed"
+appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metainfo file"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo file does not launch $id.desktop"
+grep -q '<screenshot type="default">' "$share/metainfo/$id.metainfo.xml" || fail "the metainfo file has no screenshot"
+for size in 16 24 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/$id.png"
+  grep -q "PNG image data, $size x $size" <<<"$(file -b "$png")" || fail "$png is not a $size px PNG"
+done
+
+# No display and a scratch settings store: --version must need neither.
+for p in "${programs[@]}"; do
+  bin="$root/usr/bin/$p"
+  grep -q 'ELF.*executable' <<<"$(file -b "$bin")" || fail "$p is not an executable"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$root/config" \
+    timeout 30 "$bin" --version 2>&1) || fail "$p --version failed: $out"
+  [ "$out" = "$p $version" ] || fail "$p --version said [$out], not [$p $version]"
+  echo "$out"
+
+  # Every long option the program lists in its help is in its manual page.
+  page="$share/man/man1/$p.1.gz"
+  [ -f "$page" ] || continue
+  help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$root/config" \
+    timeout 30 "$bin" --help 2>&1) || fail "$p --help failed"
+  text=$(zcat "$page" | sed 's/\\-/-/g')
+  grep -q "^\.TH \"\?${p^^}\"\? " <<<"$text" || fail "$p.1 has no title line"
+  for opt in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    grep -q -- "$opt" <<<"$text" || fail "$p.1 does not mention $opt"
+  done
+  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || true
+  [ -z "$warnings" ] || fail "$p.1 renders with warnings: $warnings"
+done
+if [ -d "$root/config" ] && [ -n "$(ls -A "$root/config")" ]; then fail "--version or --help touched the settings store"; fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "package-check: $failures failure(s)" >&2
+  exit 1
+fi
+echo "package-check: $(basename "$deb") is sound ($(du -h "$deb" | cut -f1))"

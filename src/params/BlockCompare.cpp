@@ -1,0 +1,89 @@
+#include "BlockCompare.h"
+
+#include "IROMFields.h"
+#include "ParamFile.h"
+
+#include <QJsonObject>
+#include <cstring>
+
+namespace {
+uint32_t bitsAt(const TIROM& b, std::size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&b) + offset, sizeof v);
+    return v;
+}
+
+QString gearText(const Gears& g, float v) {
+    // Only an exact table value is a gear ratio; anything else is shown as it is.
+    static const char* const ratios[] = {"66:1", "592:1", "14:1"};
+    for (int i = 0; i < 3; ++i)
+        if (std::bit_cast<uint32_t>(g[i]) == std::bit_cast<uint32_t>(v))
+            return QString::fromLatin1(ratios[i]);
+    return FloatText(v);
+}
+
+// The editor's text and name for one value.
+QString cellText(const TIROM& b, const BlockKey& k, int e, const Gears& g, const QLocale& locale) {
+    const std::size_t offset = ValueOffset(k, e);
+    if (k.kind == BlockKey::Bits) return ValueText(b, k, e);
+    if (offset == offsetof(TIROM, gears) || offset == offsetof(TIROM, gears) + 4)
+        return gearText(g, std::bit_cast<float>(bitsAt(b, offset)));
+    for (const IROMField& f : IROMFields)
+        if (f.offset == offset) return FieldText(f, b, locale).trimmed();
+    return ValueText(b, k, e);
+}
+
+QString captionOf(const BlockKey& k, int e) {
+    const std::size_t offset = ValueOffset(k, e);
+    if (k.kind == BlockKey::Bits) return QStringLiteral("tbits");
+    if (offset == offsetof(TIROM, gears)) return QStringLiteral("Gears PA");
+    if (offset == offsetof(TIROM, gears) + 4) return QStringLiteral("Gears SA");
+    for (const IROMField& f : IROMFields)
+        if (f.offset == offset) return QString::fromLatin1(f.msg);
+    return ValueName(k, e);
+}
+} // namespace
+
+QList<CompareRow> CompareBlocks(const QList<const TIROM*>& blocks, const Gears& g, const QLocale& locale) {
+    const TIROM* reference = nullptr;
+    for (const TIROM* b : blocks)
+        if (b && !reference) reference = b;
+    QList<CompareRow> rows;
+    for (const BlockKey& k : BlockKeys)
+        for (int e = 0; e < k.count; ++e) {
+            CompareRow row{ValueName(k, e), captionOf(k, e), {}, {}, {}, false};
+            const std::size_t offset = ValueOffset(k, e);
+            for (const TIROM* b : blocks) {
+                const bool marked = b && bitsAt(*b, offset) != bitsAt(*reference, offset);
+                row.cells << (b ? cellText(*b, k, e, g, locale) : QString());
+                row.exact << (b ? ValueText(*b, k, e) : QString());
+                row.marked << marked;
+                row.differs = row.differs || marked;
+            }
+            rows << row;
+        }
+    return rows;
+}
+
+QJsonArray BlockDifferences(const TIROM& a, const TIROM& b, const QString& nameA, const QString& nameB,
+                            bool housekeeping) {
+    QJsonArray out;
+    auto differ = [&](const QString& key, const QJsonValue& va, const QJsonValue& vb) {
+        out.append(QJsonObject{{"key", key}, {nameA, va}, {nameB, vb}});
+    };
+    auto hex = [](uint32_t v) { return QString::asprintf("0x%08X", v); };
+    if (housekeeping) {
+        if (a.next != b.next) differ(QStringLiteral("next"), hex(a.next), hex(b.next));
+        if (a.Vers != b.Vers) differ(QStringLiteral("Vers"), hex(a.Vers), hex(b.Vers));
+    }
+    for (const BlockKey& k : BlockKeys)
+        for (int e = 0; e < k.count; ++e)
+            if (bitsAt(a, ValueOffset(k, e)) != bitsAt(b, ValueOffset(k, e)))
+                differ(ValueName(k, e), ValueJson(a, k, e), ValueJson(b, k, e));
+    if (housekeeping) {
+        if (a.serpa != b.serpa) differ(QStringLiteral("serpa"), hex(a.serpa), hex(b.serpa));
+        if (a.ChkSum != b.ChkSum)
+            differ(QStringLiteral("ChkSum"), hex(uint32_t(a.ChkSum)), hex(uint32_t(b.ChkSum)));
+    }
+    return out;
+}

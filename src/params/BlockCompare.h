@@ -1,0 +1,32 @@
+#pragma once
+// Parameter blocks side by side: one row per value of the user data, in the
+// block's order, each cell in the units and format the editor shows. A row
+// differs when the blocks at hand hold different bits for its value.
+
+#include "IROM.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+struct CompareRow {
+    QString key;        // the value's name in a parameter file: "range[0][1]"
+    QString caption;    // the editor's name for it: "Range PA high"
+    QStringList cells;  // per block, as the editor shows it; empty for a block not at hand
+    QStringList exact;  // per block, as a parameter file holds it
+    QList<bool> marked; // per block: differs from the first block at hand
+    bool differs = false;
+};
+
+// blocks: nullptr for a column whose block is not at hand (a failed read).
+QList<CompareRow> CompareBlocks(const QList<const TIROM*>& blocks, const Gears& g,
+                                const QLocale& locale = QLocale());
+
+// The values in which a and b differ, as objects {"key": ..., nameA: value, nameB: value}
+// with the values as a parameter file holds them. With `housekeeping` also `next`,
+// `Vers`, `serpa` and `ChkSum`.
+QJsonArray BlockDifferences(const TIROM& a, const TIROM& b, const QString& nameA, const QString& nameB,
+                            bool housekeeping = false);

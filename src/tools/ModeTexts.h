@@ -1,0 +1,57 @@
+#pragma once
+// The arithmetic and the texts of "Positions and Modes", free of widgets:
+// angle conversions and limits, the target shown and sent, the zero-search code,
+// the axis-status decoding and the status-line texts.
+
+#include "common/AT91def.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+struct TIROM;
+
+// The items of the mode groups and the zero-search boxes, in index order.
+extern const QStringList ModeItems;   // "INIT" .. "TEST"; the index is the mode number sent
+extern const QStringList SubItems;    // "DAY" .. "MORNING"
+extern const QStringList PAZeroItems; // "PA ccw", "PA cw", "PA -"
+extern const QStringList SAZeroItems; // "SA ccw", "SA cw", "SA -"
+
+// An axis's travel range in degrees, as 32-bit floats (`bereich`).
+struct AxisRange {
+    float low;
+    float high;
+};
+// axis 0 is PA, 1 is SA; from the block's counts (360/9380 degrees each).
+AxisRange AxisRangeDeg(const TIROM& block, int axis);
+
+// The target that stands in the field and is sent: the parsed degrees rounded to
+// the three decimals shown. A value inside the range stays inside it: where
+// rounding would cross a limit it rounds toward the inside instead, so that the
+// shown limit is accepted when read again.
+float ShownTarget(float deg, AxisRange range);
+
+// Degrees to radians and back with the program's fixed constants.
+float DegToRad(float deg);
+double RadToDeg(float rad);
+
+// Field texts: an angle in radians as degrees "%8.3f", a count "%5d", the flags "%8.8X".
+QString AngleText(float rad);
+QString DegreesText(float deg);
+QString CountText(int32_t count);
+QString FlagsText(uint32_t flags);
+
+// SetMode's answer: "Mode sent", "mode is INIT already", "illegal Mode sent".
+QString SetModeResultText(uint32_t err);
+// What the status line adds when the controller reports a number beyond the lists
+// (empty when both are known).
+QString UnknownModeNote(uint32_t mode, uint32_t subm);
+
+// The zero-search code from the boxes' item indexes (-1: no item).
+int32_t FindZeroCode(int paIndex, int saIndex);
+QString FindZeroText(int32_t se, int32_t err, EStatus st);
+
+// " %8.8X:" of the axis word, as it stands in the flags field.
+QString AxisWordText(uint32_t word);
+// The whole ChkAxis status line.
+QString ChkAxisText(EStatus st, uint32_t word);

@@ -1,0 +1,33 @@
+#pragma once
+// The seven date and time fields of "Time & Date": their names, limits, widths
+// and the year rule, without a window, so they can be checked alone.
+
+#include "common/AT91def.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class TUtil;
+
+struct RtcField {
+    const char* edit;     // the edit field's object name
+    const char* name;     // the name in the field's messages
+    uint32_t low, high;   // inclusive limits
+    uint32_t TRTC::*into; // where the value goes
+    int digits;           // shown with at least this many digits
+};
+
+// In the order the fields are read (year first: the year rule follows it at once).
+extern const std::array<RtcField, 7> RtcFields;
+
+// A field's value as the window shows it: "%2.2d", or "%4.4d" for the year.
+QString RtcFieldText(const RtcField& f, const TRTC& t);
+
+// Reads the texts (in the order of RtcFields) into dati with util.GetCard, each
+// with its own message boxes; every field is read even after an error. An
+// accepted year becomes (year mod 100) + 2000. Returns the sum of the result codes.
+uint32_t RtcFromTexts(TUtil& util, const std::array<QString, 7>& texts, TRTC& dati);
+
+// A status line's text: okText when st is ok, else failedLead, the status's text and a blank.
+QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead);

@@ -1,0 +1,15 @@
+#pragma once
+// The analogue signals as the "GetADC" window names and shows them.
+
+#include "common/AT91def.h"
+
+#include <QString>
+#include <QStringList>
+
+extern const QStringList SigModeItems; // "raw", "Volts", "physical": the index is the ESig sent
+extern const QStringList SignalLabels; // "Powersupply" .. "Sun-Q3", in signal order
+
+// The index of the scaling that `text` names (as typed or chosen), or -1.
+int SigModeIndex(const QString& text);
+// A value as the field shows it: "%8.0f" for raw counts, "%8.3f" for volts and physical units.
+QString SignalText(ESig mode, float value);

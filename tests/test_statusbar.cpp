@@ -1,0 +1,110 @@
+// The main window's status bar against a real pseudo-terminal: the port and its
+// state through a loss and a reconnection, the settings in force, the recording
+// file, and the status of the last exchange.
+#include "LinkFixture.h"
+#include "StoreFile.h"
+#include "app/KorvaCfg2.h"
+#include "app/UiAp.h"
+#include "recording/Files.h"
+#include "recording/USave.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+class TestStatusBar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    ScriptedDialogs dialogs;
+    MovableClock clock;
+    std::unique_ptr<KorvaCfg2> app;
+
+    QString store() const { return dir->filePath("KorvaCfg.reg"); }
+    QString shown(const char* part) const {
+        return app->FiAp->findChild<QLabel*>(QString::fromLatin1(part))->text();
+    }
+    void start(const QString& port) {
+        QVERIFY(WriteStoreFile(store(), dir->path() + u'/', port));
+        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
+        app->CreateWindows();
+        app->FiAp->requestTermination = [] {};
+    }
+    void whoAmI() { app->FiAp->meWhoAmI->trigger(); }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        dialogs.shown.clear();
+    }
+    void cleanup() { app.reset(); }
+
+    void linkLostAndBack() {
+        // The port is a stable link to the device, as the virtual tracker makes it: the device
+        // behind it goes away and comes back as another pseudo-terminal.
+        const QString link = dir->filePath("tracker");
+        auto pty = std::make_unique<Pty>();
+        QVERIFY(QFile::link(pty->devicePath(), link));
+        start(link);
+        QCOMPARE(shown("lbPort"), "port " + link + ": open");
+        QCOMPARE(shown("lbSettings"), "57600 8N1");
+        QCOMPARE(shown("lbExchange"), "no exchange yet");
+
+        whoAmI(); // nobody answers
+        QCOMPARE(shown("lbExchange"), "last exchange: rtimeout");
+        pty->readAvailable(); // the unanswered calls are not for the tracker below
+        {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
+            TrackerServer server(pty->masterFd(), model);
+            whoAmI();
+            QCOMPARE(shown("lbExchange"), "last exchange: ok");
+        }
+
+        pty.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(shown("lbPort"), "port " + link + ": lost, retrying", 5000);
+        whoAmI(); // refused by the closed port: nothing was exchanged
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(shown("lbExchange"), "last exchange: port not open");
+
+        pty = std::make_unique<Pty>();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(pty->devicePath(), link));
+        QTRY_COMPARE_WITH_TIMEOUT(shown("lbPort"), "port " + link + ": open", 5000);
+        QCOMPARE(shown("lbSettings"), "57600 8N1");
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
+        TrackerServer server(pty->masterFd(), model);
+        whoAmI();
+        QCOMPARE(shown("lbExchange"), "last exchange: ok");
+    }
+
+    void portThatDoesNotOpen() {
+        start("/dev/korva-none");
+        QCOMPARE(shown("lbPort"), "port /dev/korva-none: not open");
+        QCOMPARE(shown("lbExchange"), "no exchange yet");
+    }
+
+    void recordingFile() {
+        start({});
+        QCOMPARE(shown("lbRecording"), "recording: 20140305_140709_Primer.log");
+        QCOMPARE(app->FiAp->lbRecording->toolTip(), dir->filePath("20140305_140709_Primer.log"));
+        QCheckBox* rec = app->FSave->findChild<QCheckBox*>("RecBox");
+        rec->setChecked(false);
+        QCOMPARE(shown("lbRecording"), "not recording");
+        clock.advance(61);
+        rec->setChecked(true);
+        QCOMPARE(shown("lbRecording"), "recording: 20140305_140810_Primer.log");
+        // A new file after the chosen duration shows at once.
+        clock.advance(121 * 60);
+        app->CIF->SaveCh(u'x');
+        app->CIF->SaveCh(u'\r');
+        QCOMPARE(shown("lbRecording"), "recording: 20140305_160910_Primer.log");
+    }
+};
+
+QTEST_MAIN(TestStatusBar)
+#include "test_statusbar.moc"

@@ -1,0 +1,617 @@
+// The parameter editor "IROM" under the offscreen platform: its view and the
+// check of its fields, in the C locale and in one with a decimal comma, and its
+// eight actions against the virtual tracker (or a scripted peer) over a
+// pseudo-terminal. Controls are found by name; messages are collected.
+#include "LinkFixture.h"
+#include "app/HandlerGuard.h"
+#include "params/IROMFields.h"
+#include "params/UiROM.h"
+#include "settings/RegistryFormat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+QByteArray bytesOf(const TIROM& b) {
+    return QByteArray(reinterpret_cast<const char*>(&b), sizeof b);
+}
+
+// The 37 words of a block with a rule-B checksum add up to 0.
+uint32_t wordSum(const TIROM& b) {
+    uint32_t words[37];
+    std::memcpy(words, &b, sizeof words);
+    uint32_t sum = 0;
+    for (uint32_t w : words)
+        sum += w;
+    return sum;
+}
+
+Gears& gears() {
+    static Gears g;
+    FillGears(g);
+    return g;
+}
+
+TIROM defaultBlock() {
+    TIROM b;
+    FillIROMDefaults(b, gears());
+    return b;
+}
+
+// The default block as the check reads it back from the view: the sun range shown with
+// three decimals, the site converted from the degrees shown, the editor's checksum.
+TIROM checkedDefaults() {
+    TIROM b = defaultBlock();
+    b.sunrange[1] = 0.785f;
+    b.site[0] = std::bit_cast<float>(0x3F531203u);
+    b.site[1] = std::bit_cast<float>(0x3E1C0628u);
+    ApplyChkSumRuleB(b);
+    return b;
+}
+
+float bitsToFloat(uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
+
+// A value of the block by name, independent of the editor's own table.
+double slotValue(const TIROM& b, const QString& slot) {
+    static const QHash<QString, std::function<double(const TIROM&)>> byName = {
+        {"serno", [](const TIROM& x) { return x.serno; }},
+        {"aofs0", [](const TIROM& x) { return x.aofs[0]; }},
+        {"range00", [](const TIROM& x) { return x.range[0][0]; }},
+        {"range01", [](const TIROM& x) { return x.range[0][1]; }},
+        {"range10", [](const TIROM& x) { return x.range[1][0]; }},
+        {"range11", [](const TIROM& x) { return x.range[1][1]; }},
+        {"tcm0", [](const TIROM& x) { return x.tcm[0]; }},
+        {"scd1", [](const TIROM& x) { return x.scd[1]; }},
+        {"sofs1", [](const TIROM& x) { return x.sofs[1]; }},
+        {"Io", [](const TIROM& x) { return x.Io; }},
+        {"sigma", [](const TIROM& x) { return x.sigma; }},
+        {"lowelev", [](const TIROM& x) { return x.lowelev; }},
+        {"sunfrac", [](const TIROM& x) { return x.sunfrac; }},
+        {"sun2rad", [](const TIROM& x) { return x.sun2rad; }},
+        {"site0", [](const TIROM& x) { return x.site[0]; }},
+        {"site2", [](const TIROM& x) { return x.site[2]; }},
+    };
+    return byName.value(slot)(b);
+}
+
+// Keeps every message. Like a real message box it can take the focus from a field and
+// run the event loop while it is up.
+class FocusTakingDialogs final : public IOperatorDialogs {
+public:
+    QStringList shown;
+    QWidget* focusHolder = nullptr;
+    void showMessage(const QString& text) override {
+        shown << text;
+        if (!focusHolder) return;
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(focusHolder, &out);
+        QCoreApplication::processEvents();
+    }
+    QString askSaveFileName(const QString&) override { return {}; }
+};
+
+// The editor, created and shown as the program does, over a core on a pseudo-terminal.
+struct Editor {
+    CoreOnPty& core;
+    FocusTakingDialogs dialogs;
+    TUtil util{dialogs, core.clock, [this] { return core.params.LogLevel(); }};
+    HandlerGuard guard{dialogs, [this] { return core.remote.Busy(); }};
+    ToolContext ctx{core.params,
+                    util,
+                    core.remote,
+                    dialogs,
+                    core.clock,
+                    guard,
+                    [this]() -> const TIROM& { return win.eeprom; }};
+    TFIROM win{ctx};
+
+    explicit Editor(CoreOnPty& c) : core(c) {
+        core.remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
+        win.FormCreate();
+        win.show();
+    }
+    QLineEdit* edit(const QString& name) const { return win.findChild<QLineEdit*>(name); }
+    QString text(const QString& name) const { return edit(name)->text(); }
+    QCheckBox* box(int n) const { return win.findChild<QCheckBox*>(QString::asprintf("RB%2.2d", n)); }
+    QComboBox* combo(const char* name) const { return win.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    // Types into a field and leaves it; returns once the check has run.
+    void leave(const QString& name, const QString& typed) {
+        QLineEdit* e = edit(name);
+        e->setText(typed);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+        settle();
+    }
+    void settle() {
+        QCoreApplication::sendPostedEvents(&win, QEvent::MetaCall);
+        QTRY_VERIFY_WITH_TIMEOUT(guard.idle(), 5000);
+    }
+    void click(const char* name) { win.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    QString status() const { return text("edStatus"); }
+    QStringList allTexts() const {
+        QStringList t;
+        for (QLineEdit* e : win.findChildren<QLineEdit*>())
+            t << e->objectName() + '=' + e->text();
+        return t;
+    }
+};
+
+const QString Stamp = QStringLiteral("14.03.05 14:07:09 ");
+
+QString inLocale(QString s, bool comma) {
+    return comma ? s.replace(u'.', u',') : s;
+}
+} // namespace
+
+class TestUiROM : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void conversions() {
+        // Ties go to the even count. Radians come from the Single read, times the editor's
+        // constant, rounded to a Single: for the default site that is one step of the last
+        // bit away from the default block's own values (both show as 47.24 and 8.73).
+        QCOMPARE(DegreesToCounts(9), 234);
+        QCOMPARE(DegreesToCounts(27), 704);
+        QCOMPARE(DegreesToCounts(-297), -7738);
+        QCOMPARE(DegreesToCounts(1.5f), 39);
+        QCOMPARE(DegreesToCounts(0.1f), 3);
+        QCOMPARE(std::bit_cast<uint32_t>(DegreesToRadians(47.24f)), 0x3F531203u);
+        QCOMPARE(std::bit_cast<uint32_t>(DegreesToRadians(8.73f)), 0x3E1C0628u);
+        QCOMPARE(std::bit_cast<uint32_t>(DegreesToRadians(15.0f)), 0x3E860A92u);
+    }
+
+    void gearChoice_data() {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("shown");
+        const Gears& g = gears();
+        QTest::newRow("g592") << g[g592] << "592:1";
+        QTest::newRow("g14") << g[g14] << "14:1";
+        QTest::newRow("g14 + 0.09 %") << float(g[g14] * 1.0009) << "14:1";
+        QTest::newRow("g592 + 0.2 %") << float(g[g592] * 1.002) << "66:1";
+        QTest::newRow("g14 - 0.2 %") << float(g[g14] * 0.998) << "66:1";
+        QTest::newRow("zero") << 0.0f << "66:1";
+        QTest::newRow("negative g14") << -g[g14] << "66:1";
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << "66:1";
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << "66:1";
+    }
+    void gearChoice() {
+        QFETCH(float, value);
+        QFETCH(QString, shown);
+        CoreOnPty core;
+        Editor ed(core);
+        ed.win.eeprom.gears[0] = value;
+        ed.win.hide();
+        ed.win.show(); // each showing writes the view from the block
+        QCOMPARE(ed.combo("gearPA")->currentText(), shown);
+        QCOMPARE(ed.combo("gearSA")->currentText(), "66:1");
+        QVERIFY(!ed.combo("gearPA")->isEditable());
+        // The next check stores the table value of the entry shown.
+        ed.leave("edSUI0", ed.text("edSUI0"));
+        QCOMPARE(ed.win.eeprom.gears[0], gears()[ed.combo("gearPA")->currentIndex()]);
+    }
+
+    void chosenGearReachesBlock() {
+        CoreOnPty core;
+        Editor ed(core);
+        ed.combo("gearSA")->setCurrentIndex(g592);
+        QCOMPARE(std::bit_cast<uint32_t>(ed.win.eeprom.gears[1]), 0x38D32139u); // no check yet
+        ed.leave("edSerno", ed.text("edSerno"));
+        QCOMPARE(std::bit_cast<uint32_t>(ed.win.eeprom.gears[1]), 0x373CE421u);
+    }
+
+    void viewOfDefaults_data() {
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("C") << false;
+        QTest::newRow("de_DE") << true;
+    }
+    void viewOfDefaults() {
+        QFETCH(bool, comma);
+        if (comma) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        CoreOnPty core;
+        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        store.OpenKey(QString::fromLatin1(ComKey), true);
+        store.WriteString("BaudRate", "19200");
+        store.CloseKey();
+        Editor ed(core);
+        QCOMPARE(ed.status(), Stamp + "parameters from registry");
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(core.params.EEData()));
+        const QList<std::pair<QString, QString>> shown = {
+            {"edVers", "$0101"},        {"edSerno", "   0.000"},   {"edPAoffset", "   0.000"},
+            {"edPAlow", "    -200"},    {"edPAhigh", "     200"},  {"edSAlow", "      -5"},
+            {"edSAhigh", "      90"},   {"edPAtcm", "       250"}, {"edSAscm", "      1000"},
+            {"edSUI0", "     0.6"},     {"edSUsigma", "   0.150"}, {"edSUlowelev", "   15.00"},
+            {"edSUlow", "   0.300"},    {"edSUhigh", "   0.785"},  {"edSUfrac", "    75.0"},
+            {"edSU2rad", "0.043400"},   {"edALzt", "   0.000"},    {"edSitelat", "   47.24"},
+            {"edSitelong", "    8.73"}, {"edSiteele", "  420.00"}, {"edBaudLocal", "19200"},
+            {"edBaudRemote", "57600"}};
+        for (const auto& [name, text] : shown)
+            QCOMPARE(ed.text(name), inLocale(text, comma));
+        for (int n = 0; n < 32; ++n)
+            QVERIFY(!ed.box(n)->isChecked());
+
+        // Read back unchanged: the same counts, and the same block but for what the view
+        // rounds and the editor's checksum.
+        ed.leave("edPAlow", ed.text("edPAlow"));
+        QVERIFY(ed.dialogs.shown.isEmpty());
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(checkedDefaults()));
+
+        // "Baud local" is read afresh; texts that never passed a check go at the next showing.
+        store.OpenKey(QString::fromLatin1(ComKey), true);
+        store.WriteString("BaudRate", "115200");
+        store.CloseKey();
+        ed.edit("edSUI0")->setText("abc");
+        ed.win.hide();
+        ed.win.show();
+        QCOMPARE(ed.text("edBaudLocal"), "115200");
+        QCOMPARE(ed.text("edSUI0"), inLocale("     0.6", comma));
+    }
+
+    void leaveField_data() {
+        QTest::addColumn<bool>("comma");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("slot"); // empty: the check fails and the block stays
+        QTest::addColumn<double>("value");
+        struct Case {
+            const char* name;
+            QString control, typed;
+            QStringList messages;
+            QString shown, slot;
+            double value;
+        };
+        const QList<Case> cases = {
+            {"Io 7", "edSUI0", "7", {"Io is too large - fixed"}, "     3.0", "Io", 3.0},
+            {"Io 0.4", "edSUI0", "0.4", {}, "     0.4", "Io", 0.4f},
+            {"Io abc", "edSUI0", "abc", {"Bad string in Io"}, "abc", "", 0},
+            {"tcm 250.5", "edPAtcm", "250.5", {"Bad string in target-ctrl * PA"}, "250.5", "", 0},
+            {"tcm -3", "edPAtcm", "-3", {}, "        -3", "tcm0", -3},
+            {"scd unbounded", "edSAscd", "-2147483648", {}, "-2147483648", "scd1", -2147483648.0},
+            {"PA low -401",
+             "edPAlow",
+             "-401",
+             {"Range PA low is too small - fixed"},
+             "    -400",
+             "range00",
+             -10422},
+            {"PA low -297, a tie", "edPAlow", "-297", {}, "    -297", "range00", -7738},
+            {"SA low 9, a tie", "edSAlow", "9", {}, "       9", "range10", 234},
+            {"PA low -200", "edPAlow", "    -200", {}, "    -200", "range00", -5211},
+            {"PA high 200", "edPAhigh", "200", {}, "     200", "range01", 5211},
+            {"SA low -5", "edSAlow", "-5", {}, "      -5", "range10", -130},
+            {"SA high 90", "edSAhigh", "90 ", {}, "      90", "range11", 2345},
+            {"PA offset 1.5", "edPAoffset", "1.5", {}, "   1.497", "aofs0", 39},
+            {"PA offset 0.1", "edPAoffset", "0.1", {}, "   0.115", "aofs0", 3},
+            {"sunfrac 75", "edSUfrac", "75", {}, "    75.0", "sunfrac", 0.75},
+            {"sigma at its low bound", "edSUsigma", "0.05", {}, "   0.050", "sigma", 0.05f},
+            {"sun2rad 0.2",
+             "edSU2rad",
+             "0.2",
+             {"sun2rad is too large - fixed"},
+             "0.150000",
+             "sun2rad",
+             0.15f},
+            {"sensor offset SA -1.5",
+             "edSUsof1",
+             "-1.5",
+             {},
+             "  -1.500",
+             "sofs1",
+             float(-1.5L * 0.01745329252L)},
+            {"lowangle 15", "edSUlowelev", "15", {}, "   15.00", "lowelev", bitsToFloat(0x3E860A92)},
+            {"latitude 47.24", "edSitelat", "47.24", {}, "   47.24", "site0", bitsToFloat(0x3F531203)},
+            {"altitude -100.5",
+             "edSiteele",
+             "-100.5",
+             {"Altitude is too small - fixed"},
+             " -100.00",
+             "site2",
+             -100},
+            {"serial 12.345", "edSerno", "12.345", {}, "  12.345", "serno", 12.345f},
+        };
+        for (bool comma : {false, true})
+            for (const Case& c : cases)
+                QTest::addRow("%s: %s", comma ? "de_DE" : "C", c.name)
+                    << comma << c.control << inLocale(c.typed, comma) << c.messages
+                    << inLocale(c.shown, comma) << c.slot << c.value;
+    }
+    void leaveField() {
+        QFETCH(bool, comma);
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, shown);
+        QFETCH(QString, slot);
+        QFETCH(double, value);
+        if (comma) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        CoreOnPty core;
+        Editor ed(core);
+        const TIROM before = ed.win.eeprom;
+        ed.leave(control, typed);
+        QCOMPARE(ed.dialogs.shown, messages);
+        QCOMPARE(ed.text(control), shown);
+        if (slot.isEmpty()) {
+            QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(before));
+            return;
+        }
+        QCOMPARE(slotValue(ed.win.eeprom, slot), value);
+        QCOMPARE(ed.win.eeprom.Vers, 0x101u);
+        QCOMPARE(ed.win.eeprom.next, 0u);
+        QCOMPARE(ed.win.eeprom.serpa, 0u);
+        QCOMPARE(wordSum(ed.win.eeprom), 0u);
+    }
+
+    void severalFaultsInTableOrder() {
+        CoreOnPty core;
+        Editor ed(core);
+        const TIROM before = ed.win.eeprom;
+        ed.edit("edSUI0")->setText("7");
+        ed.edit("edPAtcm")->setText("x");
+        ed.edit("edSerno")->setText("2000");
+        ed.leave("edSitelat", "91");
+        QCOMPARE(ed.dialogs.shown,
+                 QStringList({"Serial Number is too large - fixed", "Bad string in target-ctrl * PA",
+                              "Io is too large - fixed", "Latitude is too large - fixed"}));
+        // Nothing is taken and every text stays as typed, the out-of-range ones too.
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(before));
+        QCOMPARE(ed.text("edSUI0"), "7");
+        QCOMPARE(ed.text("edSerno"), "2000");
+        QCOMPARE(ed.text("edSitelat"), "91");
+    }
+
+    void enteredFieldKeepsSelection() {
+        // Tab selects the next field's text; the check after the leave must not undo that.
+        CoreOnPty core;
+        Editor ed(core);
+        ed.edit("edSUsigma")->selectAll();
+        ed.leave("edSUI0", "2");
+        QCOMPARE(ed.text("edSUI0"), "     2.0");
+        QCOMPARE(ed.edit("edSUsigma")->selectedText(), "   0.150");
+    }
+
+    void optionBits() {
+        CoreOnPty core;
+        Editor ed(core);
+        ed.box(0)->setChecked(true);
+        ed.box(31)->setChecked(true);
+        QCOMPARE(ed.win.eeprom.tbits, 0u); // a box starts no check
+        ed.leave("edSUI0", ed.text("edSUI0"));
+        QCOMPARE(ed.win.eeprom.tbits, 0x80000001u);
+        // Four columns of eight: bits 0 to 7 down the first column.
+        QCOMPARE(ed.box(1)->x(), ed.box(0)->x());
+        QVERIFY(ed.box(1)->y() > ed.box(0)->y());
+        QCOMPARE(ed.box(8)->y(), ed.box(0)->y());
+        QVERIFY(ed.box(8)->x() > ed.box(0)->x());
+        QCOMPARE(ed.box(31)->text(), "b31");
+        ed.win.eeprom.tbits = 0x00010004;
+        ed.win.hide();
+        ed.win.show();
+        for (int n = 0; n < 32; ++n)
+            QCOMPARE(ed.box(n)->isChecked(), n == 2 || n == 16);
+    }
+
+    void messageBoxStartsNoSecondCheck() {
+        CoreOnPty core;
+        Editor ed(core);
+        ed.dialogs.focusHolder = ed.edit("edSUI0");
+        ed.leave("edSUI0", "abc");
+        ed.settle();
+        QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
+        // The same from a button's own check, with the focus in the field.
+        ed.dialogs.shown.clear();
+        ed.click("Button2");
+        ed.settle();
+        QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
+        QCOMPARE(ed.status(), Stamp + "send skipped - errors in settings");
+    }
+
+    void getRamThenPutRam() {
+        TrackerFixture f;
+        QVERIFY(f.connect());
+        Editor ed(f);
+        TIROM odd = defaultBlock();
+        odd.next = 0xDEAD;
+        odd.Vers = 0x200;
+        odd.serpa = 7;
+        odd.Io = 1.5f;
+        odd.tbits = 0x80000001;
+        odd.ChkSum = 12345;
+        f.model.setRom(odd);
+        ed.click("Button1");
+        QCOMPARE(ed.status(), Stamp + "GetROMP ok ");
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(odd)); // as it arrived
+        QCOMPARE(ed.text("edVers"), "$0200");
+        QCOMPARE(ed.text("edSUI0"), "     1.5");
+        QVERIFY(ed.box(0)->isChecked() && ed.box(31)->isChecked() && !ed.box(1)->isChecked());
+        QVERIFY(ed.dialogs.shown.isEmpty());
+
+        ed.edit("edSUI0")->setText("7");
+        ed.click("Button2");
+        QCOMPARE(ed.dialogs.shown, QStringList{"Io is too large - fixed"});
+        QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
+        const TIROM& sent = f.model.rom();
+        QCOMPARE(bytesOf(sent), bytesOf(ed.win.eeprom));
+        QCOMPARE(sent.Io, 3.0f);
+        QCOMPARE(sent.Vers, 0x101u);
+        QCOMPARE(sent.next, 0u);
+        QCOMPARE(sent.serpa, 0u);
+        QCOMPARE(sent.tbits, 0x80000001u);
+        QCOMPARE(wordSum(sent), 0u);
+        QCOMPARE(ed.text("edVers"), "$0101");
+    }
+
+    void putRamWithUnreadableFieldSendsNothing() {
+        TrackerFixture f;
+        QVERIFY(f.connect());
+        Editor ed(f);
+        const QByteArray ram = bytesOf(f.model.rom());
+        ed.edit("edSUI0")->setText("abc");
+        ed.click("Button2");
+        QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
+        QCOMPARE(ed.status(), Stamp + "send skipped - errors in settings");
+        QCOMPARE(bytesOf(f.model.rom()), ram);
+        // One exchange afterwards is the only frame the tracker has seen.
+        ed.click("Button1");
+        QCOMPARE(f.server.callsReceived, 1);
+    }
+
+    void getRamWithoutAnswer() {
+        TrackerFixture f;
+        QVERIFY(f.connect());
+        f.server.faults.dropShare = 1;
+        Editor ed(f);
+        ed.edit("edSUI0")->setText("2.5"); // typed, not yet checked
+        const QStringList texts = ed.allTexts().filter(QRegularExpression("^(?!edStatus=)"));
+        const QByteArray block = bytesOf(ed.win.eeprom);
+        ed.click("Button1");
+        QCOMPARE(ed.status(), Stamp + "GetROMP failed status:rtimeout");
+        QCOMPARE(ed.allTexts().filter(QRegularExpression("^(?!edStatus=)")), texts);
+        QCOMPARE(bytesOf(ed.win.eeprom), block);
+    }
+
+    void defaultsThenSave() {
+        CoreOnPty core;
+        Editor ed(core);
+        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        auto stored = [&store] {
+            TIROM b{};
+            store.OpenKey(QString::fromLatin1(KorvaKey), false);
+            const int n = store.ReadBinaryData("IROM", &b, IROMSize);
+            store.CloseKey();
+            return n == IROMSize ? bytesOf(b) : QByteArray();
+        };
+        ed.leave("edSUI0", "2");
+        const QByteArray before = stored();
+        ed.edit("edSUI0")->setText("abc");
+        ed.click("SaveButton");
+        QCOMPARE(ed.status(), Stamp + "errors found - not saved to registry");
+        QCOMPARE(stored(), before);
+
+        ed.click("DefaultsButton");
+        QCOMPARE(ed.status(), Stamp + "defaults restored");
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock())); // rule A, as built
+        QCOMPARE(ed.win.eeprom.ChkSum, 0x0000FD71);
+        QCOMPARE(stored(), before); // Defaults alone touches no store
+
+        ed.click("SaveButton");
+        QCOMPARE(ed.status(), Stamp + "saved to registry");
+        const TIROM expected = checkedDefaults();
+        QCOMPARE(stored(), bytesOf(expected));
+        QCOMPARE(wordSum(expected), 0u);
+        QCOMPARE(bytesOf(core.params.EEData()), bytesOf(expected));
+    }
+
+    void registryReadWithoutStoredBlock() {
+        CoreOnPty core;
+        Editor ed(core);
+        ed.leave("edSUI0", "2");
+        ed.click("SaveButton");
+        QSettings(core.dir.filePath("KorvaCfg.reg"), RegistryFormat::format()).remove("IROM");
+        ed.click("ReadButton");
+        QCOMPARE(ed.status(), Stamp + "restored from registry");
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock()));
+        QCOMPARE(ed.text("edSUI0"), "     0.6");
+        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        TIROM b{};
+        store.OpenKey(QString::fromLatin1(KorvaKey), false);
+        QCOMPARE(store.ReadBinaryData("IROM", &b, IROMSize), IROMSize);
+        store.CloseKey();
+        QCOMPARE(bytesOf(b), bytesOf(defaultBlock()));
+    }
+
+    void flashAgainstTracker() {
+        // The tracker keeps RAM and flash apart: a write keeps a copy that a read brings back.
+        TrackerFixture f;
+        QVERIFY(f.connect());
+        Editor ed(f);
+        ed.edit("edSUI0")->setText("2");
+        ed.click("Button2");
+        ed.click("flashWrite");
+        QCOMPARE(ed.status(), Stamp + "ROMPrw(write) status: ok write done");
+        const QByteArray written = bytesOf(f.model.rom());
+        ed.edit("edSUI0")->setText("1");
+        ed.click("Button2");
+        QCOMPARE(f.model.rom().Io, 1.0f);
+        ed.click("flashRead");
+        QCOMPARE(ed.status(), Stamp + "ROMPrw(read) status: ok read done");
+        QCOMPARE(ed.text("edSUI0"), "     1.0"); // the window's block is untouched
+        ed.click("Button1");
+        QCOMPARE(bytesOf(ed.win.eeprom), written);
+        ed.click("flashErase");
+        QCOMPARE(ed.status(), Stamp + "ROMPrw(erase) status: ok erase done");
+        ed.click("flashRead");
+        ed.click("Button1");
+        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock()));
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QByteArray>("results");
+        QTest::addColumn<int>("code"); // the request word sent; -1: none
+        QTest::addColumn<QString>("status");
+        auto word = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+        QTest::newRow("read 0") << "flashRead" << true << word(0) << 0 << "ROMPrw(read) status: ok read done";
+        QTest::newRow("read 5") << "flashRead" << true << word(5) << 0
+                                << "ROMPrw(read) status: ok but read failed";
+        QTest::newRow("write 0") << "flashWrite" << true << word(0) << 1
+                                 << "ROMPrw(write) status: ok write done";
+        QTest::newRow("write 1") << "flashWrite" << true << word(1) << 1
+                                 << "ROMPrw(write) status: ok but write failed";
+        QTest::newRow("erase 0") << "flashErase" << true << word(0) << 2
+                                 << "ROMPrw(erase) status: ok erase done";
+        QTest::newRow("erase 2") << "flashErase" << true << word(2) << 2
+                                 << "ROMPrw(erase) status: ok but erase failed";
+        QTest::newRow("read, no outcome word")
+            << "flashRead" << true << QByteArray() << 0 << "ROMPrw(read) status: bcerror";
+        QTest::newRow("write, silent")
+            << "flashWrite" << false << QByteArray() << 1 << "ROMPrw(write) status: rtimeout";
+        QTest::newRow("GetRAM, short block")
+            << "Button1" << true << QByteArray(100, '\x11') << -1 << "GetROMP failed status:bcerror";
+    }
+    void outcomes() {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        QFETCH(QByteArray, results);
+        QFETCH(int, code);
+        QFETCH(QString, status);
+        LinkFixture f;
+        QVERIFY(f.connect());
+        Editor ed(f);
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            if (answer) f.peer.send(ScriptedPeer::replyFrame(results));
+        };
+        const QStringList texts = ed.allTexts().filter(QRegularExpression("^(?!edStatus=)"));
+        const QByteArray block = bytesOf(ed.win.eeprom);
+        ed.click(qPrintable(button));
+        QCOMPARE(ed.status(), Stamp + status);
+        if (code >= 0) {
+            const QByteArray call = f.peer.frames.first().payload;
+            QCOMPARE(call.size(), 36);
+            QCOMPARE(qFromLittleEndian<uint32_t>(call.constData() + 32), uint32_t(code));
+        }
+        QCOMPARE(bytesOf(ed.win.eeprom), block);
+        QCOMPARE(ed.allTexts().filter(QRegularExpression("^(?!edStatus=)")), texts);
+    }
+};
+
+QTEST_MAIN(TestUiROM)
+#include "test_uirom.moc"
