@@ -4,12 +4,15 @@
 #include "LinkFixture.h"
 #include "StoreFile.h"
 #include "app/KorvaCfg2.h"
+#include "app/UComsettings.h"
 #include "app/UiAp.h"
 #include "recording/Files.h"
 #include "recording/USave.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -35,7 +38,8 @@ class TestStatusBar : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
+        // A short path: longer port names are shortened in the status bar.
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/sb-XXXXXX");
         dialogs.shown.clear();
     }
     void cleanup() { app.reset(); }
@@ -86,23 +90,29 @@ private slots:
         start("/dev/korva-none");
         QCOMPARE(shown("lbPort"), "port /dev/korva-none: not open");
         QCOMPARE(shown("lbExchange"), "no exchange yet");
+        // A long path is shortened in the middle, so its state stays in sight.
+        const QString longPath = "/home/operator/trackers/site-3/north/serial-adapter-link";
+        app->FComsettings->cbCOMno->setEditText(longPath);
+        app->FComsettings->okButtonClick();
+        QCOMPARE(shown("lbPort"), "port /home/operator/\u2026ial-adapter-link: not open");
+        QCOMPARE(app->FiAp->lbPort->toolTip(), longPath);
     }
 
     void recordingFile() {
         start({});
-        QCOMPARE(shown("lbRecording"), "recording: 20140305_140709_Primer.log");
+        QCOMPARE(shown("lbRecording"), "20140305_140709_Primer.log");
         QCOMPARE(app->FiAp->lbRecording->toolTip(), dir->filePath("20140305_140709_Primer.log"));
         QCheckBox* rec = app->FSave->findChild<QCheckBox*>("RecBox");
         rec->setChecked(false);
         QCOMPARE(shown("lbRecording"), "not recording");
         clock.advance(61);
         rec->setChecked(true);
-        QCOMPARE(shown("lbRecording"), "recording: 20140305_140810_Primer.log");
+        QCOMPARE(shown("lbRecording"), "20140305_140810_Primer.log");
         // A new file after the chosen duration shows at once.
         clock.advance(121 * 60);
         app->CIF->SaveCh(u'x');
         app->CIF->SaveCh(u'\r');
-        QCOMPARE(shown("lbRecording"), "recording: 20140305_160910_Primer.log");
+        QCOMPARE(shown("lbRecording"), "20140305_160910_Primer.log");
     }
 };
 

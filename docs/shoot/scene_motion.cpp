@@ -1,5 +1,6 @@
 // "Positions and Modes", "Sun-Sensor" and "GetADC" against the virtual tracker:
-// the buttons pressed as an operator would, with time for the axes to move.
+// the buttons pressed as an operator would, with time for the axes to move. The
+// steps run on precise timers, well apart from the (coarse) moment of the picture.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
 #include "link/Link.h"
@@ -24,27 +25,27 @@ void chooseMode(TFMode& w, const QString& item) {
         if (b->text() == item) b->click();
 }
 
-const RegisterScene mode({30, QStringLiteral("mode-window.png"),
-                          [](KorvaCfg2& p) {
-                              // Late morning on the tracker's clock: the day's sub-mode, the sun up.
-                              const QDate d = QDate::currentDate();
-                              p.CIF->Remote().SetDateTime(TRTC{uint32_t(d.year() % 100), uint32_t(d.month()),
-                                                               uint32_t(d.day()), 11, 0, 0,
-                                                               uint32_t(d.dayOfWeek() % 7 + 1)});
-                              TFMode& w = *p.FMode;
-                              w.move(40, 40);
-                              w.ShowFront();
-                              chooseMode(w, QStringLiteral("REMOTE"));
-                              w.GoButton->click(); // zero search on both axes, 2 s
-                              QTimer::singleShot(2300, &w, [&w] {
-                                  w.CheckButton->click();
-                                  w.edPA->setText(QStringLiteral("12.5"));
-                                  w.edSA->setText(QStringLiteral("20.75"));
-                                  w.GoToPosButton->click();
-                              });
-                              QTimer::singleShot(6500, &w, [&w] { w.GetPosButton->click(); });
-                          },
-                          7000, [](KorvaCfg2& p) -> QWidget* { return p.FMode.get(); }});
+const RegisterScene
+    mode({30, QStringLiteral("mode-window.png"),
+          [](KorvaCfg2& p) {
+              // Late morning on the tracker's clock: the day's sub-mode, the sun up.
+              const QDate d = QDate::currentDate();
+              p.CIF->Remote().SetDateTime(TRTC{uint32_t(d.year() % 100), uint32_t(d.month()),
+                                               uint32_t(d.day()), 11, 0, 0, uint32_t(d.dayOfWeek() % 7 + 1)});
+              TFMode& w = *p.FMode;
+              w.move(40, 40);
+              w.ShowFront();
+              chooseMode(w, QStringLiteral("REMOTE"));
+              w.GoButton->click(); // zero search on both axes, 2 s
+              QTimer::singleShot(2500, Qt::PreciseTimer, &w, [&w] {
+                  w.CheckButton->click();
+                  w.edPA->setText(QStringLiteral("12.5"));
+                  w.edSA->setText(QStringLiteral("20.75"));
+                  w.GoToPosButton->click();
+              });
+              QTimer::singleShot(7000, Qt::PreciseTimer, &w, [&w] { w.GetPosButton->click(); });
+          },
+          9000, [](KorvaCfg2& p) -> QWidget* { return p.FMode.get(); }});
 
 // The tracker follows the sun, then is set a little beside it: the sensor shows that offset.
 const RegisterScene sun({31, QStringLiteral("sun-window.png"),
@@ -54,7 +55,7 @@ const RegisterScene sun({31, QStringLiteral("sun-window.png"),
                              s.move(80, 80);
                              s.ShowFront();
                              chooseMode(m, QStringLiteral("SUN"));
-                             QTimer::singleShot(9000, &s, [&m] {
+                             QTimer::singleShot(9000, Qt::PreciseTimer, &s, [&m] {
                                  chooseMode(m, QStringLiteral("REMOTE"));
                                  m.GetPosButton->click();
                                  const QLocale loc;
@@ -65,20 +66,23 @@ const RegisterScene sun({31, QStringLiteral("sun-window.png"),
                                  m.edSA->setText(loc.toString(sa, 'f', 3));
                                  m.GoToPosButton->click();
                              });
-                             QTimer::singleShot(10500, &s, [&s] { s.SunButton->click(); });
+                             QTimer::singleShot(10500, Qt::PreciseTimer, &s, [&s] { s.SunButton->click(); });
                          },
-                         11000, [](KorvaCfg2& p) -> QWidget* { return p.FSun.get(); }});
+                         13000, [](KorvaCfg2& p) -> QWidget* { return p.FSun.get(); }});
 
 const RegisterScene adc({32, QStringLiteral("adc-window.png"),
                          [](KorvaCfg2& p) {
-                             // The tracker's clock back to the PC's time for the scenes that follow.
-                             TRTC now{};
-                             p.Util.Jetzt(now);
-                             p.CIF->Remote().SetDateTime(now);
                              TFGetADC& w = *p.FGetADC;
                              w.move(120, 120);
                              w.ShowFront();
                              w.ADCButton->click();
                          },
-                         1500, [](KorvaCfg2& p) -> QWidget* { return p.FGetADC.get(); }});
+                         1500,
+                         [](KorvaCfg2& p) -> QWidget* {
+                             // Taken: the tracker's clock back to the PC's time for the scenes that follow.
+                             TRTC now{};
+                             p.Util.Jetzt(now);
+                             p.CIF->Remote().SetDateTime(now);
+                             return p.FGetADC.get();
+                         }});
 } // namespace

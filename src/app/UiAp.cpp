@@ -127,7 +127,14 @@ void TFiAp::buildStatusBar() {
 
 void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
                           const SerialSettings& inForce) {
-    const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + port;
+    // A long device path is shortened in the middle, so the state after it stays in sight;
+    // the whole name is in the hint.
+    constexpr int longest = 32;
+    const QString shortName = port.size() <= longest
+                                  ? port
+                                  : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
+    const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + shortName;
+    lbPort->setToolTip(port);
     QString what = QStringLiteral("not open");
     if (state == LinkState::Open) what = QStringLiteral("open");
     if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
@@ -137,8 +144,7 @@ void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
 
 void TFiAp::ShowRecording() {
     const bool on = m_myio->LogOpen();
-    lbRecording->setText(on ? QStringLiteral("recording: ") + QFileInfo(m_myio->FilePath()).fileName()
-                            : QStringLiteral("not recording"));
+    lbRecording->setText(on ? QFileInfo(m_myio->FilePath()).fileName() : QStringLiteral("not recording"));
     lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
 }
 
