@@ -1,4 +1,4 @@
-#include "HandlerGuard.h"
+#include "app/HandlerGuard.h"
 
 #include "common/OperatorDialogs.h"
 #include "link/PortError.h"

@@ -1,4 +1,4 @@
-#include "MsgLog.h"
+#include "app/MsgLog.h"
 
 #include "common/Util.h"
 

@@ -1,4 +1,4 @@
-#include "Msgs.h"
+#include "app/Msgs.h"
 
 #include "rpc/RPC.h"
 

@@ -1,6 +1,6 @@
-#include "ToolWindow.h"
+#include "app/ToolWindow.h"
 
-#include "HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"

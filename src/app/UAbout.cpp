@@ -1,4 +1,4 @@
-#include "UAbout.h"
+#include "app/UAbout.h"
 
 #include "common/OperatorDialogs.h"
 

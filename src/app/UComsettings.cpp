@@ -1,4 +1,4 @@
-#include "UComsettings.h"
+#include "app/UComsettings.h"
 
 #include "common/OperatorDialogs.h"
 #include "settings/AT91Ini.h"

@@ -1,6 +1,6 @@
-#include "UiAp.h"
+#include "app/UiAp.h"
 
-#include "HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "common/Util.h"
 #include "link/Link.h"
 #include "recording/Files.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Korva-Terminal": the main window with the terminal and the menu.
 
-#include "QtSeams.h"
+#include "app/QtSeams.h"
 #include "common/AT91def.h"
 #include "link/Link.h"
 

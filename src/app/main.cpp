@@ -1,9 +1,9 @@
 // korvacfg2: the desktop application.
-#include "KorvaCfg2.h"
+#include "app/KorvaCfg2.h"
 #include "KorvaVersion.h"
-#include "QtSeams.h"
-#include "Style.h"
-#include "UiAp.h"
+#include "app/QtSeams.h"
+#include "app/Style.h"
+#include "app/UiAp.h"
 #include "common/Clock.h"
 
 #include <QApplication>

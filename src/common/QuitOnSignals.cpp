@@ -1,4 +1,4 @@
-#include "QuitOnSignals.h"
+#include "common/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

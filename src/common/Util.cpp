@@ -1,8 +1,8 @@
-#include "Util.h"
+#include "common/Util.h"
 
-#include "Clock.h"
-#include "OperatorDialogs.h"
-#include "Terminal.h"
+#include "common/Clock.h"
+#include "common/OperatorDialogs.h"
+#include "common/Terminal.h"
 
 #include <QLocale>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Small services used everywhere: the terminal and its time-stamped log, status
 // texts, hex dumps, field parsers with range correction, and the PC clock.
 
-#include "AT91def.h"
+#include "common/AT91def.h"
 #include <QDateTime>
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Framing.h"
+#include "link/Framing.h"
 
 static size_t Stuffer(uint8_t b, uint8_t* out, size_t pos) {
     switch (b) {

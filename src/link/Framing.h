@@ -2,7 +2,7 @@
 // Frames on the serial line: 0x02, byte-stuffed payload, stuffed checksum, 0x03.
 // Pure code with fixed buffers, shared by the link and the virtual tracker.
 
-#include "../common/AT91def.h"
+#include "common/AT91def.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "LineAssembly.h"
+#include "link/LineAssembly.h"
 
-#include "../common/Util.h"
+#include "common/Util.h"
 
 bool AssembleLine(TCurLine& cline, char16_t c, QString& line) {
     const bool lineEnd = (c == 13 && cline.lc != 10) || (c == 10 && cline.lc != 13);

@@ -2,7 +2,7 @@
 // The terminal line assembly: the text that the controller prints between
 // frames, one character at a time, into lines. Pure code, checked alone.
 
-#include "../common/AT91def.h"
+#include "common/AT91def.h"
 
 #include <QString>
 

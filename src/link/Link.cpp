@@ -1,11 +1,11 @@
-#include "Link.h"
+#include "link/Link.h"
 
-#include "../common/Util.h"
-#include "../recording/Files.h"
-#include "../rpc/RPC.h"
-#include "../settings/AT91Ini.h"
-#include "LineAssembly.h"
-#include "PortError.h"
+#include "common/Util.h"
+#include "recording/Files.h"
+#include "rpc/RPC.h"
+#include "settings/AT91Ini.h"
+#include "link/LineAssembly.h"
+#include "link/PortError.h"
 
 #include <QFile>
 

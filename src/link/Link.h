@@ -2,9 +2,9 @@
 // The serial link: owns the port, frames packets, splits the received stream
 // into frames and terminal text, and assembles that text into lines.
 
-#include "../common/AT91def.h"
-#include "Framing.h"
-#include "SerialSettings.h"
+#include "common/AT91def.h"
+#include "link/Framing.h"
+#include "link/SerialSettings.h"
 
 #include <QObject>
 #include <QSerialPort>

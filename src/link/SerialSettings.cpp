@@ -1,6 +1,6 @@
-#include "SerialSettings.h"
+#include "link/SerialSettings.h"
 
-#include "../settings/Registry.h"
+#include "settings/Registry.h"
 
 SerialSettings SerialSettings::Missing() {
     SerialSettings s;

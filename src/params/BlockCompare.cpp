@@ -1,7 +1,7 @@
-#include "BlockCompare.h"
+#include "params/BlockCompare.h"
 
-#include "IROMFields.h"
-#include "ParamFile.h"
+#include "params/IROMFields.h"
+#include "params/ParamFile.h"
 
 #include <QJsonObject>
 #include <cstring>

@@ -3,7 +3,7 @@
 // block's order, each cell in the units and format the editor shows. A row
 // differs when the blocks at hand hold different bits for its value.
 
-#include "IROM.h"
+#include "params/IROM.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,4 +1,4 @@
-#include "IROM.h"
+#include "params/IROM.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "IROMFields.h"
+#include "params/IROMFields.h"
 
 #include "common/Util.h"
 

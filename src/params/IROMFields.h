@@ -5,7 +5,7 @@
 // back into a block. Numbers are shown and read with the locale's decimal
 // separator.
 
-#include "IROM.h"
+#include "params/IROM.h"
 
 #include <QLocale>
 #include <QString>

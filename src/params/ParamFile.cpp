@@ -1,6 +1,6 @@
-#include "ParamFile.h"
+#include "params/ParamFile.h"
 
-#include "IROMFields.h"
+#include "params/IROMFields.h"
 
 #include <QFile>
 #include <QFileInfo>

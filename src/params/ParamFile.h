@@ -4,7 +4,7 @@
 // shortest and read back to the same bits. A file is read whole or not at all:
 // every fault gives one message naming the file and the key.
 
-#include "IROM.h"
+#include "params/IROM.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "UCompare.h"
+#include "params/UCompare.h"
 
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"

@@ -1,4 +1,4 @@
-#include "UiROM.h"
+#include "params/UiROM.h"
 
 #include "common/Clock.h"
 #include "common/Clock.h"

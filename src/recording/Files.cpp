@@ -1,8 +1,8 @@
-#include "Files.h"
+#include "recording/Files.h"
 
-#include "../common/Clock.h"
-#include "../common/OperatorDialogs.h"
-#include "../settings/AT91Ini.h"
+#include "common/Clock.h"
+#include "common/OperatorDialogs.h"
+#include "settings/AT91Ini.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "USave.h"
+#include "recording/USave.h"
 
-#include "Durations.h"
-#include "Files.h"
+#include "recording/Durations.h"
+#include "recording/Files.h"
 #include "common/OperatorDialogs.h"
 #include "settings/AT91Ini.h"
 

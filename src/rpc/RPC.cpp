@@ -1,8 +1,8 @@
-#include "RPC.h"
+#include "rpc/RPC.h"
 
-#include "../common/Util.h"
-#include "../link/Link.h"
-#include "Replies.h"
+#include "common/Util.h"
+#include "link/Link.h"
+#include "rpc/Replies.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

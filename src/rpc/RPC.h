@@ -2,8 +2,8 @@
 // Remote procedure calls to the tracker: the call header, one exchange at a
 // time with a 100 ms time-out and one retry, and one operation per procedure.
 
-#include "../common/AT91def.h"
-#include "../params/IROM.h"
+#include "common/AT91def.h"
+#include "params/IROM.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,8 +1,8 @@
 // One operation per remote procedure: arguments after the call header,
 // results from byte 20 of the reply, every value little-endian. Results are
 // read only from bytes that arrived (Replies).
-#include "RPC.h"
-#include "Replies.h"
+#include "rpc/RPC.h"
+#include "rpc/Replies.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Replies.h"
+#include "rpc/Replies.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -7,7 +7,7 @@
 // than the procedure needs: its out-values then stay as they were. Longer
 // results are fine; the rest is not looked at.
 
-#include "RPC.h"
+#include "rpc/RPC.h"
 
 #include <QString>
 #include <array>

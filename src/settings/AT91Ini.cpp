@@ -1,7 +1,7 @@
-#include "AT91Ini.h"
+#include "settings/AT91Ini.h"
 
-#include "../link/SerialSettings.h"
-#include "ViewWindow.h"
+#include "link/SerialSettings.h"
+#include "settings/ViewWindow.h"
 
 #include <QDir>
 #include <QtEndian>

@@ -3,9 +3,9 @@
 // once. Also keeps the stored copy of the tracker parameter block and the view
 // records of the windows.
 
-#include "../common/AT91def.h"
-#include "../params/IROM.h"
-#include "Registry.h"
+#include "common/AT91def.h"
+#include "params/IROM.h"
+#include "settings/Registry.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Registry.h"
+#include "settings/Registry.h"
 
-#include "RegistryFormat.h"
+#include "settings/RegistryFormat.h"
 
 #include <QFile>
 #include <QFileInfo>

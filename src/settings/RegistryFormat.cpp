@@ -1,4 +1,4 @@
-#include "RegistryFormat.h"
+#include "settings/RegistryFormat.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "LocaleFormat.h"
+#include "tools/LocaleFormat.h"
 
 QString FormatFixed(double value, int width, int decimals, const QLocale& locale) {
     QString text = QString::asprintf("%*.*f", width, decimals, value);

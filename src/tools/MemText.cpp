@@ -1,4 +1,4 @@
-#include "MemText.h"
+#include "tools/MemText.h"
 
 #include "common/Util.h"
 

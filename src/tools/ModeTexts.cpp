@@ -1,6 +1,6 @@
-#include "ModeTexts.h"
+#include "tools/ModeTexts.h"
 
-#include "LocaleFormat.h"
+#include "tools/LocaleFormat.h"
 #include "common/Util.h"
 #include "params/IROM.h"
 

@@ -1,6 +1,6 @@
-#include "PlotSampler.h"
+#include "tools/PlotSampler.h"
 
-#include "ModeTexts.h"
+#include "tools/ModeTexts.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "link/Link.h"

@@ -8,7 +8,7 @@
 // command became due during the GetPos exchange, and nothing is polled while the
 // port is not open. A failed exchange is a gap in the samples, never zeros.
 
-#include "SunMath.h"
+#include "tools/SunMath.h"
 #include "common/AT91def.h"
 
 #include <QDateTime>

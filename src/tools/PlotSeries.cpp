@@ -1,4 +1,4 @@
-#include "PlotSeries.h"
+#include "tools/PlotSeries.h"
 
 #include <algorithm>
 

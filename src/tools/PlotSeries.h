@@ -3,7 +3,7 @@
 // thinned to what a chart can show, broken where a poll failed or polling paused,
 // and the runs of one mode and sub-mode for the band under the position chart.
 
-#include "PlotSampler.h"
+#include "tools/PlotSampler.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "RemoteLevelText.h"
+#include "tools/RemoteLevelText.h"
 
 QStringList RemoteLevelNames() {
     return {QStringLiteral("eSEVERE"), QStringLiteral("eSHORT"), QStringLiteral("eEXTENSIVE")};

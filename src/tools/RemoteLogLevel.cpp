@@ -1,6 +1,6 @@
-#include "RemoteLogLevel.h"
+#include "tools/RemoteLogLevel.h"
 
-#include "RemoteLevelText.h"
+#include "tools/RemoteLevelText.h"
 #include "rpc/RPC.h"
 
 #include <QComboBox>

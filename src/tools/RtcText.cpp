@@ -1,4 +1,4 @@
-#include "RtcText.h"
+#include "tools/RtcText.h"
 
 #include "common/Util.h"
 

@@ -1,6 +1,6 @@
-#include "SignalTexts.h"
+#include "tools/SignalTexts.h"
 
-#include "LocaleFormat.h"
+#include "tools/LocaleFormat.h"
 
 const QStringList SigModeItems = {"raw", "Volts", "physical"};
 const QStringList SignalLabels = {"Powersupply", "Temperature", "Current PA", "Current SA",

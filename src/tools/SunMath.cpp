@@ -1,6 +1,6 @@
-#include "SunMath.h"
+#include "tools/SunMath.h"
 
-#include "LocaleFormat.h"
+#include "tools/LocaleFormat.h"
 #include "common/AT91def.h"
 #include "params/IROM.h"
 

@@ -1,6 +1,6 @@
-#include "UAny.h"
+#include "tools/UAny.h"
 
-#include "MemText.h"
+#include "tools/MemText.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"

@@ -1,7 +1,7 @@
-#include "UGetADC.h"
+#include "tools/UGetADC.h"
 
-#include "LocaleFormat.h"
-#include "SignalTexts.h"
+#include "tools/LocaleFormat.h"
+#include "tools/SignalTexts.h"
 #include "common/Clock.h"
 #include "rpc/RPC.h"
 

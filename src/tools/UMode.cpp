@@ -1,6 +1,6 @@
-#include "UMode.h"
+#include "tools/UMode.h"
 
-#include "ModeTexts.h"
+#include "tools/ModeTexts.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "params/IROM.h"

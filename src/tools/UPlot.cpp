@@ -1,6 +1,6 @@
-#include "UPlot.h"
+#include "tools/UPlot.h"
 
-#include "ModeTexts.h"
+#include "tools/ModeTexts.h"
 #include "app/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"

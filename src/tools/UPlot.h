@@ -3,8 +3,8 @@
 // coordinates) and the sun sensor's offsets and sum over time, with the mode and
 // sub-mode as a band under the positions. Polling runs while the window is open.
 
-#include "PlotSampler.h"
-#include "PlotSeries.h"
+#include "tools/PlotSampler.h"
+#include "tools/PlotSeries.h"
 #include "app/ToolWindow.h"
 
 #include <QPen>

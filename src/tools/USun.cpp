@@ -1,6 +1,6 @@
-#include "USun.h"
+#include "tools/USun.h"
 
-#include "SunMath.h"
+#include "tools/SunMath.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"
 

@@ -1,6 +1,6 @@
-#include "ZeitDatum.h"
+#include "tools/ZeitDatum.h"
 
-#include "RtcText.h"
+#include "tools/RtcText.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"
 
