@@ -1,8 +1,14 @@
 #include "CommandLine.h"
 
 const char* const Usage =
-    "usage: korvactl [--port NAME] [--json] COMMAND [ARGS]\n"
-    "commands:\n"
+    "Usage: korvactl [--port NAME] [--json] COMMAND [ARGS]\n"
+    "  or:  korvactl --help | --version\n"
+    "Options:\n"
+    "  --port NAME   the serial port or device path (default: the port in the settings store)\n"
+    "  --json        print each result as one JSON object on one line\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
+    "Commands:\n"
     "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write|erase\n"
     "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
     "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
@@ -11,7 +17,7 @@ const char* const Usage =
     "  watch --interval S [--csv FILE] [--seconds N]   (GetPos and GetSun every S seconds, as CSV)\n"
     "  params export FILE [--from ram|store|defaults] | params import FILE --to ram|store\n"
     "  params diff A B   (A and B each ram, store, defaults or a FILE)\n"
-    "exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
+    "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
     "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
     "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
 

@@ -141,7 +141,7 @@ private slots:
         p.start(KORVACTL, QStringList{"--port", "/dev/korva-none"} + args);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("usage:"));
+        QVERIFY(p.readAllStandardError().contains("Usage:"));
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -205,6 +205,53 @@ private slots:
         QVERIFY(recorded.contains(", status "));
         QVERIFY(recorded.endsWith("\r\n"));
         QCOMPARE(ok({"set-log-level", "0"}).exitCode, 0);
+    }
+
+    // A tracker that goes away under a running monitor: by default the monitor opens the
+    // same port again when the tracker is back; with --no-reconnect it ends with code 3.
+    void monitorAfterLostPort_data() {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("reconnects") << true;
+        QTest::newRow("--no-reconnect") << false;
+    }
+    void monitorAfterLostPort() {
+        QFETCH(bool, reconnect);
+        const QString link2 = dir.filePath("tracker-lost");
+        auto startTracker = [&link2](QProcess& t) {
+            t.start(KORVA_TRACKER, {"--link", link2, "--log-level", "2"});
+            return t.waitForReadyRead(10000);
+        };
+        QProcess first;
+        QVERIFY(startTracker(first));
+        QProcess monitor;
+        monitor.start(KORVACTL, QStringList{"--port", link2, "monitor", "--seconds", "60"} +
+                                    (reconnect ? QStringList{} : QStringList{"--no-reconnect"}));
+        QByteArray out, err;
+        auto drain = [&] {
+            out += monitor.readAllStandardOutput();
+            err += monitor.readAllStandardError();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), out.contains("status ")), 15000);
+        first.terminate();
+        QVERIFY(first.waitForFinished(5000));
+        if (!reconnect) {
+            QVERIFY(monitor.waitForFinished(15000));
+            drain();
+            QCOMPARE(monitor.exitCode(), 3);
+            QVERIFY2(err.contains("serial interface lost - port " + link2.toLocal8Bit() + " closed"), err);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), err.contains("opening " + link2.toLocal8Bit() + " again")), 15000);
+        out.clear();
+        QProcess second;
+        QVERIFY(startTracker(second));
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), err.contains("open again on " + link2.toLocal8Bit())), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), out.contains("status ")), 15000); // the text flows again
+        QCOMPARE(monitor.state(), QProcess::Running);
+        monitor.terminate();
+        QVERIFY(monitor.waitForFinished(5000));
+        second.terminate();
+        QVERIFY(second.waitForFinished(5000));
     }
 };
 
