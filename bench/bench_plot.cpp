@@ -5,6 +5,7 @@
 // a process of its own, so its work is not counted.
 //   bench_plot [SECONDS]          both runs, SECONDS each (default 60)
 //   bench_plot --memory MINUTES   the window open for MINUTES, memory once a minute
+#include "ProcessMemory.h"
 #include "StoreFile.h"
 #include "TestSeams.h"
 #include "app/KorvaCfg2.h"
@@ -23,13 +24,6 @@
 #include <sys/resource.h>
 
 namespace {
-long rssKiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

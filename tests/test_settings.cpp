@@ -230,6 +230,43 @@ private slots:
         QCOMPARE(restored.w, 400);
     }
 
+    // A batch of view records reaches the file once, when the batch ends; a failed write
+    // is reported then, once.
+    void viewRecordsInOneWrite() {
+        TParams p(store.file);
+        p.Load();
+        FakeWindow mode("FMode"), sun("FSun");
+        {
+            const TParams::WriteBatch batch(p);
+            p.GetView(mode);
+            sun.l = 77;
+            p.PutView(sun);
+            QFile file(store.file); // not yet on disk (a store of the same file would see memory)
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(!file.readAll().contains("View_FMode"));
+            FakeWindow readBack("FSun");
+            p.GetView(readBack); // but read back from memory
+            QCOMPARE(readBack.l, 77);
+        }
+        QCOMPARE(store.get("View_FMode").toByteArray().size(), 17);
+        QCOMPARE(store.get("View_FSun").toByteArray().left(4), hex("4d000000"));
+
+        QFile blocker(dir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TParams blocked(dir->filePath("blocker/KorvaCfg.reg"));
+        QStringList errors;
+        blocked.setErrorSink([&](const QString& e) { errors << e; });
+        {
+            const TParams::WriteBatch batch(blocked);
+            blocked.GetView(mode);
+            blocked.GetView(sun);
+            QVERIFY(errors.isEmpty());
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith("settings store error: could not write"));
+    }
+
     void damagedViewRecords() {
         QStringList errors;
         TParams p(store.file);

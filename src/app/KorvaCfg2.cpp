@@ -62,6 +62,8 @@ void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> sh
 
 void KorvaCfg2::CreateWindows() {
     Params.setErrorSink([this](const QString& e) { m_dialogs.showMessage(e); });
+    // A first start writes a view record for each window: one store write for all of them.
+    const TParams::WriteBatch batch(Params);
     // The link object (and with it the remote client) exists before the windows that call
     // through it; it opens its port at its place in the order (4).
     CIF = std::make_unique<TCIF>(Util, Params);

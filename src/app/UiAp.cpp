@@ -235,8 +235,10 @@ void TFiAp::exit1Click() {
     m_exited = true;
     if (CIF) CIF->iCom.close();
     m_myio->CloseFiles();
-    if (viewRecordsAtExit)
+    if (viewRecordsAtExit) {
+        const TParams::WriteBatch batch(m_params); // one store write for all records
         for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
+    }
     // A call that still waits for its reply ends now, so nothing runs on after the exit.
     if (CIF) CIF->Remote().Abandon();
     if (requestTermination) requestTermination();

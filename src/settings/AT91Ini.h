@@ -85,6 +85,22 @@ public:
     bool GetView(IViewWindow& v);
     void PutView(IViewWindow& v);
 
+    // Store writes made while a batch lives reach the file once, when it ends (a first
+    // start writes a view record for every window it creates).
+    class WriteBatch {
+    public:
+        explicit WriteBatch(TParams& p) : m_p(p) { m_p.regist.HoldWrites(); }
+        ~WriteBatch() {
+            if (!m_p.regist.ReleaseWrites())
+                m_p.reportError(QStringLiteral("settings store error: could not write ") + m_p.regist.StoreLocation());
+        }
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        TParams& m_p;
+    };
+
     // Store errors are told to the operator through this sink once it is bound;
     // errors found before (during the start-up load) wait for it.
     void setErrorSink(std::function<void(const QString&)> sink);

@@ -89,6 +89,15 @@ bool TRegistry::CloseKey() {
     m_open = false;
     m_group.clear();
     if (m_writesRefused) return !std::exchange(m_unsaved, false);
+    if (m_holds > 0) return true;
+    m_store->sync();
+    return m_store->status() == QSettings::NoError;
+}
+
+void TRegistry::HoldWrites() { ++m_holds; }
+
+bool TRegistry::ReleaseWrites() {
+    if (m_holds == 0 || --m_holds > 0 || m_writesRefused) return true;
     m_store->sync();
     return m_store->status() == QSettings::NoError;
 }

@@ -38,6 +38,11 @@ public:
     // Closes the current key and writes what changed. False when the store could not be written.
     bool CloseKey();
 
+    // While held, closing a key keeps what changed in memory; the last release writes it all
+    // at once (one file replacement instead of one per key closed). False when that write failed.
+    void HoldWrites();
+    bool ReleaseWrites();
+
     // A missing value, or one of another type, reads as the empty string.
     QString ReadString(const QString& name) const;
     // Empty when the value is missing or not an integer.
@@ -65,5 +70,6 @@ private:
     bool m_unsaved = false;       // a write was refused since the key was opened
     QString m_group;
     bool m_open = false;
+    int m_holds = 0;
     QSet<QString> m_created;
 };

@@ -134,6 +134,11 @@ void fitAxis(QValueAxis* axis, std::initializer_list<const PlotCurves::Segments*
     if (lo > hi) lo = hi = 0;
     const double pad = std::max((hi - lo) * 0.08, 0.5);
     axis->setRange(lo - pad, hi + pad);
+    // Round tick values, counted from 0 so that the zero line reads "0.0", never "-0.0".
+    axis->applyNiceNumbers();
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval((axis->max() - axis->min()) / std::max(axis->tickCount() - 1, 1));
 }
 } // namespace
 
@@ -158,7 +163,7 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     QChart* posChart = newChart(QStringLiteral("Positions (tracker coordinates)"));
     QChart* sunChart = newChart(QStringLiteral("Sun sensor"));
     m_posX = timeAxis(posChart);
-    m_posY = valueAxis(posChart, QStringLiteral("°"), Qt::AlignLeft);
+    m_posY = valueAxis(posChart, QStringLiteral("angle °"), Qt::AlignLeft);
     m_sunX = timeAxis(sunChart);
     m_sunY = valueAxis(sunChart, QStringLiteral("offset °"), Qt::AlignLeft);
     m_sumY = valueAxis(sunChart, QStringLiteral("sum"), Qt::AlignRight);
