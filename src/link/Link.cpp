@@ -173,7 +173,9 @@ bool TCIF::SendData(const TPack& Pack) {
 
 void TCIF::ReceiveWaiting() {
     iComRxChar();
-    // A look at the device without waiting: what it holds is read, and handled through readyRead.
+    // A look at the device without waiting (time-out 0: the call never blocks): what it holds is
+    // read, and handled through readyRead. Running the event loop instead would also run other
+    // handlers (a click, a poll) between this look and the call it prepares.
     for (int i = 0; i < 64 && iCom.isOpen() && iCom.waitForReadyRead(0); ++i) {
     }
     iComRxChar();

@@ -167,6 +167,7 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     m_sunX = timeAxis(sunChart);
     m_sunY = valueAxis(sunChart, QStringLiteral("offset °"), Qt::AlignLeft);
     m_sumY = valueAxis(sunChart, QStringLiteral("sum"), Qt::AlignRight);
+    m_sumY->setGridLineVisible(false); // the offsets' grid is the chart's grid
     const QColor pa(0x4f, 0xa8, 0xff), sa(0xff, 0x9f, 0x40);
     m_pos = {{Curve{posChart, QStringLiteral("target PA"), pen(pa.lighter(140), Qt::DashLine), m_posY, {}},
              Curve{posChart, QStringLiteral("target SA"), pen(sa.lighter(140), Qt::DashLine), m_posY, {}},
