@@ -1,7 +1,8 @@
 // "Time & Date" and "Get- / SetMemory" under the offscreen platform, against a
 // scripted peer (where the bytes on the wire matter) and the virtual tracker.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "WindowFixture.h"
+#include "WireBytes.h"
 #include "tools/MemText.h"
 #include "tools/UAny.h"
 #include "tools/ZeitDatum.h"
@@ -11,41 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QtEndian>
-#include <memory>
 
 namespace {
-QByteArray le32(uint32_t v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray words(std::initializer_list<uint32_t> ws) {
-    QByteArray b;
-    for (uint32_t w : ws)
-        b += le32(w);
-    return b;
-}
-
-// A window on a complete core whose link is connected to the pseudo-terminal.
-template <typename Core, typename W> struct WindowOn : Core {
-    HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
-    ToolContext ctx{
-        this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
-            return this->params.EEData();
-        }};
-    std::unique_ptr<W> w;
-    WindowOn() {
-        this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
-        w = std::make_unique<W>(ctx);
-        w->FormCreate();
-    }
-    QLineEdit* edit(const QString& name) { return w->template findChild<QLineEdit*>(name); }
-    void click(const char* name) { w->template findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+// choose() and sentArgs() for the clock and memory windows.
+template <typename Core, typename W> struct ToolOn : WindowOn<Core, W> {
     // The item of a radio group, by its caption.
     void choose(const char* group, const QString& item) {
-        for (QRadioButton* b : w->template findChild<QGroupBox*>(QString::fromLatin1(group))
+        for (QRadioButton* b : this->w->template findChild<QGroupBox*>(QString::fromLatin1(group))
                                    ->template findChildren<QRadioButton*>())
             if (b->text() == item) b->click();
     }
@@ -57,10 +30,10 @@ template <typename Core, typename W> struct WindowOn : Core {
         return args;
     }
 };
-using ClockOnPeer = WindowOn<LinkFixture, TFZeitDatum>;
-using ClockOnTracker = WindowOn<TrackerFixture, TFZeitDatum>;
-using MemoryOnPeer = WindowOn<LinkFixture, TFAny>;
-using MemoryOnTracker = WindowOn<TrackerFixture, TFAny>;
+using ClockOnPeer = ToolOn<LinkFixture, TFZeitDatum>;
+using ClockOnTracker = ToolOn<TrackerFixture, TFZeitDatum>;
+using MemoryOnPeer = ToolOn<LinkFixture, TFAny>;
+using MemoryOnTracker = ToolOn<TrackerFixture, TFAny>;
 
 const char* const TimeFields[] = {"edhh", "edmm", "edss", "edYe", "edMo", "edDay", "edDoW"};
 

@@ -1,6 +1,7 @@
 // Comparing parameter blocks: the rows in the editor's units, and the
 // parameter editor's "File" group and compare window against the virtual
 // tracker over a pseudo-terminal, with real files in a temporary directory.
+#include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "app/HandlerGuard.h"
 #include "params/BlockCompare.h"
@@ -21,22 +22,6 @@
 #include <cmath>
 
 namespace {
-const Gears& gears() {
-    static Gears g;
-    FillGears(g);
-    return g;
-}
-
-TIROM defaultBlock() {
-    TIROM b;
-    FillIROMDefaults(b, gears());
-    return b;
-}
-
-QByteArray bytesOf(const TIROM& b) {
-    return QByteArray(reinterpret_cast<const char*>(&b), sizeof b);
-}
-
 const CompareRow& row(const QList<CompareRow>& rows, const QString& key) {
     for (const CompareRow& r : rows)
         if (r.key == key) return r;

@@ -1,16 +1,13 @@
 // The serial connection over a real pseudo-terminal: settings, switching ports,
 // line assembly, frames and text in one stream, a device that goes away.
 #include "LinkFixture.h"
+#include "WireBytes.h"
 #include "link/PortError.h"
 #include "recording/Files.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-QByteArray le32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
-}
 
 class TestLink : public QObject {
     Q_OBJECT

@@ -1,7 +1,8 @@
 // "Messages" and "Select remote Log-Level" under the offscreen platform, against
 // a scripted peer (where the bytes on the wire matter) and the virtual tracker.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "WindowFixture.h"
+#include "WireBytes.h"
 #include "app/KorvaCfg2.h"
 #include "app/Msgs.h"
 #include "app/UiAp.h"
@@ -14,33 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
-#include <memory>
 
 namespace {
-QByteArray le32(uint32_t v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
 int32_t argOf(const ScriptedPeer::Frame& f) {
     return qFromLittleEndian<int32_t>(f.payload.constData() + 32);
 }
-
-// A window on a complete core whose link is connected to the pseudo-terminal.
-template <typename Core, typename W> struct WindowOn : Core {
-    HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
-    ToolContext ctx{
-        this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
-            return this->params.EEData();
-        }};
-    std::unique_ptr<W> w;
-    WindowOn() {
-        this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
-        w = std::make_unique<W>(ctx);
-        w->FormCreate();
-    }
-};
 
 // The messages window with the main window's three menu items bound to it.
 template <typename Core> struct MessagesOn : WindowOn<Core, TFMsgs> {

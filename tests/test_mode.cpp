@@ -3,7 +3,8 @@
 // virtual tracker for what an operator does end to end. Numbers are checked
 // under the C locale and a decimal-comma locale.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "WindowFixture.h"
+#include "WireBytes.h"
 #include "params/IROM.h"
 #include "tools/UMode.h"
 
@@ -18,18 +19,8 @@
 #include <QtEndian>
 #include <bit>
 #include <cmath>
-#include <memory>
 
 namespace {
-QByteArray words(std::initializer_list<uint32_t> ws) {
-    QByteArray b;
-    for (uint32_t w : ws) {
-        char le[4];
-        qToLittleEndian(w, le);
-        b.append(le, 4);
-    }
-    return b;
-}
 uint32_t bits(float f) {
     return std::bit_cast<uint32_t>(f);
 }
@@ -42,39 +33,21 @@ const char* const PositionFields[] = {"edTAPA", "edTASA", "edTTPA", "edTTSA", "e
 
 // The window on a complete core whose link is connected to the pseudo-terminal; the
 // parameter editor's current block is `block` (defaults: PA -5211..5211, SA -130..2345 counts).
-template <typename Core> struct ModeWindowOn : Core {
-    TIROM block{};
-    HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
-    ToolContext ctx{
-        this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
-            return block;
-        }};
-    std::unique_ptr<TFMode> w;
-    ModeWindowOn() {
-        Gears g;
-        FillGears(g);
-        FillIROMDefaults(block, g);
-        this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
-        w = std::make_unique<TFMode>(ctx);
-        w->FormCreate();
-    }
-    QLineEdit* edit(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    void click(const char* name) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+template <typename Core> struct ModeWindowOn : WindowOn<Core, TFMode, EditorBlock::Own> {
     QRadioButton* item(const char* group, const QString& text) {
-        for (QRadioButton* b :
-             w->findChild<QGroupBox*>(QString::fromLatin1(group))->findChildren<QRadioButton*>())
+        for (QRadioButton* b : this->w->template findChild<QGroupBox*>(QString::fromLatin1(group))
+                                   ->template findChildren<QRadioButton*>())
             if (b->text() == text) return b;
         return nullptr;
     }
     // The caption of the selected item, empty when none is selected.
     QString selected(const char* group) {
-        for (QRadioButton* b :
-             w->findChild<QGroupBox*>(QString::fromLatin1(group))->findChildren<QRadioButton*>())
+        for (QRadioButton* b : this->w->template findChild<QGroupBox*>(QString::fromLatin1(group))
+                                   ->template findChildren<QRadioButton*>())
             if (b->isChecked()) return b->text();
         return {};
     }
-    QString status() { return edit("meShow")->text(); }
+    QString status() { return this->edit("meShow")->text(); }
     QString stamped(const QString& text) { return TUtil::TimeStamp(this->clock.now()) + text; }
 };
 

@@ -2,6 +2,7 @@
 // bytes, and the files that are refused whole with one message naming the file
 // and the key. Real files in a temporary directory. korvactl's "params" commands
 // as a process against the virtual tracker on a pseudo-terminal.
+#include "BlockHelpers.h"
 #include "StoreFile.h"
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"
@@ -20,20 +21,9 @@
 Q_DECLARE_METATYPE(TIROM)
 
 namespace {
-const Gears& gears() {
-    static Gears g;
-    FillGears(g);
-    return g;
-}
-
-QByteArray bytesOf(const TIROM& b) {
-    return QByteArray(reinterpret_cast<const char*>(&b), sizeof b);
-}
-
 // What a successful check of the editor builds from the defaults' values.
 TIROM checkedDefaults() {
-    TIROM b;
-    FillIROMDefaults(b, gears());
+    TIROM b = defaultBlock();
     ApplyChkSumRuleB(b);
     return b;
 }
@@ -193,8 +183,7 @@ private slots:
     // The whole text is fixed: one field per line in the block's order, the same with a
     // decimal comma in the locale.
     void textOfTheDefaults() {
-        TIROM b;
-        FillIROMDefaults(b, gears());
+        const TIROM b = defaultBlock();
         QCOMPARE(QString::fromUtf8(ParamFileText(b, BlockSource::Defaults, Saved)),
                  QString::fromUtf8(DefaultsText));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

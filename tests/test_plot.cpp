@@ -3,6 +3,7 @@
 // given during a poll runs right after its exchange), the curves drawn from
 // samples, and the "Plot" window under the offscreen platform.
 #include "LinkFixture.h"
+#include "WireBytes.h"
 #include "app/HandlerGuard.h"
 #include "params/IROM.h"
 #include "tools/PlotSampler.h"
@@ -17,19 +18,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtEndian>
+#include <bit>
 #include <cmath>
 
 namespace {
-QByteArray words(std::initializer_list<uint32_t> ws) {
-    QByteArray b;
-    for (uint32_t w : ws) {
-        char le[4];
-        qToLittleEndian(w, le);
-        b.append(le, 4);
-    }
-    return b;
-}
 uint32_t f32(float f) { return std::bit_cast<uint32_t>(f); }
 
 // GetPos: mode SUN, sub-mode NEARZERO; targets and positions in radians.

@@ -1,5 +1,7 @@
 // The call engine and the catalogue over a real pseudo-terminal with a scripted peer.
+#include "BlockHelpers.h"
 #include "LinkFixture.h"
+#include "WireBytes.h"
 #include "link/PortError.h"
 
 #include <QFile>
@@ -11,7 +13,6 @@
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(QByteArray(s).replace(' ', "")); }
-QByteArray le32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
 QByteArray leF(float v) { return le32(std::bit_cast<uint32_t>(v)); }
 const QByteArray whoAmIResults = hex("05 01 00 00 03 00 00 00 41 42 43");
 
@@ -176,9 +177,8 @@ private slots:
             QByteArray results;
             std::function<EStatus(TRemote&)> call;
         };
-        TIROM block{};
-        FillIROMDefaults(block, *[] { static Gears g; FillGears(g); return &g; }());
-        const QByteArray blockBytes(reinterpret_cast<const char*>(&block), 148);
+        const TIROM block = defaultBlock();
+        const QByteArray blockBytes = bytesOf(block);
         Emode mode{};
         Esubm subm{};
         uint32_t u = 0;

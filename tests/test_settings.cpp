@@ -1,5 +1,6 @@
 // The settings store in a real file: first start, damaged stores, view records,
 // and the parameter block's defaults and checksum rules.
+#include "BlockHelpers.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
 
@@ -16,7 +17,6 @@ const char* DefaultBlockHex =
     "9a99993e db0f493f 0000403f 33c4313d 00000000 00000000 00000000 00000000 0212533f 29061c3e 0000d243 00000000 "
     "71fd0000";
 QByteArray hex(const char* s) { return QByteArray::fromHex(QByteArray(s).replace(' ', "")); }
-QByteArray bytesOf(const TIROM& b) { return QByteArray(reinterpret_cast<const char*>(&b), sizeof b); }
 
 struct FakeWindow : IViewWindow {
     QString name;
@@ -120,11 +120,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QVariant>("afterLoad"); // what the store holds afterwards
-        TIROM block;
-        Gears g;
-        FillGears(g);
-        FillIROMDefaults(block, g);
-        const QByteArray defaults = bytesOf(block);
+        const QByteArray defaults = bytesOf(defaultBlock());
         QByteArray v100 = defaults;
         v100[4] = 0x00;
         v100[5] = 0x01;

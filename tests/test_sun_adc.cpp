@@ -2,7 +2,7 @@
 // scripted peer under the C locale and a decimal-comma locale, and both windows
 // against the virtual tracker.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "WindowFixture.h"
 #include "params/IROM.h"
 #include "tools/SunMath.h"
 #include "tools/UGetADC.h"
@@ -17,7 +17,6 @@
 #include <QtEndian>
 #include <bit>
 #include <cmath>
-#include <memory>
 
 namespace {
 QByteArray floats(const QList<float>& fs) {
@@ -30,41 +29,19 @@ QByteArray floats(const QList<float>& fs) {
     return b;
 }
 
-// A window on a complete core whose link is connected to the pseudo-terminal; the
-// parameter editor's current block is `block`.
-template <typename Core, typename W> struct WindowOn : Core {
-    TIROM block{};
-    HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
-    ToolContext ctx{
-        this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
-            return block;
-        }};
-    std::unique_ptr<W> w;
-    WindowOn() {
-        Gears g;
-        FillGears(g);
-        FillIROMDefaults(block, g);
-        this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
-        w = std::make_unique<W>(ctx);
-        w->FormCreate();
-    }
-    QLineEdit* edit(const QString& name) { return w->template findChild<QLineEdit*>(name); }
-    QStringList texts(const QStringList& names) {
-        QStringList t;
-        for (const QString& n : names)
-            t << edit(n)->text();
-        return t;
-    }
-};
-
 // On a scripted peer that answers every call with `results`, or lets it time out while empty.
-template <typename W> struct OnPeer : WindowOn<LinkFixture, W> {
+template <typename W> struct OnPeer : WindowOn<LinkFixture, W, EditorBlock::Own> {
     QByteArray results;
     OnPeer() {
         this->peer.onFrame = [this](const ScriptedPeer::Frame&, int) {
             if (!results.isNull()) this->peer.send(ScriptedPeer::replyFrame(results));
         };
+    }
+    QStringList texts(const QStringList& names) {
+        QStringList t;
+        for (const QString& n : names)
+            t << this->edit(n)->text();
+        return t;
     }
 };
 
@@ -268,7 +245,7 @@ private slots:
     void bothWindowsOnTheTracker() {
         QFETCH(bool, comma);
         useLocale(comma);
-        WindowOn<TrackerFixture, TFSun> sun;
+        WindowOn<TrackerFixture, TFSun, EditorBlock::Own> sun;
         uint32_t err = 9;
         QCOMPARE(sun.remote.SetMode(SUN, err), ok);
         sun.skewMs += 60000;

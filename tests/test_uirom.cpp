@@ -2,7 +2,9 @@
 // check of its fields, in the C locale and in one with a decimal comma, and its
 // eight actions against the virtual tracker (or a scripted peer) over a
 // pseudo-terminal. Controls are found by name; messages are collected.
+#include "BlockHelpers.h"
 #include "LinkFixture.h"
+#include "WireBytes.h"
 #include "app/HandlerGuard.h"
 #include "params/IROMFields.h"
 #include "params/UiROM.h"
@@ -23,10 +25,6 @@
 #include <limits>
 
 namespace {
-QByteArray bytesOf(const TIROM& b) {
-    return QByteArray(reinterpret_cast<const char*>(&b), sizeof b);
-}
-
 // The 37 words of a block with a rule-B checksum add up to 0.
 uint32_t wordSum(const TIROM& b) {
     uint32_t words[37];
@@ -35,18 +33,6 @@ uint32_t wordSum(const TIROM& b) {
     for (uint32_t w : words)
         sum += w;
     return sum;
-}
-
-Gears& gears() {
-    static Gears g;
-    FillGears(g);
-    return g;
-}
-
-TIROM defaultBlock() {
-    TIROM b;
-    FillIROMDefaults(b, gears());
-    return b;
 }
 
 // The default block as the check reads it back from the view: the sun range shown with
@@ -568,17 +554,16 @@ private slots:
         QTest::addColumn<QByteArray>("results");
         QTest::addColumn<int>("code"); // the request word sent; -1: none
         QTest::addColumn<QString>("status");
-        auto word = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-        QTest::newRow("read 0") << "flashRead" << true << word(0) << 0 << "ROMPrw(read) status: ok read done";
-        QTest::newRow("read 5") << "flashRead" << true << word(5) << 0
+        QTest::newRow("read 0") << "flashRead" << true << le32(0) << 0 << "ROMPrw(read) status: ok read done";
+        QTest::newRow("read 5") << "flashRead" << true << le32(5) << 0
                                 << "ROMPrw(read) status: ok but read failed";
-        QTest::newRow("write 0") << "flashWrite" << true << word(0) << 1
+        QTest::newRow("write 0") << "flashWrite" << true << le32(0) << 1
                                  << "ROMPrw(write) status: ok write done";
-        QTest::newRow("write 1") << "flashWrite" << true << word(1) << 1
+        QTest::newRow("write 1") << "flashWrite" << true << le32(1) << 1
                                  << "ROMPrw(write) status: ok but write failed";
-        QTest::newRow("erase 0") << "flashErase" << true << word(0) << 2
+        QTest::newRow("erase 0") << "flashErase" << true << le32(0) << 2
                                  << "ROMPrw(erase) status: ok erase done";
-        QTest::newRow("erase 2") << "flashErase" << true << word(2) << 2
+        QTest::newRow("erase 2") << "flashErase" << true << le32(2) << 2
                                  << "ROMPrw(erase) status: ok but erase failed";
         QTest::newRow("read, no outcome word")
             << "flashRead" << true << QByteArray() << 0 << "ROMPrw(read) status: bcerror";

@@ -1,0 +1,38 @@
+#pragma once
+// A tool window made as the main window makes it, on a complete core (LinkFixture or
+// TrackerFixture) whose link is connected to the pseudo-terminal. Needs korva_ui.
+
+#include "BlockHelpers.h"
+#include "LinkFixture.h"
+#include "app/HandlerGuard.h"
+#include "app/ToolWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+// Where the tool context finds the parameter editor's current block: the one in the
+// settings store, or the fixture's own `block` (the defaults, free to change).
+enum class EditorBlock { Stored, Own };
+
+// The window W with its guard and tool context; created, not shown.
+template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> struct WindowOn : Core {
+    TIROM block = defaultBlock(); // the editor's current block when From is Own
+    HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
+    ToolContext ctx{
+        this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
+            if constexpr (From == EditorBlock::Own)
+                return block;
+            else
+                return this->params.EEData();
+        }};
+    std::unique_ptr<W> w;
+    WindowOn() {
+        this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
+        if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
+        w = std::make_unique<W>(ctx);
+        w->FormCreate();
+    }
+    QLineEdit* edit(const QString& name) { return w->template findChild<QLineEdit*>(name); }
+    void click(const char* name) { w->template findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+};
