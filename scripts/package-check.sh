@@ -16,13 +16,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in help2man rsvg-convert desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff; do
+for tool in help2man rsvg-convert gzip desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff; do
   command -v "$tool" > /dev/null || { echo "package-check: $tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
 echo "== package: build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs" --target korvacfg2 korvactl korva-tracker korva_icons korva_manuals
+cmake --build "$build" -j "$jobs" --target korvacfg2 korvactl korva-tracker korva_icons korva_manuals korva_changelog
 rm -rf "$build/package"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package"
 debs=("$build"/package/korvacfg2_*.deb)
@@ -51,7 +51,7 @@ required=(
   "./usr/share/icons/hicolor/128x128/apps/$id.png"
   "./usr/share/metainfo/$id.metainfo.xml"
   ./usr/share/man/man1/korvacfg2.1.gz ./usr/share/man/man1/korvactl.1.gz ./usr/share/man/man1/korva-tracker.1.gz
-  ./usr/share/doc/korvacfg2/README.Debian
+  ./usr/share/doc/korvacfg2/README.Debian ./usr/share/doc/korvacfg2/changelog.gz
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
