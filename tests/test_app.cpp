@@ -177,10 +177,7 @@ private slots:
     void identification() {
         Pty pty;
         preset("iCom/Port", pty.devicePath());
-        QElapsedTimer elapsed;
-        elapsed.start();
-        TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
-        TrackerServer server(pty.masterFd(), model);
+        VirtualTracker tracker(pty.masterFd(), QDateTime::currentDateTime());
         start();
         clearTerminal();
         action("meWhoAmI")->trigger();

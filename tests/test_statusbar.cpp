@@ -59,10 +59,7 @@ private slots:
         QCOMPARE(shown("lbExchange"), "last exchange: rtimeout");
         pty->readAvailable(); // the unanswered calls are not for the tracker below
         {
-            QElapsedTimer elapsed;
-            elapsed.start();
-            TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
-            TrackerServer server(pty->masterFd(), model);
+            VirtualTracker tracker(pty->masterFd(), QDateTime::currentDateTime());
             whoAmI();
             QCOMPARE(shown("lbExchange"), "last exchange: ok");
         }
@@ -78,10 +75,7 @@ private slots:
         QVERIFY(QFile::link(pty->devicePath(), link));
         QTRY_COMPARE_WITH_TIMEOUT(shown("lbPort"), "port " + link + ": open", 5000);
         QCOMPARE(shown("lbSettings"), "57600 8N1");
-        QElapsedTimer elapsed;
-        elapsed.start();
-        TrackerModel model([&] { return elapsed.elapsed(); }, QDateTime::currentDateTime());
-        TrackerServer server(pty->masterFd(), model);
+        VirtualTracker tracker(pty->masterFd(), QDateTime::currentDateTime());
         whoAmI();
         QCOMPARE(shown("lbExchange"), "last exchange: ok");
     }

@@ -248,19 +248,18 @@ void TFMode::GoToPosButtonClick() {
     }
     const Ecosys cosys = AstroBox->isChecked() ? ASTRO : TRACKER;
     const TIROM block = ctx.eeprom(); // as it stands now, while the message boxes below are open
+    // Parses one axis within its travel range and shows the value that will be sent.
+    const auto parseAxis = [&](QLineEdit* field, const QString& rangeError, int axis, float& value) {
+        const AxisRange range = AxisRangeDeg(block, axis);
+        const uint32_t k = ctx.Util.GetSingle(field->text(), rangeError, range.low, range.high, value);
+        value = ShownTarget(value, range);
+        field->setText(DegreesText(value));
+        return k;
+    };
     // Both axes are always parsed, so every faulty field is named at once.
-    const AxisRange paRange = AxisRangeDeg(block, 0);
-    float pa = 0;
-    const uint32_t kp =
-        ctx.Util.GetSingle(edPA->text(), QStringLiteral("PA out of range"), paRange.low, paRange.high, pa);
-    pa = ShownTarget(pa, paRange);
-    edPA->setText(DegreesText(pa));
-    const AxisRange saRange = AxisRangeDeg(block, 1);
-    float sa = 0;
-    const uint32_t ks =
-        ctx.Util.GetSingle(edSA->text(), QStringLiteral("SA out of range"), saRange.low, saRange.high, sa);
-    sa = ShownTarget(sa, saRange);
-    edSA->setText(DegreesText(sa));
+    float pa = 0, sa = 0;
+    const uint32_t kp = parseAxis(edPA, QStringLiteral("PA out of range"), 0, pa);
+    const uint32_t ks = parseAxis(edSA, QStringLiteral("SA out of range"), 1, sa);
     if (kp != 0 || ks != 0) {
         meShow->setText(Stamped(QStringLiteral(" error(s) in arguments - SetPos not sent")));
         return;

@@ -42,9 +42,8 @@ struct LinkFixture : CoreOnPty {
     ScriptedPeer peer{pty};
 };
 
-struct TrackerFixture : CoreOnPty {
-    // The tracker's clock at the start: the sun high over the site.
-    static inline const QDateTime Start{QDate(2024, 6, 21), QTime(11, 0, 0), QTimeZone::utc()};
+// The virtual tracker on the controller end of a pseudo-terminal, its clock running from now.
+struct VirtualTracker {
     // Started before the model reads it: the model takes its first reading as its time zero.
     QElapsedTimer elapsed = [] {
         QElapsedTimer t;
@@ -52,6 +51,18 @@ struct TrackerFixture : CoreOnPty {
         return t;
     }();
     qint64 skewMs = 0; // lets a test move the tracker's time forward
-    TrackerModel model{[this] { return elapsed.elapsed() + skewMs; }, Start};
-    TrackerServer server{pty.masterFd(), model};
+    TrackerModel model;
+    TrackerServer server;
+
+    VirtualTracker(int masterFd, const QDateTime& start)
+        : model([this] { return elapsed.elapsed() + skewMs; }, start), server(masterFd, model) {}
+};
+
+struct TrackerFixture : CoreOnPty {
+    // The tracker's clock at the start: the sun high over the site.
+    static inline const QDateTime Start{QDate(2024, 6, 21), QTime(11, 0, 0), QTimeZone::utc()};
+    VirtualTracker tracker{pty.masterFd(), Start};
+    TrackerModel& model = tracker.model;
+    TrackerServer& server = tracker.server;
+    qint64& skewMs = tracker.skewMs;
 };
