@@ -440,6 +440,56 @@ private slots:
         QCOMPARE(f->peer.frames.size(), 4);
     }
 
+    // After a retried text call, its late reply (the results it took once more) does not answer
+    // the next call of the same procedure; that call's own reply of the same length but other
+    // results is taken at once. To the very same call, the late reply is as good as its own.
+    void duplicateAfterRetriedTextCall_data() {
+        QTest::addColumn<int>("secondIndex");
+        QTest::addColumn<QList<QByteArray>>("sentToSecondCall");
+        QTest::addColumn<QString>("secondText");
+        QTest::newRow("late reply, then a longer own")
+            << 1 << QList<QByteArray>{"entry 00", "a longer entry 1"} << "a longer entry 1";
+        QTest::newRow("late reply, then an own as long") << 1 << QList<QByteArray>{"entry 00", "entry 01"} << "entry 01";
+        QTest::newRow("own as long, late reply lost") << 1 << QList<QByteArray>{"entry 01"} << "entry 01";
+        QTest::newRow("same call: late reply taken") << 0 << QList<QByteArray>{"entry 00", "garbled!"} << "entry 00";
+    }
+    void duplicateAfterRetriedTextCall() {
+        QFETCH(int, secondIndex);
+        QFETCH(QList<QByteArray>, sentToSecondCall);
+        QFETCH(QString, secondText);
+        const auto entry = [](const QByteArray& text) { return ScriptedPeer::replyFrame(le32(text.size()) + text); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index == 1) f->peer.send(entry("entry 00")); // the first attempt is answered later
+            if (index == 2)
+                for (int i = 0; i < sentToSecondCall.size(); ++i) f->peer.send(entry(sentToSecondCall[i]), 30 * i);
+        };
+        QString first, second;
+        QCOMPARE(f->remote.GetLog(0, first), ok);
+        QCOMPARE(f->remote.GetLog(secondIndex, second), ok);
+        QCOMPARE(first, "entry 00");
+        QCOMPARE(second, secondText);
+        QCOMPARE(f->peer.frames.size(), 3); // no further attempt
+    }
+
+    // A retried call whose second reply was cut short: its first reply, coming late and whole,
+    // does not answer the next call.
+    void lateWholeReplyAfterCutShortRetry() {
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index == 1) f->peer.send(ScriptedPeer::replyFrame(le32(2))); // GetMode's, cut short
+            if (index == 2) {
+                f->peer.send(ScriptedPeer::replyFrame(words({2, 3}))); // the first GetMode reply
+                f->peer.send(ScriptedPeer::replyFrame(le32(0x2020)), 30);
+            }
+        };
+        Emode mode{};
+        Esubm subm{};
+        QCOMPARE(f->remote.GetMode(mode, subm), bcerror);
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 0x2020u);
+        QCOMPARE(f->peer.frames.size(), 3);
+    }
+
     void everyOperationTimesOut() {
         uint32_t u;
         QString s = QStringLiteral("x");

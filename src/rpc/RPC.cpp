@@ -118,7 +118,15 @@ void TRemote::noteRetried(int sent) {
     forgetStrayReplies(now);
     const bool ownSetAside = RPack.st < rtimeout && m_setAsideCount == RPack.bc;
     m_awaited = std::max(0, sent - m_framesTaken - (ownSetAside ? 1 : 0));
-    const StrayReply expected{RPack.st < rtimeout ? RPack.bc : m_ownCount, m_proc, now + StrayWindowMs};
+    const std::span<const uint8_t> results = Results();
+    // Its length: that of the reply taken, unless that was cut short or none came; then the
+    // length a reply to the call has (unknown when it ends in a text).
+    const bool whole = RPack.st < rtimeout && RPack.st != bcerror;
+    const StrayReply expected{whole ? RPack.bc : m_ownCount, m_proc,
+                              std::vector<uint8_t>(SPack.user, SPack.user + SPack.bc),
+                              RPack.st == ok ? std::vector<uint8_t>(results.begin(), results.end())
+                                             : std::vector<uint8_t>{},
+                              now + StrayWindowMs};
     for (int i = 0; i < m_awaited && m_strays.size() < MaxStrayReplies; ++i) m_strays.push_back(expected);
     m_waitUntil = now + StrayWaitMs;
 }
@@ -143,15 +151,24 @@ bool TRemote::isEcho(uint32_t n, const uint8_t* b) const {
     return n == SPack.bc + 1 && std::memcmp(b, SPack.user, SPack.bc) == 0;
 }
 
-bool TRemote::takeStrayReply(uint32_t n) {
+bool TRemote::takeStrayReply(uint32_t n, const uint8_t* b) {
     forgetStrayReplies(m_clock.elapsed());
     // Of the length this call's own reply has, nothing in the frame tells them apart: it is taken.
     // A reply that ends in a text may have any length: a frame of the length of another
     // procedure's late reply is set aside all the same (should it be this call's own reply, a
-    // second attempt gets it again).
+    // second attempt gets it again). Of the same procedure (another log entry, say), the late
+    // reply carries the results of the reply that was taken: a frame with other results is this
+    // call's own, and so is one with those results when this call asks the very same.
     if (n == m_ownCount) return false;
-    const auto match = std::find_if(m_strays.begin(), m_strays.end(), [this, n](const StrayReply& s) {
-        return s.count == n && (m_ownCount != 0 || s.proc != m_proc);
+    const auto sameResults = [n, b](const StrayReply& s) {
+        return n > ReplyHeaderSize && s.results.size() == n - 1 - ReplyHeaderSize &&
+               std::equal(s.results.begin(), s.results.end(), b + ReplyHeaderSize);
+    };
+    const auto sameCall = [this](const StrayReply& s) {
+        return s.call.size() == SPack.bc && std::equal(s.call.begin(), s.call.end(), SPack.user);
+    };
+    const auto match = std::find_if(m_strays.begin(), m_strays.end(), [&](const StrayReply& s) {
+        return s.count == n && (m_ownCount != 0 || s.proc != m_proc || (sameResults(s) && !sameCall(s)));
     });
     if (match == m_strays.end()) return false;
     m_strays.erase(match);
@@ -175,7 +192,7 @@ void TRemote::OnPack(EStatus st, uint32_t& n, const uint8_t* b) {
         qCDebug(lcRpc) << "echo of the call set aside";
         return;
     }
-    if (st == ok && takeStrayReply(count)) {
+    if (st == ok && takeStrayReply(count, b)) {
         m_setAsideCount = count;
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
         return;

@@ -108,8 +108,9 @@ public:
     // up to this long (from the end of that exchange) for it before it is sent ...
     static constexpr int StrayWaitMs = 200;
     // ... and until this long after, a frame of that reply's length is set aside as it, unless
-    // this call's own reply has that very length (or, ending in a text, may have it and is of
-    // the same procedure): then the wire cannot tell them apart.
+    // this call's own reply has that very length: then the wire cannot tell them apart. To a
+    // call of the same procedure whose reply ends in a text, only a frame with the results of
+    // the reply taken is that late reply, and to the very same call it is as good as its own.
     static constexpr int StrayWindowMs = 1000;
 
 private:
@@ -123,7 +124,7 @@ private:
     bool isEcho(uint32_t n, const uint8_t* b) const;
     // True, and no longer expected, when a frame that came while a call waits is taken for a
     // retried exchange's late reply.
-    bool takeStrayReply(uint32_t n);
+    bool takeStrayReply(uint32_t n, const uint8_t* b);
     // Remembers what a retried exchange, which sent `sent` frames, may still receive.
     void noteRetried(int sent);
     void forgetStrayReplies(qint64 now);
@@ -143,6 +144,8 @@ private:
     struct StrayReply {
         uint32_t count; // its byte count, 0 when unknown
         ERPCt proc;     // of the call it answers
+        std::vector<uint8_t> call;    // the call it answers, as sent
+        std::vector<uint8_t> results; // those of the attempt's reply that was taken, when whole
         qint64 until;   // given up then (m_clock)
     };
     static constexpr size_t MaxStrayReplies = 8;
