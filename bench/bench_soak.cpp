@@ -56,6 +56,10 @@ private:
     int m_wrong[ReplyFaultCount] = {};
     int m_wrongEcho = 0, m_wrongUntagged = 0;
     int m_lateSame = 0, m_lateOther = 0; // wrong results from a reply to an earlier call
+    // Wrong results from the unasked frame that followed this call's own reply, which was set
+    // aside because it had the length (and results) of a late reply still expected: the same
+    // ambiguity as a same-length late duplicate.
+    int m_ownSetAside = 0;
     int m_hangs = 0;
     int m_done = 0;
     qint64 m_longestMs = 0;
@@ -188,6 +192,10 @@ void Soak::charge(int callsBefore, int ownSize) {
         (taken.size == ownSize ? m_lateSame : m_lateOther)++;
         return;
     }
+    if (taken.fault == ReplyFault::UnaskedAfter) {
+        ++m_ownSetAside;
+        return;
+    }
     ++m_wrong[int(taken.fault)];
 }
 
@@ -238,8 +246,9 @@ int Soak::report(double rate, quint32 seed) const {
     std::printf("%-34s %8s %8d\n", "not from the tracker", "", m_wrongUntagged);
     std::printf("%-34s %8s %8d\n", "late duplicate, other length", "", m_lateOther);
     std::printf("%-34s %8s %8d  (reported, not a failure)\n", "late duplicate, same length", "", m_lateSame);
+    std::printf("%-34s %8s %8d  (reported, not a failure)\n", "own reply set aside as one", "", m_ownSetAside);
     std::printf("wrong results reported ok: %d (%d without same-length late duplicates); hangs: %d\n",
-                wrong + m_lateSame, wrong, m_hangs);
+                wrong + m_lateSame + m_ownSetAside, wrong, m_hangs);
     return wrong == 0 && m_hangs == 0 ? 0 : 1;
 }
 

@@ -490,6 +490,24 @@ private slots:
         QCOMPARE(f->peer.frames.size(), 3);
     }
 
+    // A retried text call that got no whole reply: its late reply, of a length nobody knows, does
+    // not answer the next call whose reply length is fixed.
+    void lateTextReplyAfterFailedRetry() {
+        const auto entry = [](const QByteArray& text) { return ScriptedPeer::replyFrame(le32(text.size()) + text); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index == 2) {
+                f->peer.send(entry("the first attempt's entry"));
+                f->peer.send(ScriptedPeer::replyFrame(le32(0x2020)), 30);
+            }
+        };
+        QString text = QStringLiteral("unread");
+        QCOMPARE(f->remote.GetLog(0, text), rtimeout);
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 0x2020u);
+        QCOMPARE(f->peer.frames.size(), 3);
+    }
+
     void everyOperationTimesOut() {
         uint32_t u;
         QString s = QStringLiteral("x");

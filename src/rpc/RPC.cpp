@@ -167,7 +167,10 @@ bool TRemote::takeStrayReply(uint32_t n, const uint8_t* b) {
     const auto sameCall = [this](const StrayReply& s) {
         return s.call.size() == SPack.bc && std::equal(s.call.begin(), s.call.end(), SPack.user);
     };
+    // A late reply of unknown length (a text whose retried exchange failed) is any frame of
+    // another length than that of this call's reply, when that length is known.
     const auto match = std::find_if(m_strays.begin(), m_strays.end(), [&](const StrayReply& s) {
+        if (s.count == 0) return m_ownCount != 0;
         return s.count == n && (m_ownCount != 0 || s.proc != m_proc || (sameResults(s) && !sameCall(s)));
     });
     if (match == m_strays.end()) return false;
