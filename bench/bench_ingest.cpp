@@ -6,7 +6,7 @@
 #include "StoreFile.h"
 #include "TestSeams.h"
 #include "app/KorvaCfg2.h"
-#include "app/UiAp.h"
+#include "windows/UiAp.h"
 #include "common/Clock.h"
 #include "link/Link.h"
 #include "recording/Files.h"

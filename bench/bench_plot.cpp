@@ -9,9 +9,9 @@
 #include "StoreFile.h"
 #include "TestSeams.h"
 #include "app/KorvaCfg2.h"
-#include "app/UiAp.h"
+#include "windows/UiAp.h"
 #include "common/Clock.h"
-#include "tools/UPlot.h"
+#include "windows/UPlot.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "StoreFile.h"
 #include "TestSeams.h"
 #include "app/KorvaCfg2.h"
-#include "app/UiAp.h"
+#include "windows/UiAp.h"
 #include "common/Clock.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "common/QuitOnSignals.h"
 #include "link/Link.h"
-#include "tools/PlotSampler.h"
+#include "readouts/PlotSampler.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "LinkFixture.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
-#include "app/UAbout.h"
-#include "app/UComsettings.h"
-#include "app/UiAp.h"
+#include "windows/UAbout.h"
+#include "windows/UComsettings.h"
+#include "windows/UiAp.h"
 #include "recording/Files.h"
-#include "recording/USave.h"
+#include "windows/USave.h"
 
 #include <QAction>
 #include <QApplication>

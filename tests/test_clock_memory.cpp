@@ -3,9 +3,9 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "tools/MemText.h"
-#include "tools/UAny.h"
-#include "tools/ZeitDatum.h"
+#include "readouts/MemText.h"
+#include "windows/UAny.h"
+#include "windows/ZeitDatum.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "params/BlockCompare.h"
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"
-#include "params/UCompare.h"
-#include "params/UiROM.h"
+#include "windows/UCompare.h"
+#include "windows/UiROM.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "WindowFixture.h"
 #include "WireBytes.h"
 #include "app/KorvaCfg2.h"
-#include "app/Msgs.h"
-#include "app/UiAp.h"
-#include "tools/RemoteLogLevel.h"
+#include "windows/Msgs.h"
+#include "windows/UiAp.h"
+#include "windows/RemoteLogLevel.h"
 
 #include <QAction>
 #include <QComboBox>

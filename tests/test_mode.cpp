@@ -6,7 +6,7 @@
 #include "WindowFixture.h"
 #include "WireBytes.h"
 #include "params/IROM.h"
-#include "tools/UMode.h"
+#include "windows/UMode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "WireBytes.h"
 #include "app/HandlerGuard.h"
 #include "params/IROM.h"
-#include "tools/PlotSampler.h"
-#include "tools/PlotSeries.h"
-#include "tools/UPlot.h"
+#include "readouts/PlotSampler.h"
+#include "readouts/PlotSeries.h"
+#include "windows/UPlot.h"
 
 #include <QChartView>
 #include <QComboBox>

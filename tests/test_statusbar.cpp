@@ -4,10 +4,10 @@
 #include "LinkFixture.h"
 #include "StoreFile.h"
 #include "app/KorvaCfg2.h"
-#include "app/UComsettings.h"
-#include "app/UiAp.h"
+#include "windows/UComsettings.h"
+#include "windows/UiAp.h"
 #include "recording/Files.h"
-#include "recording/USave.h"
+#include "windows/USave.h"
 
 #include <QAction>
 #include <QCheckBox>

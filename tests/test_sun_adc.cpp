@@ -4,9 +4,9 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "params/IROM.h"
-#include "tools/SunMath.h"
-#include "tools/UGetADC.h"
-#include "tools/USun.h"
+#include "readouts/SunMath.h"
+#include "windows/UGetADC.h"
+#include "windows/USun.h"
 
 #include <QComboBox>
 #include <QGridLayout>

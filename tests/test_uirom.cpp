@@ -7,7 +7,7 @@
 #include "WireBytes.h"
 #include "app/HandlerGuard.h"
 #include "params/IROMFields.h"
-#include "params/UiROM.h"
+#include "windows/UiROM.h"
 #include "settings/RegistryFormat.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // virtual tracker's RAM, the stored copy and the defaults.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "params/UCompare.h"
-#include "params/UiROM.h"
+#include "windows/UCompare.h"
+#include "windows/UiROM.h"
 
 #include <QPushButton>
 

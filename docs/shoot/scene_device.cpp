@@ -1,12 +1,12 @@
 // The clock, memory and messages windows against the virtual tracker, side by side in one picture.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "app/Msgs.h"
-#include "app/UiAp.h"
+#include "windows/Msgs.h"
+#include "windows/UiAp.h"
 #include "link/Link.h"
 #include "rpc/RPC.h"
-#include "tools/UAny.h"
-#include "tools/ZeitDatum.h"
+#include "windows/UAny.h"
+#include "windows/ZeitDatum.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The parameter editor holding the virtual tracker's block, fetched with "GetRAM".
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "params/UiROM.h"
+#include "windows/UiROM.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -5,9 +5,9 @@
 #include "app/KorvaCfg2.h"
 #include "link/Link.h"
 #include "rpc/RPC.h"
-#include "tools/UGetADC.h"
-#include "tools/UMode.h"
-#include "tools/USun.h"
+#include "windows/UGetADC.h"
+#include "windows/UMode.h"
+#include "windows/USun.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "app/KorvaCfg2.h"
 #include "link/Link.h"
 #include "rpc/RPC.h"
-#include "tools/UPlot.h"
+#include "windows/UPlot.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -3,8 +3,8 @@
 // started again), and a menu with a disabled item next to enabled ones.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "app/UComsettings.h"
-#include "app/UiAp.h"
+#include "windows/UComsettings.h"
+#include "windows/UiAp.h"
 #include "link/Link.h"
 
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
-#include "app/UiAp.h"
+#include "windows/UiAp.h"
 #include "common/Clock.h"
-#include "recording/USave.h"
+#include "windows/USave.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // in the start-up order and wired here, and nowhere else.
 
 #include "app/HandlerGuard.h"
-#include "app/ToolWindow.h"
+#include "windows/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"

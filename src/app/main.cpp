@@ -3,7 +3,7 @@
 #include "KorvaVersion.h"
 #include "app/QtSeams.h"
 #include "app/Style.h"
-#include "app/UiAp.h"
+#include "windows/UiAp.h"
 #include "common/Clock.h"
 
 #include <QApplication>

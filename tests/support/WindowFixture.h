@@ -5,7 +5,7 @@
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "app/HandlerGuard.h"
-#include "app/ToolWindow.h"
+#include "windows/ToolWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,0 +1,91 @@
+#include "readouts/ModeTexts.h"
+
+#include "readouts/LocaleFormat.h"
+#include "common/Util.h"
+#include "params/IROM.h"
+
+#include <cmath>
+
+const QStringList ModeItems = {"INIT", "SUN", "CLOCK", "REMOTE", "TEST"};
+const QStringList SubItems = {"DAY", "EVENING", "NEARZERO", "WAITZERO", "REWIND", "MORNING"};
+const QStringList PAZeroItems = {"PA ccw", "PA cw", "PA -"};
+const QStringList SAZeroItems = {"SA ccw", "SA cw", "SA -"};
+
+AxisRange AxisRangeDeg(const TIROM& block, int axis) {
+    return {float(block.range[axis][0] * EC2DEG), float(block.range[axis][1] * EC2DEG)};
+}
+
+float ShownTarget(float deg, AxisRange range) {
+    double shown = std::round(double(deg) * 1000.0) / 1000.0;
+    if (deg <= range.high && shown > range.high) shown = std::floor(double(range.high) * 1000.0) / 1000.0;
+    if (deg >= range.low && shown < range.low) shown = std::ceil(double(range.low) * 1000.0) / 1000.0;
+    return float(shown + 0.0); // + 0.0: no "-0.000"
+}
+
+float DegToRad(float deg) {
+    return float(double(deg) * DEG2RAD);
+}
+double RadToDeg(float rad) {
+    return double(rad) * RAD2DEG;
+}
+
+QString AngleText(float rad) {
+    return FormatFixed(RadToDeg(rad), 8, 3);
+}
+QString DegreesText(float deg) {
+    return FormatFixed(deg, 8, 3);
+}
+QString CountText(int32_t count) {
+    return QString::asprintf("%5d", count);
+}
+QString FlagsText(uint32_t flags) {
+    return QString::asprintf("%8.8X", flags);
+}
+
+QString SetModeResultText(uint32_t err) {
+    if (err == 0) return QStringLiteral("Mode sent");
+    if (err == 1) return QStringLiteral("mode is INIT already");
+    return QStringLiteral("illegal Mode sent");
+}
+
+QString UnknownModeNote(uint32_t mode, uint32_t subm) {
+    QString note;
+    if (mode >= uint32_t(ModeItems.size())) note += QStringLiteral(" - unknown mode %1").arg(mode);
+    if (subm >= uint32_t(SubItems.size())) note += QStringLiteral(" - unknown sub-mode %1").arg(subm);
+    return note;
+}
+
+int32_t FindZeroCode(int paIndex, int saIndex) {
+    int32_t se = 0;
+    if (paIndex == 0) se |= int32_t(PAccwsearch);
+    if (paIndex == 1) se |= int32_t(PAcwsearch);
+    if (saIndex == 0) se |= int32_t(SAccwsearch);
+    if (saIndex == 1) se |= int32_t(SAcwsearch);
+    return se;
+}
+
+QString FindZeroText(int32_t se, int32_t err, EStatus st) {
+    return QString::asprintf("Findzero($%1X) sent err=%d status:", unsigned(se), err) + TUtil::StatusStr(st);
+}
+
+QString AxisWordText(uint32_t word) {
+    return QString::asprintf(" %8.8X:", word);
+}
+
+QString ChkAxisText(EStatus st, uint32_t word) {
+    static const struct {
+        uint32_t mask;
+        const char* text;
+    } bits[] = {{PAccwsearch, " PAccw search"},        {PAcwsearch, " PAcw search"},
+                {PAzeronotfound, " PAzero not found"}, {PAzerofound, " PAzero found"},
+                {PAhe_mismatch, " PAe/h mismatch"},    {PAposvalid, " PApos valid"},
+                {SAccwsearch, " SAccw search"},        {SAcwsearch, " SAcw search"},
+                {SAzeronotfound, " SAzero not found"}, {SAzerofound, " SAzero found"},
+                {SAhe_mismatch, " SAe/h mismatch"},    {SAposvalid, " SApos valid"}};
+    QString s = QStringLiteral("ChkAxis done - st:") + TUtil::StatusStr(st) + AxisWordText(word);
+    // The controller marks both axes invalid by an empty PA byte; the SA byte is then not listed.
+    if ((word & 0xFF) == 0) return s + QStringLiteral(" Warning: PA and SA positions invalid");
+    for (const auto& b : bits)
+        if (word & b.mask) s += QLatin1String(b.text);
+    return s;
+}

@@ -1,0 +1,34 @@
+#include "readouts/RtcText.h"
+
+#include "common/Util.h"
+
+const std::array<RtcField, 7> RtcFields = {{
+    {"edYe", "Year", 0, 9999, &TRTC::yy, 4},
+    {"edMo", "Month", 0, 12, &TRTC::mm, 2},
+    {"edDay", "Day", 0, 31, &TRTC::dd, 2},
+    {"edhh", "Hour", 0, 23, &TRTC::ho, 2},
+    {"edmm", "Minutes", 0, 59, &TRTC::mi, 2},
+    {"edss", "Seconds", 0, 59, &TRTC::se, 2},
+    {"edDoW", "DayOfWeek", 1, 7, &TRTC::dw, 2},
+}};
+
+QString RtcFieldText(const RtcField& f, const TRTC& t) {
+    // The fields are unsigned: a controller's nonsense value shows as the number it is.
+    return QString::number(t.*f.into).rightJustified(f.digits, u'0');
+}
+
+uint32_t RtcFromTexts(TUtil& util, const std::array<QString, 7>& texts, TRTC& dati) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < RtcFields.size(); ++i) {
+        const RtcField& f = RtcFields[i];
+        const uint32_t r = util.GetCard(texts[i], QString::fromLatin1(f.name), f.low, f.high, dati.*f.into);
+        // "24", "2024" and "0024" all mean 2024; a corrected year keeps its limit.
+        if (f.into == &TRTC::yy && r == 0) dati.yy = dati.yy % 100 + 2000;
+        sum += r;
+    }
+    return sum;
+}
+
+QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead) {
+    return st == ok ? okText : failedLead + TUtil::StatusStr(st) + u' ';
+}

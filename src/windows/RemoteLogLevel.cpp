@@ -1,0 +1,46 @@
+#include "windows/RemoteLogLevel.h"
+
+#include "readouts/RemoteLevelText.h"
+#include "rpc/RPC.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFRemoteLogLevel::TFRemoteLogLevel(ToolContext& ctx)
+    : ToolWindow(ctx, QStringLiteral("FRemoteLogLevel"), QStringLiteral("Select remote Log-Level")) {
+    // Only the three levels can be chosen: the box cannot be typed into, so an item is always selected.
+    SelectLevelBox = new QComboBox(this);
+    SelectLevelBox->setObjectName(QStringLiteral("SelectLevelBox"));
+    SelectLevelBox->setEditable(false);
+    SelectLevelBox->addItems(RemoteLevelNames());
+    SelectLevelBox->setCurrentIndex(0);
+    SetLevelButton = new QPushButton(QStringLiteral("SetLevel"), this);
+    SetLevelButton->setObjectName(QStringLiteral("SetLevelButton"));
+    edStatusMsg = new QLineEdit(this);
+    edStatusMsg->setObjectName(QStringLiteral("edStatusMsg"));
+    edStatusMsg->setReadOnly(true);
+    edStatusMsg->setMinimumWidth(
+        edStatusMsg->fontMetrics().horizontalAdvance(QStringLiteral("setting remote log level failed")) + 16);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(SelectLevelBox, 1);
+    row->addWidget(SetLevelButton);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addWidget(edStatusMsg);
+    column->addStretch(1);
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(sizeHint()); // the designed size, kept by a new view record
+
+    onClick(SetLevelButton, &TFRemoteLogLevel::SetLevelButtonClick);
+}
+
+void TFRemoteLogLevel::SetLevelButtonClick() {
+    const auto rl1 = static_cast<TRemoteLevel>(SelectLevelBox->currentIndex());
+    TRemoteLevel rl0 = eSEVERE;
+    const EStatus st = ctx.Remote.SetLogMode(rl1, rl0);
+    edStatusMsg->setText(st == ok ? OldLevelText(rl0) : QStringLiteral("setting remote log level failed"));
+}

@@ -1,0 +1,169 @@
+#include "windows/UAny.h"
+
+#include "readouts/MemText.h"
+#include "common/OperatorDialogs.h"
+#include "common/Util.h"
+#include "rpc/RPC.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+QFont bold(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+// A titled group of radio items; the items' ids are their indexes.
+QGroupBox* radioGroup(QWidget* parent, const char* name, const QStringList& items, int selected,
+                      QButtonGroup*& group) {
+    auto* box = new QGroupBox(QStringLiteral("Size"), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    group = new QButtonGroup(box);
+    auto* column = new QVBoxLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], box);
+        group->addButton(b, i);
+        column->addWidget(b);
+    }
+    group->button(selected)->setChecked(true);
+    return box;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text, bool readOnly = false) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("$FFFFFFFF")) + 16);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, bool isBold) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (isBold) b->setFont(bold(b->font()));
+    return b;
+}
+} // namespace
+
+TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), QStringLiteral("Get- / SetMemory")) {
+    // Read panel: address and value, the read size, the (inactive) format, the buttons.
+    auto* getPanel = new QFrame(this);
+    getPanel->setObjectName(QStringLiteral("GetPanel"));
+    getPanel->setFrameShape(QFrame::StyledPanel);
+    edA = edit(getPanel, "edA", QStringLiteral("$00000000"));
+    edV = edit(getPanel, "edV", QStringLiteral("undefined"), true);
+    rgGet = radioGroup(getPanel, "rgGet", {"Bit08", "Bit16", "Bit32"}, 2, m_getItems);
+    QButtonGroup* formatItems = nullptr;
+    RGFormat = radioGroup(getPanel, "RGFormat", {"Binary", "Octal", "Hex", "Dec"}, 2, formatItems);
+    RGFormat->setTitle(QStringLiteral("Format"));
+    RGFormat->setEnabled(false); // values are always shown in hexadecimal
+    GetButton = button(getPanel, "GetButton", "GetMem", true);
+    IncButton = button(getPanel, "IncButton", "IncAddr", false);
+    auto* g = new QGridLayout(getPanel);
+    g->addWidget(new QLabel(QStringLiteral("Addr [hex]"), getPanel), 0, 0);
+    g->addWidget(edA, 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Value"), getPanel), 2, 0);
+    g->addWidget(edV, 3, 0);
+    g->addWidget(rgGet, 0, 1, 5, 1);
+    g->addWidget(RGFormat, 0, 2, 5, 1);
+    g->addWidget(GetButton, 0, 3, 2, 1);
+    g->addWidget(IncButton, 2, 3, 2, 1);
+    g->setRowStretch(4, 1);
+
+    // Write panel: a "call" row of inputs above a "return" row of results.
+    auto* setPanel = new QFrame(this);
+    setPanel->setObjectName(QStringLiteral("SetPanel"));
+    setPanel->setFrameShape(QFrame::StyledPanel);
+    edAdrC = edit(setPanel, "edAdrC", {});
+    edValueC = edit(setPanel, "edValueC", {});
+    rgSet = radioGroup(setPanel, "rgSet", {"Bit08", "Bit16", "Bit32", "  -4"}, 2, m_setItems);
+    SetButton = button(setPanel, "SetButton", "SetMem", true);
+    edAdrR = edit(setPanel, "edAdrR", {}, true);
+    edSizeR = edit(setPanel, "edSizeR", {}, true);
+    edValR = edit(setPanel, "edValR", {}, true);
+    auto* s = new QGridLayout(setPanel);
+    s->addWidget(new QLabel(QStringLiteral("address"), setPanel), 0, 1);
+    s->addWidget(new QLabel(QStringLiteral("value"), setPanel), 0, 3);
+    s->addWidget(new QLabel(QStringLiteral("call"), setPanel), 1, 0);
+    s->addWidget(edAdrC, 1, 1);
+    s->addWidget(rgSet, 0, 2, 3, 1);
+    s->addWidget(edValueC, 1, 3);
+    s->addWidget(SetButton, 1, 4);
+    s->addWidget(new QLabel(QStringLiteral("return"), setPanel), 3, 0);
+    s->addWidget(edAdrR, 3, 1);
+    s->addWidget(edSizeR, 3, 2);
+    s->addWidget(edValR, 3, 3);
+
+    edStatus = edit(this, "edStatus", QStringLiteral("undefined"), true);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(new QLabel(QStringLiteral("Status"), this));
+    statusRow->addWidget(edStatus, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(getPanel);
+    column->addWidget(setPanel);
+    column->addLayout(statusRow);
+    column->addStretch(1);
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(sizeHint()); // the designed size, kept by a new view record
+
+    onClick(GetButton, &TFAny::GetButtonClick);
+    onClick(IncButton, &TFAny::IncButtonClick);
+    onClick(SetButton, &TFAny::SetButtonClick);
+}
+
+uint32_t TFAny::readSize() const {
+    return ReadSizeBytes(m_getItems->checkedId());
+}
+
+uint32_t TFAny::Adr(QLineEdit* ed) {
+    QString shown;
+    const uint32_t a = ParseAddress(ed->text(), shown);
+    if (!shown.isEmpty()) ed->setText(shown);
+    return a;
+}
+
+void TFAny::ShowW(uint32_t w) {
+    edV->setText(ReadWordText(w, readSize()));
+}
+
+void TFAny::GetButtonClick() {
+    const uint32_t a = Adr(edA); // an empty field reads address 0
+    const uint32_t n = readSize();
+    uint32_t w = 0;
+    st = ctx.Remote.GetMem(a, n, w);
+    edStatus->setText(QStringLiteral("GetAny status:") + TUtil::StatusStr(st));
+    if (st == ok) ShowW(w);
+}
+
+void TFAny::IncButtonClick() {
+    edA->setText(AddressText(Adr(edA) + readSize()));
+} // wraps at 32 bits
+
+void TFAny::SetButtonClick() {
+    uint32_t adr = Adr(edAdrC);
+    if (adr == 0) {
+        edStatus->setText(QStringLiteral("bad address")); // address 0 is never written from here
+        return;
+    }
+    int32_t n = WriteSizeCode(m_setItems->checkedId());
+    int32_t value = 0;
+    if (!ParseWriteValue(edValueC->text(), value)) {
+        ctx.dialogs.showMessage(NotAnIntegerText(edValueC->text()));
+        return;
+    }
+    st = ctx.Remote.SetMem(adr, n, value);
+    edStatus->setText(QStringLiteral("SetAny status:") + TUtil::StatusStr(st));
+    if (st != ok) return;
+    edAdrR->setText(ReturnedAddressText(adr));
+    edSizeR->setText(ReturnedSizeText(n));
+    edValR->setText(ReturnedValueText(value));
+}

@@ -1,0 +1,64 @@
+#include "windows/UGetADC.h"
+
+#include "readouts/LocaleFormat.h"
+#include "readouts/SignalTexts.h"
+#include "common/Clock.h"
+#include "rpc/RPC.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC"), QStringLiteral("GetADC")) {
+    SigModeBox = new QComboBox;
+    SigModeBox->setObjectName(QStringLiteral("SigModeBox"));
+    // Text may be typed into the box; it chooses a scaling only when it names one.
+    SigModeBox->setEditable(true);
+    SigModeBox->setInsertPolicy(QComboBox::NoInsert);
+    SigModeBox->addItems(SigModeItems);
+    SigModeBox->setCurrentIndex(ePHYS);
+    ADCButton = new QPushButton(QStringLiteral("Update"));
+    ADCButton->setObjectName(QStringLiteral("ADCButton"));
+    QLineEdit** const fields[8] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(SigModeBox, 0, 0);
+    grid->addWidget(ADCButton, 0, 1);
+    for (int i = 0; i < 8; ++i) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        e->setReadOnly(true);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 16);
+        *fields[i] = e;
+        grid->addWidget(new QLabel(SignalLabels[i]), i + 1, 0);
+        grid->addWidget(e, i + 1, 1);
+    }
+    eStatus = new QLineEdit;
+    eStatus->setObjectName(QStringLiteral("eStatus"));
+    eStatus->setReadOnly(true);
+    grid->addWidget(eStatus, 9, 0, 1, 2);
+    edp = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+
+    resize(sizeHint());
+
+    onClick(ADCButton, &TFGetADC::ADCButtonClick);
+}
+
+void TFGetADC::ADCButtonClick() {
+    const int index = SigModeIndex(SigModeBox->currentText());
+    if (index < 0) {
+        eStatus->setText(QStringLiteral("error: no mode selected"));
+        return;
+    }
+    const QString time = LongTimeText(ctx.clock.now().time());
+    const ESig mode = ESig(index);
+    std::array<float, 8> sigs{};
+    if (ctx.Remote.GetADC(mode, sigs) != ok) {
+        eStatus->setText(QStringLiteral("error status returned from GetADC"));
+        return;
+    }
+    eStatus->setText(time + QStringLiteral(" status ok"));
+    for (int i = 0; i < 8; ++i)
+        edp[i]->setText(SignalText(mode, sigs[i]));
+}

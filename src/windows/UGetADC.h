@@ -1,0 +1,34 @@
+#pragma once
+// "GetADC": the controller's eight analogue signals in the chosen scaling, read
+// when "Update" is pressed.
+
+#include "windows/ToolWindow.h"
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TFGetADC : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit TFGetADC(ToolContext& ctx);
+
+    void ADCButtonClick();
+
+    QComboBox* SigModeBox;
+    QPushButton* ADCButton;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* eStatus;
+
+private:
+    std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
+};

@@ -1,0 +1,346 @@
+#include "windows/UMode.h"
+
+#include "readouts/ModeTexts.h"
+#include "common/OperatorDialogs.h"
+#include "common/Util.h"
+#include "params/IROM.h"
+#include "rpc/RPC.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+template <typename T> T* named(T* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Wide enough for "%8.3f" of any angle, no wider.
+QLineEdit* numberField(QLineEdit* e) {
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 16);
+    return e;
+}
+
+QLineEdit* readOnlyField(const char* name) {
+    auto* e = numberField(named(new QLineEdit, name));
+    e->setReadOnly(true);
+    return e;
+}
+
+// A group of two read-only fields, PA above SA.
+QGroupBox* pairBox(const QString& caption, const char* name, QLineEdit* pa, QLineEdit* sa) {
+    auto* box = named(new QGroupBox(caption), name);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("PA")), 0, 0);
+    grid->addWidget(pa, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("SA")), 1, 0);
+    grid->addWidget(sa, 1, 1);
+    return box;
+}
+
+QGroupBox* radioGroup(const QString& caption, const char* name, const QStringList& items,
+                      QButtonGroup*& group, QObject* owner) {
+    auto* box = named(new QGroupBox(caption), name);
+    auto* column = new QVBoxLayout(box);
+    group = new QButtonGroup(owner);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i]);
+        group->addButton(b, i);
+        column->addWidget(b);
+    }
+    column->addStretch();
+    return box;
+}
+
+// Selects the item `index`, or none when the list has no such item.
+void selectItem(QButtonGroup* group, int index) {
+    if (QAbstractButton* b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false); // an exclusive group cannot uncheck its last button
+    if (QAbstractButton* checked = group->checkedButton()) checked->setChecked(false);
+    group->setExclusive(true);
+}
+} // namespace
+
+TFMode::TFMode(ToolContext& ctx)
+    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {
+    ModeGroup = radioGroup(QStringLiteral("Mode"), "ModeGroup", ModeItems, m_modes, this);
+    SubGroup = radioGroup(QStringLiteral("Sub-Mode"), "SubGroup", SubItems, m_subs, this);
+    SubGroup->setEnabled(false); // display only
+    GetModeButton = named(new QPushButton(QStringLiteral("GetMode")), "GetModeButton");
+
+    SetPosBox = named(new QGroupBox(QStringLiteral("Go to Position")), "SetPosBox");
+    edPA = numberField(named(new QLineEdit(QStringLiteral("0")), "edPA"));
+    edSA = numberField(named(new QLineEdit(QStringLiteral("0")), "edSA"));
+    AstroBox = named(new QCheckBox(QStringLiteral("Astro")), "AstroBox");
+    GoToPosButton = named(new QPushButton(QStringLiteral("SetTarget")), "GoToPosButton");
+    {
+        auto* grid = new QGridLayout(SetPosBox);
+        auto* paLabel = new QLabel(QStringLiteral("PA"));
+        auto* saLabel = new QLabel(QStringLiteral("SA"));
+        for (QWidget* w : std::initializer_list<QWidget*>{paLabel, saLabel, edPA, edSA})
+            w->setToolTip(QStringLiteral("in Degrees"));
+        grid->addWidget(paLabel, 0, 0);
+        grid->addWidget(edPA, 0, 1);
+        grid->addWidget(AstroBox, 0, 2);
+        grid->addWidget(saLabel, 1, 0);
+        grid->addWidget(edSA, 1, 1);
+        grid->addWidget(GoToPosButton, 1, 2);
+        grid->setColumnStretch(3, 1);
+    }
+
+    edTAPA = readOnlyField("edTAPA");
+    edTASA = readOnlyField("edTASA");
+    edTTPA = readOnlyField("edTTPA");
+    edTTSA = readOnlyField("edTTSA");
+    edCAPA = readOnlyField("edCAPA");
+    edCASA = readOnlyField("edCASA");
+    edCTPA = readOnlyField("edCTPA");
+    edCTSA = readOnlyField("edCTSA");
+    edePA = readOnlyField("edePA");
+    edeSA = readOnlyField("edeSA");
+    edhPA = readOnlyField("edhPA");
+    edhSA = readOnlyField("edhSA");
+    edflg = readOnlyField("edflg");
+    GetPosButton = named(new QPushButton(QStringLiteral("GetPos")), "GetPosButton");
+    auto* positions = new QHBoxLayout;
+    positions->addWidget(pairBox(QStringLiteral("Target Astron"), "TABox", edTAPA, edTASA));
+    positions->addWidget(pairBox(QStringLiteral("Targ Tracker"), "TTBox", edTTPA, edTTSA));
+    positions->addWidget(pairBox(QStringLiteral("current Astro"), "CABox", edCAPA, edCASA));
+    positions->addWidget(pairBox(QStringLiteral("cur.Tracker"), "CTBox", edCTPA, edCTSA));
+    positions->addWidget(pairBox(QStringLiteral("Encoders"), "EGroupBox", edePA, edeSA));
+    positions->addWidget(pairBox(QStringLiteral("Hallsensors"), "HGroupBox", edhPA, edhSA));
+
+    auto* ZeroBox = named(new QGroupBox(QStringLiteral("FindZero")), "ZeroBox");
+    PABox = named(new QComboBox, "PABox");
+    PABox->addItems(PAZeroItems);
+    SABox = named(new QComboBox, "SABox");
+    SABox->addItems(SAZeroItems);
+    GoButton = named(new QPushButton(QStringLiteral("Go")), "GoButton");
+    CheckButton = named(new QPushButton(QStringLiteral("ChkAxis")), "CheckButton");
+    {
+        auto* row = new QHBoxLayout(ZeroBox);
+        row->addWidget(PABox);
+        row->addWidget(SABox);
+        row->addWidget(GoButton);
+        row->addWidget(CheckButton);
+    }
+
+    auto* RunMotors = named(new QGroupBox(QStringLiteral("Run Motors")), "RunMotors");
+    edPAmot = numberField(named(new QLineEdit(QStringLiteral("0")), "edPAmot"));
+    edSAmot = numberField(named(new QLineEdit(QStringLiteral("0")), "edSAmot"));
+    RunButton = named(new QPushButton(QStringLiteral("Run")), "RunButton");
+    ResetButton = named(new QPushButton(QStringLiteral("Reset")), "ResetButton");
+    QFont bold = ResetButton->font();
+    bold.setBold(true);
+    ResetButton->setFont(bold);
+    ResetButton->setToolTip(QStringLiteral("stops motors"));
+    {
+        auto* row = new QHBoxLayout(RunMotors);
+        row->addWidget(new QLabel(QStringLiteral("PA")));
+        row->addWidget(edPAmot);
+        row->addWidget(new QLabel(QStringLiteral("SA")));
+        row->addWidget(edSAmot);
+        row->addStretch();
+        row->addWidget(RunButton);
+        row->addWidget(ResetButton);
+    }
+
+    meShow = named(new QLineEdit, "meShow");
+    meShow->setReadOnly(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(ModeGroup);
+    top->addWidget(SubGroup);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SetPosBox);
+    auto* modeButtons = new QHBoxLayout;
+    modeButtons->addWidget(GetModeButton);
+    modeButtons->addStretch();
+    right->addLayout(modeButtons);
+    right->addStretch();
+    top->addLayout(right, 1);
+
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(new QLabel(QStringLiteral("flags")));
+    flags->addWidget(edflg);
+    flags->addWidget(GetPosButton);
+    flags->addStretch();
+
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(ZeroBox);
+    commands->addWidget(RunMotors, 1);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(positions);
+    all->addLayout(flags);
+    all->addLayout(commands);
+    all->addWidget(meShow);
+
+    onClick(GetModeButton, &TFMode::GetModeButtonClick);
+    onClick(GoToPosButton, &TFMode::GoToPosButtonClick);
+    onClick(GetPosButton, &TFMode::GetPosButtonClick);
+    onClick(GoButton, &TFMode::GoButtonClick);
+    onClick(CheckButton, &TFMode::CheckButtonClick);
+    onClick(RunButton, &TFMode::RunButtonClick);
+    onClick(ResetButton, &TFMode::ResetButtonClick);
+    // Clicks only: selecting a mode read back from the controller sends nothing.
+    resize(sizeHint()); // the designed size, until the view record says otherwise
+
+    connect(m_modes, &QButtonGroup::idClicked, this,
+            [this](int mode) { guarded([this, mode] { ModeGroupClick(mode); }); });
+}
+
+QString TFMode::showModes(Emode mode, Esubm subm) {
+    selectItem(m_modes, mode);
+    selectItem(m_subs, subm);
+    return UnknownModeNote(mode, subm);
+}
+
+EStatus TFMode::readBackModes(QString& note) {
+    Emode mode{};
+    Esubm subm{};
+    const EStatus st = ctx.Remote.GetMode(mode, subm);
+    // After a failed exchange the answer is not the controller's: the groups keep what they show.
+    if (st == ok) note = showModes(mode, subm);
+    return st;
+}
+
+void TFMode::GetModeButtonClick() {
+    QString note;
+    const EStatus st = readBackModes(note);
+    meShow->setText(st == ok ? Stamped(QStringLiteral(" modes updated")) + note
+                             : QStringLiteral("GetMode failed status:") + TUtil::StatusStr(st));
+}
+
+void TFMode::ModeGroupClick(int mode) {
+    uint32_t err = 0;
+    const EStatus st = ctx.Remote.SetMode(uint32_t(mode), err);
+    // err means something only when the controller answered.
+    QString text =
+        st == ok ? SetModeResultText(err) : QStringLiteral("SetMode failed status:") + TUtil::StatusStr(st);
+    QString note;
+    const EStatus back = readBackModes(note);
+    text += back == ok ? note : QStringLiteral(" - GetMode failed status:") + TUtil::StatusStr(back);
+    meShow->setText(text);
+}
+
+void TFMode::GoToPosButtonClick() {
+    if (edPA->text().isEmpty()) {
+        ctx.dialogs.showMessage(QStringLiteral("PA-field is empty!"));
+        return;
+    }
+    if (edSA->text().isEmpty()) {
+        ctx.dialogs.showMessage(QStringLiteral("SA-field is empty!"));
+        return;
+    }
+    const Ecosys cosys = AstroBox->isChecked() ? ASTRO : TRACKER;
+    const TIROM block = ctx.eeprom(); // as it stands now, while the message boxes below are open
+    // Parses one axis within its travel range and shows the value that will be sent.
+    const auto parseAxis = [&](QLineEdit* field, const QString& rangeError, int axis, float& value) {
+        const AxisRange range = AxisRangeDeg(block, axis);
+        const uint32_t k = ctx.Util.GetSingle(field->text(), rangeError, range.low, range.high, value);
+        value = ShownTarget(value, range);
+        field->setText(DegreesText(value));
+        return k;
+    };
+    // Both axes are always parsed, so every faulty field is named at once.
+    float pa = 0, sa = 0;
+    const uint32_t kp = parseAxis(edPA, QStringLiteral("PA out of range"), 0, pa);
+    const uint32_t ks = parseAxis(edSA, QStringLiteral("SA out of range"), 1, sa);
+    if (kp != 0 || ks != 0) {
+        meShow->setText(Stamped(QStringLiteral(" error(s) in arguments - SetPos not sent")));
+        return;
+    }
+    uint32_t err = 0;
+    const EStatus st = ctx.Remote.SetPos(cosys, DegToRad(pa), DegToRad(sa), err);
+    meShow->setText(Stamped(QStringLiteral(" SetPos sent - status:")) + TUtil::StatusStr(st) +
+                    QString::asprintf(" err-returned:%d", int32_t(err)));
+}
+
+void TFMode::GetPosButtonClick() {
+    Emode mode{};
+    Esubm subm{};
+    Single4 trg{}, pos{};
+    Int4 raw{};
+    uint32_t flg = 0;
+    const EStatus st = ctx.Remote.GetPos(mode, subm, trg, pos, raw, flg);
+    if (st != ok) {
+        meShow->setText(QStringLiteral("GetPos failed status:") + TUtil::StatusStr(st));
+        return;
+    }
+    QLineEdit* const targets[4] = {edTAPA, edTASA, edTTPA, edTTSA};
+    QLineEdit* const current[4] = {edCAPA, edCASA, edCTPA, edCTSA};
+    QLineEdit* const counts[4] = {edePA, edeSA, edhPA, edhSA};
+    for (int i = 0; i < 4; ++i) {
+        targets[i]->setText(AngleText(trg[i]));
+        current[i]->setText(AngleText(pos[i]));
+        counts[i]->setText(CountText(raw[i]));
+    }
+    edflg->setText(FlagsText(flg));
+    meShow->setText(Stamped(QStringLiteral(" GetPos done - status:ok")) + showModes(mode, subm));
+}
+
+void TFMode::GoButtonClick() {
+    const int32_t se = FindZeroCode(PABox->currentIndex(), SABox->currentIndex());
+    if (se == 0) {
+        meShow->setText(QStringLiteral("Findzero - nothing selected - nothing sent"));
+        return;
+    }
+    int32_t err = 0;
+    const EStatus st = ctx.Remote.FindZero(se, err);
+    meShow->setText(FindZeroText(se, err, st));
+}
+
+void TFMode::CheckButtonClick() {
+    uint32_t word = 0;
+    const EStatus st = ctx.Remote.ChkAxis(word);
+    edflg->setText(AxisWordText(word));
+    meShow->setText(ChkAxisText(st, word));
+}
+
+void TFMode::RunButtonClick() {
+    int32_t pa = 0, sa = 0;
+    const uint32_t er0 = ctx.Util.GetInt(edPAmot->text(), QStringLiteral("PA-value"), -1000, 1000, pa);
+    const uint32_t er1 = ctx.Util.GetInt(edSAmot->text(), QStringLiteral("SA-value"), -1000, 1000, sa);
+    if (er0 >= 2 || er1 >= 2) {
+        meShow->setText(QStringLiteral("RunMotors - arg errors"));
+        return;
+    }
+    // A clamped value is sent; the field shows it.
+    edPAmot->setText(QString::number(pa));
+    edSAmot->setText(QString::number(sa));
+    const EStatus st = ctx.Remote.RunMotors(1, pa * 1000, sa * 1000);
+    meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
+    afterMotors(st);
+}
+
+void TFMode::ResetButtonClick() {
+    const EStatus st = ctx.Remote.RunMotors(0, 0, 0);
+    meShow->setText(QStringLiteral("ResetMotors done - st:") + TUtil::StatusStr(st));
+    edPAmot->setText(QStringLiteral("0"));
+    edSAmot->setText(QStringLiteral("0"));
+    afterMotors(st);
+}
+
+void TFMode::afterMotors(EStatus motorStatus) {
+    if (motorStatus == ok) {
+        GetModeButtonClick();
+        return;
+    }
+    // A motor command that got no answer stays on the status line; the groups still follow the controller.
+    QString note;
+    if (readBackModes(note) == ok) meShow->setText(meShow->text() + note);
+}

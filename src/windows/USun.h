@@ -1,0 +1,26 @@
+#pragma once
+// "Sun-Sensor": the four quadrant values of the sun sensor, their sum and the
+// sun's offset on both axes, read when "Update" is pressed.
+
+#include "windows/ToolWindow.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TFSun : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit TFSun(ToolContext& ctx);
+
+    void SunButtonClick();
+
+    QLineEdit* edq0;
+    QLineEdit* edq1;
+    QLineEdit* edq2;
+    QLineEdit* edq3;
+    QLineEdit* edSum;
+    QLineEdit* edPA;
+    QLineEdit* edSA;
+    QPushButton* SunButton;
+    QLineEdit* meShow;
+};

@@ -1,0 +1,250 @@
+#include "windows/UiAp.h"
+
+#include "app/HandlerGuard.h"
+#include "common/Util.h"
+#include "link/Link.h"
+#include "recording/Files.h"
+#include "windows/USave.h"
+#include "rpc/RPC.h"
+#include "settings/AT91Ini.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+
+TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
+    : m_params(params), m_util(util), m_dialogs(dialogs), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
+      m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
+    setObjectName(QStringLiteral("FiAp"));
+    setWindowTitle(QStringLiteral("Korva-Terminal"));
+    setToolTip(QStringLiteral("Main Form of KorvaCfg2"));
+    resize(820, 520);
+    requestTermination = [] { QCoreApplication::quit(); };
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(16);
+    Memo1->setFont(font);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setContentsMargins(4, 4, 4, 4);
+    Memo1->installEventFilter(this);
+    setCentralWidget(Memo1);
+    m_terminal = std::make_unique<MemoTerminal>(*Memo1);
+    buildMenu();
+    buildStatusBar();
+}
+
+TFiAp::~TFiAp() {
+    // FormDestroy: the recording file is closed (no effect after exit); the status bar goes
+    // with this window, so it is told no more.
+    m_myio->fileChanged = nullptr;
+    m_myio->CloseFiles();
+    if (m_util.MyMemo == m_terminal.get()) m_util.MyMemo = nullptr;
+}
+
+QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)()) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (handler) connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }); });
+    return a;
+}
+
+void TFiAp::buildMenu() {
+    auto menu = [this](const char* title, const char* name) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(title));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    Files1 = menu("File", "Files1");
+    save1 = item(Files1, "save", "save1", &TFiAp::save1Click);
+    save1->setToolTip(QStringLiteral("define where and what to save"));
+    save1->setCheckable(true);
+    path1 = item(Files1, "path", "path1", &TFiAp::path1Click);
+    exit1 = item(Files1, "exit", "exit1", &TFiAp::exit1Click);
+
+    meRemote = menu("RemoteCfg", "meRemote");
+    meEEProm = item(meRemote, "EEProm", "meEEProm");
+    meTimeDate = item(meRemote, "TimeDate", "meTimeDate");
+    comsettings = item(meRemote, "comsettings", "comsettings");
+    SetRemoteLogLevel1 = item(meRemote, "SetRemoteLogLevel", "SetRemoteLogLevel1");
+
+    meUtilities = menu("Utilities", "meUtilities");
+    meWhoAmI = item(meUtilities, "WhoAmI", "meWhoAmI", &TFiAp::meWhoAmIClick);
+    meMode = item(meUtilities, "Position", "meMode");
+    Sun1 = item(meUtilities, "Sun", "Sun1");
+    Memory1 = item(meUtilities, "Memory", "Memory1");
+    ADC1 = item(meUtilities, "ADC", "ADC1");
+    Plot1 = item(meUtilities, "Plot", "Plot1");
+
+    meLoglevel = menu("Messages", "meLoglevel");
+    LoadLog = item(meLoglevel, "LoadLog", "LoadLog");
+    UpdateLog = item(meLoglevel, "UpdateLog", "UpdateLog");
+    ClearLog1 = item(meLoglevel, "ClearLog", "ClearLog1");
+    SetLogLevel1 = item(meLoglevel, "SetLogLevel", "SetLogLevel1");
+
+    Log1 = menu("LocalLog", "Log1");
+    Severe1 = item(Log1, "Severe", "Severe1");
+    Short1 = item(Log1, "Short", "Short1");
+    Extensive1 = item(Log1, "Extensive", "Extensive1");
+    int level = 0;
+    for (QAction* a : {Severe1, Short1, Extensive1}) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, level] { SetLocalLogLevel(level); });
+        ++level;
+    }
+
+    About1 = menuBar()->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TFiAp::buildStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(false);
+    auto part = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setContentsMargins(4, 0, 12, 0); // the parts stand apart
+        statusBar()->addWidget(l);
+        return l;
+    };
+    lbPort = part("lbPort", QStringLiteral("no port: not open"));
+    lbSettings = part("lbSettings", QString());
+    lbRecording = part("lbRecording", QStringLiteral("not recording"));
+    lbExchange = part("lbExchange", QStringLiteral("no exchange yet"));
+}
+
+void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
+                          const SerialSettings& inForce) {
+    // A long device path is shortened in the middle, so the state after it stays in sight;
+    // the whole name is in the hint.
+    constexpr int longest = 32;
+    const QString shortName = port.size() <= longest
+                                  ? port
+                                  : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
+    const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + shortName;
+    lbPort->setToolTip(port);
+    QString what = QStringLiteral("not open");
+    if (state == LinkState::Open) what = QStringLiteral("open");
+    if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
+    lbPort->setText(name + QStringLiteral(": ") + what);
+    lbSettings->setText(inForce.Summary());
+}
+
+void TFiAp::ShowRecording() {
+    const bool on = m_myio->LogOpen();
+    lbRecording->setText(on ? QFileInfo(m_myio->FilePath()).fileName() : QStringLiteral("not recording"));
+    lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
+}
+
+void TFiAp::ShowExchange(EStatus status, bool cutShort) {
+    lbExchange->setText(QStringLiteral("last exchange: ") +
+                        (cutShort ? QStringLiteral("port not open") : TUtil::StatusStr(status)));
+}
+
+void TFiAp::FormCreate() {
+    m_util.MyMemo = m_terminal.get();
+    if (m_params.GetView(m_view)) show();
+    path1Click();
+    const int level = m_params.LogLevel();
+    (level == 0 ? Severe1 : level == 1 ? Short1 : Extensive1)->setChecked(true);
+}
+
+void TFiAp::path1Click() {
+    const QString proposed = m_myio->CreatePathName() + QStringLiteral(".log");
+    const QString answer = m_dialogs.askSaveFileName(proposed);
+    // A cancelled dialog leaves the proposed name without its directory.
+    const QString fn = answer.isEmpty() ? QFileInfo(proposed).fileName() : answer;
+    const int slash = std::max(fn.lastIndexOf(u'/'), fn.lastIndexOf(u'\\'));
+    const QString directory = slash < 0 ? QString() : fn.left(slash + 1);
+    if (directory.isEmpty()) {
+        m_util.Show(QStringLiteral("file open aborted - continuing with current file"));
+        return;
+    }
+    m_params.SetPath(directory);
+    m_myio->SetDateiname(fn.mid(slash + 1));
+    m_myio->OpenFiles(true);
+    m_util.Show(QStringLiteral("file opened:") + fn);
+}
+
+void TFiAp::save1Click() {
+    // The check mark follows recording, which the save window sets; a click alone changes nothing.
+    save1->setChecked(m_myio->LogOpen());
+    if (FSave) FSave->ShowSave();
+}
+
+void TFiAp::meWhoAmIClick() {
+    const QString port = m_params.Port();
+    if (port.isEmpty()) {
+        m_util.Show(QStringLiteral("no COMx defined"));
+        return;
+    }
+    m_util.LogMsg(Severe, QStringLiteral("calling WhoAmI"));
+    uint32_t v = 0; // shows as 0 after a failed call
+    QString s;
+    CIF->Remote().WhoAmI(v, s);
+    m_util.Show(s);
+    m_util.Show(QString::asprintf("iROM-version: %X string:", v));
+}
+
+void TFiAp::SetLocalLogLevel(int level) {
+    m_params.SetLogLevel(static_cast<TErrSeverty>(level));
+    Severe1->setChecked(level == 0);
+    Short1->setChecked(level == 1);
+    Extensive1->setChecked(level == 2);
+}
+
+bool TFiAp::Memo1KeyPress(QChar key) {
+    bool written = false;
+    m_guard.runNow([&] {
+        const char16_t c = key.unicode();
+        if (c >= 32) {
+            CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
+        } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
+            CIF->WriteRaw(QByteArray(1, '\r'));
+            CIF->WriteRaw(QByteArray(1, '\n'));
+        }
+        prevkey = key;
+        written = true;
+    });
+    return written;
+}
+
+bool TFiAp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1 && event->type() == QEvent::KeyPress && CIF) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        for (QChar c : text)
+            if (!Memo1KeyPress(c)) return true; // the port refused it: not inserted either
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFiAp::exit1Click() {
+    if (m_exited) return;
+    m_exited = true;
+    if (CIF) CIF->iCom.close();
+    m_myio->CloseFiles();
+    if (viewRecordsAtExit) {
+        const TParams::WriteBatch batch(m_params); // one store write for all records
+        for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
+    }
+    // A call that still waits for its reply ends now, so nothing runs on after the exit.
+    if (CIF) CIF->Remote().Abandon();
+    if (requestTermination) requestTermination();
+}
+
+void TFiAp::closeEvent(QCloseEvent* e) {
+    exit1Click();
+    e->accept();
+}

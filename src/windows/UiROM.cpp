@@ -1,0 +1,432 @@
+#include "windows/UiROM.h"
+
+#include "common/Clock.h"
+#include "common/Clock.h"
+#include "common/OperatorDialogs.h"
+#include "common/Util.h"
+#include "link/SerialSettings.h"
+#include "params/ParamFile.h"
+#include "windows/UCompare.h"
+#include "rpc/RPC.h"
+#include "settings/AT91Ini.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+// A reply that ends before its results carries no result: the bytes after its end are
+// an older reply's. It counts as a byte-count error.
+EStatus withResults(const TRemote& remote, EStatus st, int resultBytes) {
+    const int arrived = int(remote.Recvd().bc) - 1 - ReplyHeaderSize; // the last byte is the checksum
+    return st == ok && arrived < resultBytes ? bcerror : st;
+}
+
+QGroupBox* group(const QString& title, QWidget* parent) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(QString(title).remove(u' ') + QStringLiteral("Group"));
+    return g;
+}
+
+QLabel* label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
+} // namespace
+
+TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStringLiteral("IROM")) {
+    eeprom = ctx.Params.EEData();
+
+    const int digit = fontMetrics().horizontalAdvance(u'0');
+    auto edit = [this, digit](const QString& name, const QString& design, int chars) {
+        auto* e = new QLineEdit(design, this);
+        e->setObjectName(name);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(digit * (chars + 1) + 14);
+        return e;
+    };
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const IROMField& f = IROMFields[i];
+        fields[i] = edit(QString::fromLatin1(f.control),
+                         i == 0 ? QStringLiteral("iii.eee") : QStringLiteral("x"), f.width);
+        fields[i]->installEventFilter(this);
+    }
+    auto field = [this](const QString& name) { return findChild<QLineEdit*>(name); };
+    edSerno = fields[0];
+    edVers = edit(QStringLiteral("edVers"), QStringLiteral("$0010"), 6);
+    edVers->setReadOnly(true);
+    edStatus = new QLineEdit(QStringLiteral("undefined"), this);
+    edStatus->setObjectName(QStringLiteral("edStatus"));
+    edStatus->setReadOnly(true);
+    edBaudLocal = edit(QStringLiteral("edBaudLocal"), QStringLiteral("Baudlocal"), 8);
+    edBaudLocal->setEnabled(false);
+    edBaudRemote = edit(QStringLiteral("edBaudRemote"), QStringLiteral("57600"), 8);
+    edBaudRemote->setEnabled(false);
+    auto gear = [this](const char* name) {
+        auto* c = new QComboBox(this); // not editable: only the three ratios can be chosen
+        c->setObjectName(QString::fromLatin1(name));
+        c->addItems({QStringLiteral("66:1"), QStringLiteral("592:1"), QStringLiteral("14:1")});
+        return c;
+    };
+    gearPA = gear("gearPA");
+    gearSA = gear("gearSA");
+
+    // Top line.
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(QStringLiteral("RomVersion is:"), this));
+    top->addWidget(edVers);
+    top->addSpacing(24);
+    top->addWidget(label(QStringLiteral("KORVA serial #:"), this));
+    top->addWidget(edSerno);
+    top->addStretch();
+
+    // A group of captioned fields, one per row.
+    auto rows = [&](QGroupBox* g, std::initializer_list<std::pair<QString, const char*>> items) {
+        auto* grid = new QGridLayout(g);
+        int r = 0;
+        for (const auto& [caption, name] : items) {
+            grid->addWidget(label(caption, g), r, 0);
+            grid->addWidget(field(QString::fromLatin1(name)), r++, 1);
+        }
+        return grid;
+    };
+    QGroupBox* site = group(QStringLiteral("Site"), this);
+    rows(site, {{QStringLiteral("site lat [°]"), "edSitelat"},
+                {QStringLiteral("site lo [°]"), "edSitelong"},
+                {QStringLiteral("site el [m]"), "edSiteele"}});
+    QGroupBox* alignment = group(QStringLiteral("Alignment"), this);
+    rows(alignment, {{QStringLiteral("zt"), "edALzt"},
+                     {QStringLiteral("at"), "edALat"},
+                     {QStringLiteral("ap"), "edALap"}});
+
+    QGroupBox* axis = group(QStringLiteral("Axis"), this);
+    {
+        auto* grid = new QGridLayout(axis);
+        grid->addWidget(label(QStringLiteral("PA        SA"), axis), 0, 1, 1, 2, Qt::AlignHCenter);
+        grid->addWidget(label(QStringLiteral("Gears"), axis), 1, 0);
+        grid->addWidget(gearPA, 1, 1);
+        grid->addWidget(gearSA, 1, 2);
+        const std::pair<QString, const char*> pairs[] = {
+            {QStringLiteral("Offset [°]"), "offset"},   {QStringLiteral("Range low [°]"), "low"},
+            {QStringLiteral("Range high [°]"), "high"}, {QStringLiteral("Target-Ctrl *"), "tcm"},
+            {QStringLiteral("Target-Ctrl /"), "tcd"},   {QStringLiteral("Speed-Ctrl *"), "scm"},
+            {QStringLiteral("Speed-Ctrl /"), "scd"}};
+        int r = 2;
+        for (const auto& [caption, suffix] : pairs) {
+            grid->addWidget(label(caption, axis), r, 0);
+            grid->addWidget(field(QStringLiteral("edPA") + QLatin1String(suffix)), r, 1);
+            grid->addWidget(field(QStringLiteral("edSA") + QLatin1String(suffix)), r++, 2);
+        }
+        grid->setRowStretch(r, 1);
+    }
+
+    QGroupBox* sun = group(QStringLiteral("sun-sensor"), this);
+    rows(sun, {{QStringLiteral("Offset PA [°]"), "edSUsof0"},
+               {QStringLiteral("Offset SA [°]"), "edSUsof1"},
+               {QStringLiteral("Io"), "edSUI0"},
+               {QStringLiteral("sigma"), "edSUsigma"},
+               {QStringLiteral("low"), "edSUlowelev"},
+               {QStringLiteral("sunrange low"), "edSUlow"},
+               {QStringLiteral("sunrange high"), "edSUhigh"},
+               {QStringLiteral("sunfrac %"), "edSUfrac"},
+               {QStringLiteral("sun2rad"), "edSU2rad"}})
+        ->setRowStretch(9, 1);
+
+    QGroupBox* serCfg = group(QStringLiteral("SerCfg"), this);
+    {
+        auto* grid = new QGridLayout(serCfg);
+        grid->addWidget(label(QStringLiteral("Baud local"), serCfg), 0, 0);
+        grid->addWidget(edBaudLocal, 0, 1);
+        grid->addWidget(label(QStringLiteral("Baud remote"), serCfg), 1, 0);
+        grid->addWidget(edBaudRemote, 1, 1);
+    }
+    QGroupBox* tbits = group(QStringLiteral("tbits"), this);
+    CreaRB32(tbits);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(site);
+    left->addWidget(alignment);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(serCfg);
+    right->addWidget(tbits);
+    right->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left);
+    middle->addWidget(axis);
+    middle->addWidget(sun);
+    middle->addLayout(right);
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(label(QStringLiteral("Status:"), this));
+    status->addWidget(edStatus, 1);
+
+    auto button = [this](QGroupBox* g, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, g);
+        b->setObjectName(QString::fromLatin1(name));
+        g->layout()->addWidget(b);
+        return b;
+    };
+    QGroupBox* flash = group(QStringLiteral("EEProm in Flash"), this);
+    new QHBoxLayout(flash);
+    flashRead = button(flash, "flashRead", QStringLiteral("Read"));
+    flashWrite = button(flash, "flashWrite", QStringLiteral("Write"));
+    flashErase = button(flash, "flashErase", QStringLiteral("Erase"));
+    QGroupBox* ram = group(QStringLiteral("eeRAM of KORVA"), this);
+    new QHBoxLayout(ram);
+    Button1 = button(ram, "Button1", QStringLiteral("GetRAM"));
+    Button2 = button(ram, "Button2", QStringLiteral("PutRAM"));
+    QGroupBox* registry = group(QStringLiteral("Registry"), this);
+    new QHBoxLayout(registry);
+    SaveButton = button(registry, "SaveButton", QStringLiteral("Save"));
+    ReadButton = button(registry, "ReadButton", QStringLiteral("Read"));
+    DefaultsButton = button(registry, "DefaultsButton", QStringLiteral("Defaults"));
+    QGroupBox* file = group(QStringLiteral("File"), this);
+    new QHBoxLayout(file);
+    ExportButton = button(file, "ExportButton", QStringLiteral("Export..."));
+    ImportButton = button(file, "ImportButton", QStringLiteral("Import..."));
+    CompareButton = new QPushButton(QStringLiteral("Compare..."), this);
+    CompareButton->setObjectName(QStringLiteral("CompareButton"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(flash);
+    bottom->addWidget(ram);
+    bottom->addWidget(registry);
+    bottom->addWidget(file);
+    bottom->addWidget(CompareButton, 0, Qt::AlignBottom);
+    bottom->addStretch();
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(middle);
+    all->addLayout(status);
+    all->addLayout(bottom);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+
+    onClick(Button1, &TFIROM::GetRAMButtonClick);
+    onClick(Button2, &TFIROM::PutRAMButtonClick);
+    onClick(flashRead, &TFIROM::flashReadClick);
+    onClick(flashWrite, &TFIROM::flashWriteClick);
+    onClick(flashErase, &TFIROM::flashEraseClick);
+    onClick(SaveButton, &TFIROM::SaveButtonClick);
+    onClick(ReadButton, &TFIROM::ReadButtonClick);
+    onClick(DefaultsButton, &TFIROM::DefaultsButtonClick);
+    onClick(ExportButton, &TFIROM::ExportButtonClick);
+    onClick(ImportButton, &TFIROM::ImportButtonClick);
+    onClick(CompareButton, &TFIROM::CompareButtonClick);
+}
+
+TFIROM::~TFIROM() = default;
+
+void TFIROM::FormCreate() {
+    eeprom = ctx.Params.EEData();
+    StatusMsg(QStringLiteral("parameters from registry"));
+    ToolWindow::FormCreate();
+}
+
+void TFIROM::CreaRB32(QGroupBox* tbits) {
+    // Four columns of eight: bits 0 to 7 run down the first column.
+    auto* grid = new QGridLayout(tbits);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    for (int n = 0; n < 32; ++n) {
+        auto* box = new QCheckBox(QString::asprintf("b%2.2d", n), tbits);
+        box->setObjectName(QString::asprintf("RB%2.2d", n));
+        grid->addWidget(box, n % 8, n / 8);
+        boxes[n] = box;
+    }
+}
+
+void TFIROM::showEvent(QShowEvent* e) {
+    ToolWindow::showEvent(e);
+    // Each showing starts from the current block; a window coming back from the task
+    // bar (a spontaneous show) keeps what the operator typed.
+    if (!e->spontaneous()) UpdateView();
+}
+
+bool TFIROM::eventFilter(QObject* watched, QEvent* e) {
+    // A context menu that opens over the field is no leave.
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        WertExit();
+    return ToolWindow::eventFilter(watched, e);
+}
+
+void TFIROM::WertExit() {
+    // The message box of a running check takes the focus: that starts no second check,
+    // and leaves that come while a check waits to run are that same check.
+    if (m_checking || m_checkWaiting) return;
+    m_checkWaiting = true;
+    // Runs once the focus change is complete (a button pressed with the mouse is down
+    // by then and lets go when a message box appears), inside the handler guard.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            guarded([this] {
+                m_checkWaiting = false;
+                ChkSettings();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+QString TFIROM::BaudLocal() {
+    // Read afresh: the port window may have changed it since the last showing.
+    return ctx.Params.GetSerialSettings().BaudRate;
+}
+
+void TFIROM::UpdateView() {
+    const IROMForm form = FormOf(eeprom, ctx.Params.pGears);
+    edVers->setText(VersionText(eeprom.Vers));
+    // Only changed texts are written: the field the operator has just entered keeps its selection.
+    for (int i = 0; i < IROMFieldCount; ++i)
+        if (fields[i]->text() != form.texts[i]) fields[i]->setText(form.texts[i]);
+    gearPA->setCurrentIndex(form.gear[0]);
+    gearSA->setCurrentIndex(form.gear[1]);
+    edBaudLocal->setText(BaudLocal());
+    edBaudRemote->setText(QStringLiteral("57600"));
+    for (int n = 0; n < 32; ++n)
+        boxes[n]->setChecked((form.tbits >> n) & 1u);
+}
+
+void TFIROM::ChkSettings() {
+    m_checking = true;
+    const auto done = qScopeGuard([this] { m_checking = false; });
+    IROMForm form;
+    for (int i = 0; i < IROMFieldCount; ++i)
+        form.texts[i] = fields[i]->text();
+    form.gear[0] = gearPA->currentIndex();
+    form.gear[1] = gearSA->currentIndex();
+    form.tbits = 0;
+    for (int n = 0; n < 32; ++n)
+        if (boxes[n]->isChecked()) form.tbits |= 1u << n;
+    chkok = ReadForm(form, ctx.Params.pGears, ctx.Util, ee);
+    if (chkok) {
+        eeprom = ee;
+        UpdateView();
+    }
+}
+
+void TFIROM::StatusMsg(const QString& s) {
+    edStatus->setText(Stamped(s));
+}
+
+void TFIROM::GetRAMButtonClick() {
+    TIROM block = eeprom;
+    uint32_t romstatus = 0;
+    const EStatus st = withResults(ctx.Remote, ctx.Remote.GetROMP(block, romstatus), IROMSize);
+    if (st != ok) {
+        StatusMsg(QStringLiteral("GetROMP failed status:") + TUtil::StatusStr(st));
+        return;
+    }
+    eeprom = block; // as it arrived: nothing of it is checked here
+    UpdateView();
+    StatusMsg(QStringLiteral("GetROMP ok "));
+}
+
+void TFIROM::PutRAMButtonClick() {
+    ChkSettings();
+    if (!chkok) {
+        StatusMsg(QStringLiteral("send skipped - errors in settings"));
+        return;
+    }
+    const EStatus st = ctx.Remote.SetROMP(eeprom);
+    StatusMsg(st == ok ? QStringLiteral("SetROMP ok ")
+                       : QStringLiteral("send failed - status:") + TUtil::StatusStr(st));
+}
+
+void TFIROM::flashReadClick() {
+    flashRequest(0, QStringLiteral("read"));
+}
+void TFIROM::flashWriteClick() {
+    flashRequest(1, QStringLiteral("write"));
+}
+void TFIROM::flashEraseClick() {
+    flashRequest(2, QStringLiteral("erase"));
+}
+
+void TFIROM::flashRequest(uint32_t code, const QString& word) {
+    uint32_t outcome = 0;
+    const EStatus st = withResults(ctx.Remote, ctx.Remote.ROMPrw(code, outcome), 4);
+    QString text = QStringLiteral("ROMPrw(") + word + QStringLiteral(") status: ") + TUtil::StatusStr(st);
+    // The tracker answers 0 when the request was done, anything else when it failed.
+    if (st == ok)
+        text += outcome == 0 ? QString(u' ' + word + QStringLiteral(" done"))
+                             : QString(QStringLiteral(" but ") + word + QStringLiteral(" failed"));
+    StatusMsg(text);
+}
+
+void TFIROM::SaveButtonClick() {
+    ChkSettings();
+    if (!chkok) {
+        StatusMsg(QStringLiteral("errors found - not saved to registry"));
+        return;
+    }
+    ctx.Params.SetEEData(eeprom);
+    StatusMsg(QStringLiteral("saved to registry"));
+}
+
+void TFIROM::ReadButtonClick() {
+    ctx.Params.Reg2IROM();
+    eeprom = ctx.Params.EEData();
+    StatusMsg(QStringLiteral("restored from registry"));
+    UpdateView();
+}
+
+void TFIROM::DefaultsButtonClick() {
+    ctx.Params.IROMDefaults(eeprom);
+    UpdateView();
+    StatusMsg(QStringLiteral("defaults restored"));
+}
+
+namespace {
+const QString ParamFilter = QStringLiteral("Parameter files (*.json);;All files (*)");
+}
+
+void TFIROM::ExportButtonClick() {
+    // The file holds what a PutRAM would send: the view, checked.
+    ChkSettings();
+    if (!chkok) {
+        StatusMsg(QStringLiteral("errors found - not exported"));
+        return;
+    }
+    const QString proposal = QStringLiteral("korva-%1.json").arg(double(eeprom.serno));
+    const QString path = ctx.dialogs.askNewFileName(proposal, ParamFilter);
+    if (path.isEmpty()) return;
+    const QString fault =
+        WriteParamFile(path, eeprom, ctx.Params.pGears, BlockSource::Editor, ctx.clock.now());
+    if (!fault.isEmpty()) {
+        ctx.dialogs.showMessage(fault);
+        StatusMsg(QStringLiteral("export failed"));
+        return;
+    }
+    StatusMsg(QStringLiteral("exported to ") + path);
+}
+
+void TFIROM::ImportButtonClick() {
+    const QString path = ctx.dialogs.askOpenFileName(ParamFilter);
+    if (path.isEmpty()) return;
+    TIROM block{};
+    const QString fault = ReadParamFile(path, ctx.Params.pGears, block);
+    if (!fault.isEmpty()) {
+        ctx.dialogs.showMessage(fault);
+        StatusMsg(QStringLiteral("import failed - nothing changed"));
+        return;
+    }
+    // Shown, not sent: PutRAM or Save take it further.
+    eeprom = block;
+    UpdateView();
+    StatusMsg(QStringLiteral("imported from ") + path);
+}
+
+void TFIROM::CompareButtonClick() {
+    // Made when first asked for, afterwards only shown again; it keeps no view record.
+    if (!m_compare) m_compare = std::make_unique<TFCompare>(ctx);
+    m_compare->ShowFront();
+    m_compare->Refresh();
+}

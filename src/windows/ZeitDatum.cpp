@@ -1,0 +1,147 @@
+#include "windows/ZeitDatum.h"
+
+#include "readouts/RtcText.h"
+#include "common/Util.h"
+#include "rpc/RPC.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+QFont bold(QFont f) {
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
+TFZeitDatum::TFZeitDatum(ToolContext& ctx)
+    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {
+    auto* grid = new QGridLayout(this);
+    auto field = [this, grid](const char* name, const char* caption, int row, int col,
+                              const char* labelName = "") {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setFont(bold(label->font()));
+        auto* ed = new QLineEdit(this);
+        ed->setObjectName(QString::fromLatin1(name));
+        ed->setMaxLength(10);
+        ed->setFixedWidth(ed->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
+        ed->setAlignment(Qt::AlignRight);
+        label->setBuddy(ed);
+        grid->addWidget(label, row, col);
+        grid->addWidget(ed, row + 1, col);
+        return ed;
+    };
+    // Time on one row, date on the row below.
+    edhh = field("edhh", "hh", 0, 0);
+    edmm = field("edmm", "mm", 0, 1);
+    edss = field("edss", "ss", 0, 2);
+    edYe = field("edYe", "Ye", 2, 0);
+    edMo = field("edMo", "Mo", 2, 1);
+    edDay = field("edDay", "Day", 2, 2);
+    edDoW = field("edDoW", "DoW", 2, 3, "lDoW");
+    for (size_t i = 0; i < RtcFields.size(); ++i)
+        m_fields[i] = findChild<QLineEdit*>(QString::fromLatin1(RtcFields[i].edit));
+
+    auto button = [this, grid](const char* name, const char* caption, int row, int col) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(bold(b->font()));
+        grid->addWidget(b, row, col);
+        return b;
+    };
+    NowButton = button("NowButton", "Now", 1, 4);
+    GetButton = button("GetButton", "Remote", 1, 5);
+    SendButton = button("SendButton", "Send", 3, 4);
+    SetButton = button("SetButton", "SendNow", 3, 5);
+
+    edTimeMsg = new QLineEdit(this);
+    edTimeMsg->setObjectName(QStringLiteral("edTimeMsg"));
+    edTimeMsg->setReadOnly(true);
+    edTimeMsg->setMinimumWidth(edTimeMsg->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("24.03.07 09:15:42 GetDateTime failed status:rtimeout ")) +
+                               16);
+    grid->addWidget(edTimeMsg, 4, 0, 1, 6);
+    grid->setRowStretch(5, 1); // a taller window keeps the fields together at the top
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(sizeHint()); // the designed size, kept by a new view record
+
+    onClick(NowButton, &TFZeitDatum::NowButtonClick);
+    onClick(GetButton, &TFZeitDatum::GetButtonClick);
+    onClick(SetButton, &TFZeitDatum::SetButtonClick);
+    onClick(SendButton, &TFZeitDatum::SendButtonClick);
+}
+
+void TFZeitDatum::FormCreate() {
+    ToolWindow::FormCreate();
+    NowButtonClick();
+}
+
+void TFZeitDatum::showEvent(QShowEvent* e) {
+    ToolWindow::showEvent(e);
+    if (!e->spontaneous()) FormShow(); // shown by the program, not restored by the desktop
+}
+
+void TFZeitDatum::FormShow() {
+    TRTC now;
+    ctx.Util.Jetzt(now);
+    ShowRTC(now);
+}
+
+void TFZeitDatum::ShowTimeMsg(const QString& s) {
+    edTimeMsg->setText(Stamped(s));
+}
+
+void TFZeitDatum::ShowRTC(const TRTC& z) {
+    for (size_t i = 0; i < RtcFields.size(); ++i)
+        m_fields[i]->setText(RtcFieldText(RtcFields[i], z));
+}
+
+uint32_t TFZeitDatum::StrToTRTC(TRTC& dati) {
+    std::array<QString, 7> texts;
+    for (size_t i = 0; i < RtcFields.size(); ++i)
+        texts[i] = m_fields[i]->text();
+    const uint32_t sum = RtcFromTexts(ctx.Util, texts, dati);
+    ShowRTC(dati);
+    return sum;
+}
+
+void TFZeitDatum::NowButtonClick() {
+    TRTC now;
+    ctx.Util.Jetzt(now);
+    ShowRTC(now); // two-digit year: 2024 reads "0024"
+    ShowTimeMsg(QStringLiteral("PC-time read"));
+}
+
+void TFZeitDatum::GetButtonClick() {
+    TRTC dati;
+    const EStatus st = ctx.Remote.GetDateTime(dati);
+    dati.yy += 2000;
+    const QString s =
+        StatusOutcome(st, QStringLiteral("GetTime ok "), QStringLiteral("GetDateTime failed status:"));
+    ShowRTC(dati);
+    ShowTimeMsg(s);
+}
+
+void TFZeitDatum::SetButtonClick() {
+    NowButtonClick();
+    TRTC& t = ctx.Util.lastnow;
+    t.yy %= 100;
+    const EStatus st = ctx.Remote.SetDateTime(t);
+    ShowTimeMsg(
+        StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
+}
+
+void TFZeitDatum::SendButtonClick() {
+    TRTC& t = ctx.Util.lastnow;
+    if (StrToTRTC(t) != 0) {
+        ShowTimeMsg(QStringLiteral("nothing sent - fix errors firstly"));
+        return;
+    }
+    t.yy %= 100; // the fields keep the four-digit year
+    const EStatus st = ctx.Remote.SetDateTime(t);
+    ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
+}
