@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const QString link = dir.filePath("tracker");
     QProcess tracker;
     tracker.start(KORVA_TRACKER, {"--link", link, "--log-level", "0"});
-    if (!tracker.waitForReadyRead(10000) || !core.cif.ResetLink(link)) {
+    if (!tracker.waitForReadyRead(10000) || !core.cif.ResetLink(link, core.params.GetSerialSettings())) {
         std::fprintf(stderr, "cannot start the virtual tracker\n");
         return 1;
     }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     program.CreateWindows();
     program.FiAp->show();
     const QString recording = program.FiAp->MyIO().FilePath();
-    if (!program.CIF->iCom.isOpen()) return 1;
+    if (!program.CIF->isOpen()) return 1;
     // Each recorded line: 19 characters of time stamp, the text, CR LF.
     const qint64 expected = streamBytes(lines) + qint64(lines) * 19;
 

@@ -39,7 +39,7 @@ WatchOptions ParseWatchArgs(const QStringList& args) {
     return o;
 }
 
-int RunWatch(const WatchOptions& options, TCIF& link, const IClock& clock, const TIROM& block) {
+int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const IClock& clock, const TIROM& block) {
     QFile out;
     const bool toFile = !options.csv.isEmpty();
     const bool opened = toFile ? (out.setFileName(options.csv), out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -59,7 +59,7 @@ int RunWatch(const WatchOptions& options, TCIF& link, const IClock& clock, const
     };
     write(PlotCsv::header());
 
-    PlotSampler sampler(link.Remote(), clock, [&block]() -> const TIROM& { return block; });
+    PlotSampler sampler(remote, clock, [&block]() -> const TIROM& { return block; });
     sampler.followLink(link);
     sampler.setIntervalMs(options.intervalMs);
     QObject::connect(&sampler, &PlotSampler::sampled, qApp, [&](const PlotSample& s) { write(PlotCsv::line(s)); });

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TCIF;
+class TRemote;
 class IClock;
 struct TIROM;
 
@@ -22,4 +23,4 @@ WatchOptions ParseWatchArgs(const QStringList& args);
 
 // Polls until --seconds have passed or a signal stops it; a lost port pauses polling until it is
 // back. block: the sun sensor's constants. Returns the exit status (1: the file cannot be written).
-int RunWatch(const WatchOptions& options, TCIF& link, const IClock& clock, const TIROM& block);
+int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const IClock& clock, const TIROM& block);

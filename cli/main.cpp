@@ -66,11 +66,7 @@ QString typeName(const QVariant& v) {
 
 int showSettings(Core& core, bool json) {
     // A first start also stores the port settings.
-    if (!core.params.regist.KeyExists(QString::fromLatin1(ComKey))) {
-        core.params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
-        SerialSettings().store(core.params.regist);
-        core.params.regist.CloseKey();
-    }
+    core.params.SerialSettingsForLink();
     QJsonObject all;
     for (const QString& name : core.params.regist.AllValueNames()) {
         const QVariant v = core.params.regist.RawValue(name);
@@ -99,10 +95,12 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
         rc = 1;
         QCoreApplication::quit();
     };
+    QList<QMetaObject::Connection> recording;
     if (record) {
         io.OpenFiles(false);
         if (!io.LogOpen()) return 1;
-        cif.MyIO = &io;
+        recording << QObject::connect(&cif, &TCIF::lineReceived, &cif, [&io](const QString& l) { io.Line2File(l); });
+        recording << QObject::connect(&cif, &TCIF::noteForRecording, &cif, [&io](const QString& l) { io.Line2File(l); });
         std::fprintf(stderr, "korvactl: recording into %s\n", qPrintable(io.FilePath()));
     }
     QuitOnSignals quit;
@@ -125,7 +123,7 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
     });
     QCoreApplication::exec();
     QObject::disconnect(lost);
-    cif.MyIO = nullptr;
+    for (const auto& c : recording) QObject::disconnect(c);
     return rc;
 }
 
@@ -162,8 +160,13 @@ int main(int argc, char** argv) {
     if (command == "params" && !cl.params.needsTracker())
         return RunParams(cl.params, core.params, nullptr, core.clock, json);
 
-    TCIF cif(core.util, core.params);
-    cif.LoadSettings();
+    // The link and the remote client side by side; the controller's lines and the link's
+    // messages go to the terminal (standard output while monitoring, nowhere otherwise).
+    TCIF cif(core.util);
+    TRemote remote(cif, core.util);
+    QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
+    QObject::connect(&cif, &TCIF::message, &cif, [&core](const QString& text) { core.util.Show(text); });
+    cif.settings = core.params.SerialSettingsForLink();
     if (port.isEmpty()) port = cif.settings.Port;
     if (!cif.OpenPort(port)) {
         CliOutput::printError(json, CliOutput::PortErrorStatus,
@@ -172,10 +175,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "monitor") return monitor(core, cif, cl.monitor);
-        if (command == "watch") return RunWatch(cl.watch, cif, core.clock, core.params.EEData());
-        if (command == "params") return RunParams(cl.params, core.params, &cif.Remote(), core.clock, json);
+        if (command == "watch") return RunWatch(cl.watch, cif, remote, core.clock, core.params.EEData());
+        if (command == "params") return RunParams(cl.params, core.params, &remote, core.clock, json);
         QJsonObject results;
-        const EStatus st = cl.remote(cif.Remote(), results);
+        const EStatus st = cl.remote(remote, results);
         CliOutput::print(json, st, results);
         return st == ok ? 0 : 1;
     } catch (const EPortNotOpen& e) {

@@ -30,7 +30,7 @@ void decodeEvery(const uint8_t* bytes, uint32_t count) {
     if (n > 0) std::memcpy(exact.get(), all.data(), n);
     const Replies::Bytes r(exact.get(), n);
 
-    for (int proc = fWhoAmI; proc <= fSetLogMode; ++proc) {
+    for (size_t proc = 0; proc < ProcedureCount; ++proc) {
         const ERPCt pr = static_cast<ERPCt>(proc);
         p.st = ok;
         const bool whole = Replies::Verdict(pr, p) == ok;

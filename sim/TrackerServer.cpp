@@ -208,7 +208,8 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
     r.append("\0\0\0\1", 4);           // REPLY
     r.append(QByteArray(12, '\0'));    // accepted, no verifier, success
     TrackerModel& m = m_model;
-    switch (proc) {
+    if (!KnownProcedure(proc)) return {}; // a number no procedure has: no reply
+    switch (static_cast<ERPCt>(proc)) {
     case fWhoAmI: put(r, m.version()); putText(r, m.identity()); break;
     case fSetROMP: {
         TIROM b{};
@@ -256,7 +257,7 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
     case fRunMot: m.runMotors(int32_t(arg(call, 0)), int32_t(arg(call, 1)), int32_t(arg(call, 2))); break;
     case fGetADC: for (float v : m.adc(arg(call, 0))) putF(r, v); break;
     case fSetLogMode: put(r, m.setLogLevel(arg(call, 0))); break;
-    default: return {};
+    case fChkZero: return {}; // this controller does not serve it: no reply
     }
     return r;
 }

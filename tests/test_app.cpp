@@ -100,9 +100,7 @@ private slots:
         start();
         QVERIFY(terminal().contains("file opened:" + dir->filePath("x.txt")));
         QCOMPARE(app->FiAp->MyIO().Dateiname(), "x");
-        app->CIF->SaveCh(u'h');
-        app->CIF->SaveCh(u'i');
-        app->CIF->SaveCh(u'\r');
+        app->CIF->Receive(reinterpret_cast<const uint8_t*>("hi\r"), 3);
         QFile f(dir->filePath("x.log"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("05.03.14 14:07:09, hi\r\n"));
@@ -155,7 +153,7 @@ private slots:
         Pty pty;
         preset("iCom/Port", pty.devicePath());
         start();
-        QVERIFY(app->CIF->iCom.isOpen());
+        QVERIFY(app->CIF->isOpen());
         for (QChar c : typed) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(app->FiAp->Memo1, &press);
@@ -197,7 +195,7 @@ private slots:
         preset("iCom/Port", "/dev/korva-none");
         action("meWhoAmI")->trigger();
         QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
-        QVERIFY(!app->CIF->Remote().Busy());
+        QVERIFY(!app->Remote->Busy());
     }
 
     void exitStoresViewRecords() {
@@ -233,8 +231,8 @@ private slots:
         QCOMPARE(sent.count('\x03'), 1); // the second attempt never started
         QCOMPARE(terminations, 1);
         QVERIFY(!app->FiAp->MyIO().LogOpen());
-        QVERIFY(!app->CIF->iCom.isOpen());
-        QVERIFY(!app->CIF->Remote().Busy());
+        QVERIFY(!app->CIF->isOpen());
+        QVERIFY(!app->Remote->Busy());
         QVERIFY(terminal().contains("no answer"));
     }
 
@@ -266,8 +264,7 @@ private slots:
         emit combo->activated(1);
         QCOMPARE(s->Minutes(), 20u);
         QCOMPARE(TRegistry(store()).RawValue("Duration"), QVariant(1));
-        app->CIF->SaveCh(u'z');
-        app->CIF->SaveCh(u'\r');
+        app->CIF->Receive(reinterpret_cast<const uint8_t*>("z\r"), 2);
         QCOMPARE(app->FiAp->MyIO().Dateiname(), "20140305_143710_");
 
         find<QPushButton>(s, "SaveOk")->click();
@@ -345,7 +342,7 @@ private slots:
         find<QPushButton>(w, "okButton")->click();
         QVERIFY(!w->isVisible());
         QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
-        QVERIFY(app->CIF->iCom.isOpen());
+        QVERIFY(app->CIF->isOpen());
         QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
 
         // Shown again, the list holds the port in use although the system does not list it,
@@ -356,7 +353,7 @@ private slots:
         QCOMPARE(list->currentIndex(), 2);
         clearTerminal();
         find<QPushButton>(w, "okButton")->click();
-        QVERIFY(app->CIF->iCom.isOpen());
+        QVERIFY(app->CIF->isOpen());
         QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() +
                                     " baud:57600 data:8 parity:None stop:1"));
 

@@ -3,11 +3,32 @@
 #include "LinkFixture.h"
 #include "WireBytes.h"
 #include "link/PortError.h"
+#include "link/SerialPort.h"
 #include "recording/Files.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+// A serial port whose writes fail while told so: it takes none of the bytes.
+class WriteRefusingPort final : public Port {
+public:
+    explicit WriteRefusingPort(const bool& refuse) : m_refuse(refuse) {
+        connect(&m_serial, &Port::readyRead, this, &Port::readyRead);
+        connect(&m_serial, &Port::lost, this, &Port::lost);
+    }
+    bool open(const QString& name, const SerialSettings& s) override { return m_serial.open(name, s); }
+    void close() override { m_serial.close(); }
+    bool isOpen() const override { return m_serial.isOpen(); }
+    bool write(const char* data, qint64 n) override { return !m_refuse && m_serial.write(data, n); }
+    qint64 read(char* data, qint64 n) override { return m_serial.read(data, n); }
+    void pollInput() override { m_serial.pollInput(); }
+    QString errorString() const override { return m_serial.errorString(); }
+
+private:
+    const bool& m_refuse;
+    SerialPort m_serial;
+};
 
 class TestLink : public QObject {
     Q_OBJECT
@@ -24,7 +45,7 @@ private slots:
         const QStringList values = {"COM1", "57600", "1", "8", "None", "None"};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(r.RawValue("iCom/" + names[i]), QVariant(values[i]));
-        QVERIFY(!f->cif.iCom.isOpen()); // COM1 is not a device here
+        QVERIFY(!f->cif.isOpen()); // COM1 is not a device here
     }
 
     void storedSettingsLoadedAndShown() {
@@ -32,14 +53,16 @@ private slots:
         f->params.regist.WriteString("BaudRate", "115200");
         f->params.regist.WriteString("Parity", "Even");
         f->params.regist.CloseKey();
-        TCIF second(f->util, f->params);
+        TCIF second(f->util);
+        QSignalSpy messages(&second, &TCIF::message);
+        second.settings = f->params.SerialSettingsForLink();
         second.FormCreate();
         QCOMPARE(second.settings.baudRate(), 115200);
         QCOMPARE(second.settings.parity(), QSerialPort::EvenParity);
-        f->term.lines.clear();
-        QVERIFY(second.ResetLink(f->pty.devicePath()));
-        QCOMPARE(second.iCom.baudRate(), 115200);
-        QCOMPARE(f->term.lines.first(), "Serial: com:COM1 baud:115200 data:8 parity:Even stop:1");
+        messages.clear();
+        QVERIFY(second.ResetLink(f->pty.devicePath(), f->params.GetSerialSettings()));
+        QCOMPARE(f->pty.baudRate(), 115200); // what the line itself was set to
+        QCOMPARE(messages.first().first().toString(), "Serial: com:COM1 baud:115200 data:8 parity:Even stop:1");
     }
 
     void unknownSettingTexts() {
@@ -60,20 +83,20 @@ private slots:
     }
 
     void switchingPorts() {
-        int selections = 0;
-        f->cif.showPortSelection = [&] { ++selections; };
-        QVERIFY(!f->cif.ResetLink("/dev/korva-no-such-port"));
+        QSignalSpy selections(&f->cif, &TCIF::portSelectionWanted);
+        QVERIFY(!f->cif.ResetLink("/dev/korva-no-such-port", f->params.GetSerialSettings()));
         QCOMPARE(f->term.lines.first(), "error while opening serial interface");
         QCOMPARE(f->term.lines.size(), 2);
         QVERIFY(f->term.lines[1].startsWith("reason: "));
-        QVERIFY(!f->cif.iCom.isOpen());
-        QCOMPARE(selections, 0); // only creation asks for the port selection window
+        QVERIFY(!f->cif.isOpen());
+        QCOMPARE(selections.size(), 0); // only creation asks for the port selection window
         f->term.lines.clear();
         QVERIFY(f->connect());
         QCOMPARE(f->term.lines, QStringList{"Serial: com:COM1 baud:57600 data:8 parity:None stop:1"});
-        QVERIFY(f->cif.iCom.isOpen());
+        QVERIFY(f->cif.isOpen());
+        f->cif.settings.Port = "COM1";
         f->cif.FormCreate(); // COM1 again: the port selection window is asked for
-        QCOMPARE(selections, 1);
+        QCOMPARE(selections.size(), 1);
     }
 
     void lineAssembly_data() {
@@ -112,7 +135,7 @@ private slots:
     void latin1RoundTrip() {
         TMyIO io(f->params, f->clock, f->dialogs);
         f->params.SetPath(f->dir.path());
-        f->cif.MyIO = &io;
+        f->record(io);
         QVERIFY(f->connect());
         io.SetDateiname("roundtrip");
         io.OpenFiles(true);
@@ -143,7 +166,7 @@ private slots:
         f->peer.stop();
         f->pty.closeSlave();
         f->pty.closeMaster();
-        QTRY_VERIFY(!f->cif.iCom.isOpen());
+        QTRY_VERIFY(!f->cif.isOpen());
         QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
         uint32_t axis;
         QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(axis));
@@ -151,7 +174,7 @@ private slots:
         Pty again;
         ScriptedPeer peer(again);
         peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.send(ScriptedPeer::replyFrame(le32(7))); };
-        QVERIFY(f->cif.ResetLink(again.devicePath()));
+        QVERIFY(f->cif.ResetLink(again.devicePath(), f->params.GetSerialSettings()));
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 7u);
         QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
@@ -163,12 +186,12 @@ private slots:
     void reconnectsToTheSamePort() {
         TMyIO io(f->params, f->clock, f->dialogs);
         f->params.SetPath(f->dir.path());
-        f->cif.MyIO = &io;
+        f->record(io);
         io.SetDateiname("gap");
         io.OpenFiles(true);
         const QString link = f->dir.filePath("tracker");
         QVERIFY(QFile::link(f->pty.devicePath(), link));
-        QVERIFY(f->cif.ResetLink(link));
+        QVERIFY(f->cif.ResetLink(link, f->params.GetSerialSettings()));
         QSignalSpy states(&f->cif, &TCIF::linkStateChanged);
         f->term.lines.clear();
 
@@ -213,7 +236,7 @@ private slots:
         f->pty.closeMaster();
         QTRY_VERIFY(f->cif.reconnecting());
         Pty other;
-        QVERIFY(f->cif.ResetLink(other.devicePath()));
+        QVERIFY(f->cif.ResetLink(other.devicePath(), f->params.GetSerialSettings()));
         QVERIFY(!f->cif.reconnecting());
         QCOMPARE(f->cif.linkState(), LinkState::Open);
 
@@ -226,20 +249,20 @@ private slots:
 
     // A frame that the port does not take whole is not reported as sent.
     void failedWriteIsNotSent() {
-        QVERIFY(f->connect());
-        f->cif.iCom.close();
-        QVERIFY(f->cif.iCom.open(QIODevice::ReadOnly)); // open, but every write fails
+        bool refuseWrites = true;
+        TCIF cif(f->util, [&refuseWrites](const QString&) -> std::unique_ptr<Port> {
+            return std::make_unique<WriteRefusingPort>(refuseWrites);
+        });
+        TRemote remote(cif, f->util);
+        QVERIFY(cif.OpenPort(f->pty.devicePath()));
         TPack pack;
         pack.bc = 4;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
-        QVERIFY(!f->cif.SendData(pack));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
+        QVERIFY(!cif.SendData(pack));
         uint32_t axis = 0;
-        QCOMPARE(f->remote.ChkAxis(axis), rtimeout);
-        QVERIFY(f->connect());
+        QCOMPARE(remote.ChkAxis(axis), rtimeout);
+        refuseWrites = false;
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(4))); };
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(remote.ChkAxis(axis), ok);
         QCOMPARE(f->peer.frames.size(), 1); // nothing of the failed call reached the line
     }
 };

@@ -156,7 +156,7 @@ private slots:
         uint32_t st;
         QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(st));
         QVERIFY(!f->remote.Busy());
-        QVERIFY(!f->cif.ReadTimer.isActive());
+        QVERIFY(!f->remote.replyTimerActive());
         try {
             f->remote.ChkAxis(st);
         } catch (const EPortNotOpen& e) {

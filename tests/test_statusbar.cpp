@@ -104,8 +104,7 @@ private slots:
         QCOMPARE(shown("lbRecording"), "20140305_140810_Primer.log");
         // A new file after the chosen duration shows at once.
         clock.advance(121 * 60);
-        app->CIF->SaveCh(u'x');
-        app->CIF->SaveCh(u'\r');
+        app->CIF->Receive(reinterpret_cast<const uint8_t*>("x\r"), 2);
         QCOMPARE(shown("lbRecording"), "20140305_160910_Primer.log");
     }
 };

@@ -53,8 +53,8 @@ const RegisterScene device({20, QStringLiteral("device-windows.png"),
                             [](KorvaCfg2& p) {
                                 // A few events for the tracker's message log.
                                 uint32_t err = 0;
-                                p.CIF->Remote().SetMode(1, err);
-                                p.CIF->Remote().SetMode(3, err);
+                                p.Remote->SetMode(1, err);
+                                p.Remote->SetMode(3, err);
 
                                 p.FZeitDatum->ShowFront();
                                 p.FZeitDatum->GetButton->click();

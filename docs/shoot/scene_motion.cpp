@@ -30,7 +30,7 @@ const RegisterScene
           [](KorvaCfg2& p) {
               // Late morning on the tracker's clock: the day's sub-mode, the sun up.
               const QDate d = QDate::currentDate();
-              p.CIF->Remote().SetDateTime(TRTC{uint32_t(d.year() % 100), uint32_t(d.month()),
+              p.Remote->SetDateTime(TRTC{uint32_t(d.year() % 100), uint32_t(d.month()),
                                                uint32_t(d.day()), 11, 0, 0, uint32_t(d.dayOfWeek() % 7 + 1)});
               TFMode& w = *p.FMode;
               w.move(40, 40);
@@ -82,7 +82,7 @@ const RegisterScene adc({32, QStringLiteral("adc-window.png"),
                              // Taken: the tracker's clock back to the PC's time for the scenes that follow.
                              TRTC now{};
                              p.Util.Jetzt(now);
-                             p.CIF->Remote().SetDateTime(now);
+                             p.Remote->SetDateTime(now);
                              return p.FGetADC.get();
                          }});
 } // namespace

@@ -14,17 +14,17 @@ const RegisterScene plot({80, QStringLiteral("plot-window.png"),
                           [](KorvaCfg2& p) {
                               uint32_t err = 0;
                               int32_t ercode = 0;
-                              p.CIF->Remote().SetMode(3, err); // REMOTE
+                              p.Remote->SetMode(3, err); // REMOTE
                               p.ShowPlot();
                               p.FPlot->IntervalBox->setCurrentIndex(4); // 5 per second
                               p.FPlot->SpanBox->setCurrentIndex(1);     // 10 minutes
                               p.FPlot->resize(980, 700);
-                              p.CIF->Remote().FindZero(0x101, ercode);
+                              p.Remote->FindZero(0x101, ercode);
                               // Later, a new target (through the guard: a poll may be waiting).
                               QTimer::singleShot(100'000, p.FPlot.get(), [&p] {
                                   p.Guard.run([&p] {
                                       uint32_t e = 0;
-                                      p.CIF->Remote().SetPos(TRACKER, 1.2f, 0.6f, e);
+                                      p.Remote->SetPos(TRACKER, 1.2f, 0.6f, e);
                                   });
                               });
                           },

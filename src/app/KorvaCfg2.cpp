@@ -24,7 +24,7 @@
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
     : Params(storeFile.isEmpty() ? TParams() : TParams(storeFile)),
       Util(dialogs, clock, [this] { return Params.LogLevel(); }),
-      Guard(dialogs, [this] { return CIF && CIF->Remote().Busy(); }), m_dialogs(dialogs), m_clock(clock) {
+      Guard(dialogs, [this] { return Remote && Remote->Busy(); }), m_dialogs(dialogs), m_clock(clock) {
     Params.Load();
 }
 
@@ -43,7 +43,7 @@ void KorvaCfg2::ReleaseWindows() {
     FGetADC.reset();
     FAny.reset();
     FMsgs.reset();
-    if (CIF) CIF->MyIO = nullptr;
+    Remote.reset();
     CIF.reset();
     FComsettings.reset();
     FMode.reset();
@@ -64,17 +64,26 @@ void KorvaCfg2::CreateWindows() {
     Params.setErrorSink([this](const QString& e) { m_dialogs.showMessage(e); });
     // A first start writes a view record for each window: one store write for all of them.
     const TParams::WriteBatch batch(Params);
-    // The link object (and with it the remote client) exists before the windows that call
-    // through it; it opens its port at its place in the order (4).
-    CIF = std::make_unique<TCIF>(Util, Params);
-    CIF->Remote().addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
-    m_context.reset(new ToolContext{Params, Util, CIF->Remote(), m_dialogs, m_clock, Guard,
+    // The link and the remote client exist before the windows that call through them; the
+    // link opens its port at its place in the order (4).
+    CIF = std::make_unique<TCIF>(Util);
+    Remote = std::make_unique<TRemote>(*CIF, Util);
+    Remote->addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
+    QObject::connect(CIF.get(), &TCIF::message, CIF.get(), [this](const QString& text) { Util.Show(text); });
+    m_context.reset(new ToolContext{Params, Util, *Remote, m_dialogs, m_clock, Guard,
                                     [this]() -> const TIROM& { return currentBlock(); }});
 
     // 1: the main window creates the recorder, binds the terminal and asks where to record.
     FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock, Guard);
     FiAp->CIF = CIF.get();
-    CIF->MyIO = &FiAp->MyIO();
+    FiAp->Remote = Remote.get();
+    // Every finished line of the controller goes to the terminal and the recording.
+    QObject::connect(CIF.get(), &TCIF::lineReceived, FiAp.get(), [this](const QString& line) {
+        Util.Show(line);
+        FiAp->MyIO().Line2File(line);
+    });
+    QObject::connect(CIF.get(), &TCIF::noteForRecording, FiAp.get(),
+                     [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
     QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
         FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings);
@@ -82,9 +91,9 @@ void KorvaCfg2::CreateWindows() {
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
     };
-    CIF->Remote().addExchangeListener([this](EStatus st) {
+    Remote->addExchangeListener([this](EStatus st) {
         // Still pending at its end: the exchange was cut short before anything was sent.
-        if (FiAp) FiAp->ShowExchange(st, CIF->Remote().RxStatus == rpending && !CIF->iCom.isOpen());
+        if (FiAp) FiAp->ShowExchange(st, Remote->RxStatus == rpending && !CIF->isOpen());
     });
     FiAp->FormCreate();
     add(FMode, {FiAp->meMode});
@@ -94,12 +103,13 @@ void KorvaCfg2::CreateWindows() {
         FComsettings->show();
         FComsettings->raise();
     });
-    CIF->showPortSelection = [this] {
+    QObject::connect(CIF.get(), &TCIF::portSelectionWanted, FComsettings.get(), [this] {
         FComsettings->show();
         FComsettings->raise();
-    };
-    FComsettings->resetLink = [this](const QString& name) { CIF->ResetLink(name); };
-    // 4: the serial link opens its port.
+    });
+    FComsettings->resetLink = [this](const QString& name) { CIF->ResetLink(name, Params.GetSerialSettings()); };
+    // 4: the serial link opens its port with the stored settings.
+    CIF->settings = Params.SerialSettingsForLink();
     CIF->FormCreate();
     add(FMsgs, {});
     FMsgs->bindMenu(FiAp->LoadLog, FiAp->UpdateLog, FiAp->ClearLog1);

@@ -19,6 +19,7 @@ class QAction;
 class TFiAp;
 class TFComsettings;
 class TCIF;
+class TRemote;
 class TFSave;
 class TFAbout;
 class TFMode;
@@ -72,6 +73,7 @@ public:
     std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
     std::unique_ptr<TCIF> CIF;
+    std::unique_ptr<TRemote> Remote;
     std::unique_ptr<TFMsgs> FMsgs;
     std::unique_ptr<TFAny> FAny;
     std::unique_ptr<TFGetADC> FGetADC;

@@ -1,21 +1,20 @@
 #pragma once
-// The serial link: owns the port, frames packets, splits the received stream
-// into frames and terminal text, and assembles that text into lines.
+// The link to the tracker: owns one port, frames packets, splits the received
+// stream into frames and terminal text, and assembles that text into lines.
+// It reports through signals and knows neither the settings store, the
+// recorder nor the call engine: the composition root wires those.
 
 #include "common/AT91def.h"
 #include "link/Framing.h"
+#include "link/Port.h"
 #include "link/SerialSettings.h"
 
 #include <QObject>
-#include <QSerialPort>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 class TUtil;
-class TParams;
-class TMyIO;
-class TRemote;
 
 // What the port is doing, for the operator's status display.
 enum class LinkState : uint8_t {
@@ -27,76 +26,83 @@ enum class LinkState : uint8_t {
 class TCIF : public QObject {
     Q_OBJECT
 public:
-    TCIF(TUtil& util, TParams& params, QObject* parent = nullptr);
+    // Makes the port that a port name asks for; by default a serial device.
+    using PortFactory = std::function<std::unique_ptr<Port>(const QString& name)>;
+    static std::unique_ptr<Port> MakePort(const QString& name);
+
+    // util: the developer's dump of the frames sent (at the log level "Extensive") and the
+    // clock of the time stamps in the link's messages.
+    explicit TCIF(TUtil& util, PortFactory makePort = MakePort, QObject* parent = nullptr);
     ~TCIF() override;
 
-    QSerialPort iCom;
-    QTimer ReadTimer; // the call engine's reply timer, 100 ms
-    TCurLine cline;
-    TRxMachine rx;    // receive state (InStatus, chs, InBuf)
+    // The port's line settings; the name to open is settings.Port.
+    SerialSettings settings;
 
-    // The recorder that takes every finished terminal line; may stay unbound.
-    TMyIO* MyIO = nullptr;
-    // Called when the port does not open at creation: the port selection window.
-    std::function<void()> showPortSelection;
-
-    TRemote& Remote() { return *m_remote; }
-    TRxMachine::PackSink& OnPackRecvd() { return rx.onPack; }
-
-    // Creation: load or first store the port settings, bind the receive handler, open the port.
+    // Creation: opens the port of `settings`; when it does not open, says why and asks for
+    // the port selection (portSelectionWanted).
     void FormCreate();
-    // Loads the port settings from the store, or stores the starting ones when it has none.
-    void LoadSettings();
     // Opens the named port with the current settings; false when it cannot be opened
     // (PortError() tells why).
     bool OpenPort(const QString& name);
-    QString PortError() const { return iCom.errorString(); }
-    // Switch to another port and report the result in the terminal.
-    bool ResetLink(const QString& portstr);
+    QString PortError() const;
+    // Switch to another port with the stored line settings and report the result in the
+    // terminal. The line names the stored port, or the new one when none is stored.
+    bool ResetLink(const QString& portstr, const SerialSettings& stored);
     void FormClose();
 
     LinkState linkState() const { return m_state; }
+    bool isOpen() const;
     // After the device went away: tries to open the same port once a second, quietly, until it
     // opens or another port is chosen (on by default).
     void setAutoReconnect(bool on);
     bool reconnecting() const { return m_reconnect.isActive(); }
     static constexpr int ReconnectIntervalMs = 1000;
-    // The port the link uses (or tries to use).
-    QString portName() const { return iCom.portName(); }
+    // The port the link uses (or tries to use), as it was named.
+    QString portName() const { return m_portName; }
 
     // One frame, one write. Throws EPortNotOpen when the port is closed; false when the port
     // did not take the whole frame (nothing then counts as sent).
     bool SendData(const TPack& Pack);
-    // Handles every byte that has already arrived (text to the terminal, frames to the packet
-    // callback) before the call engine sends a call.
+    // Handles every byte that has already arrived (text to the terminal, frames to
+    // frameReceived) before the call engine sends a call.
     void ReceiveWaiting();
     // Raw bytes (typed keys) without framing. Throws EPortNotOpen when the port is closed.
     void WriteRaw(const QByteArray& bytes);
 
-    void iComRxChar();
-    // Runs received bytes through the receive machine (also used by tests).
+    // Runs received bytes through the receive machine, as if the port had delivered them.
     void Receive(const uint8_t* data, size_t n);
-    void SaveCh(char16_t c);
-
-    // The port's line settings as the component holds them.
-    SerialSettings settings;
 
 signals:
     // The port's state or name changed.
     void linkStateChanged(LinkState state);
+    // A finished line of the controller's text, for the terminal and the recording.
+    void lineReceived(const QString& line);
+    // A line of the link's own for the terminal (opened, lost, the reasons).
+    void message(const QString& text);
+    // A line of the link's own that the recording shows too (the port back after a loss).
+    void noteForRecording(const QString& text);
+    // A frame, good or not (st), with its byte count including the checksum byte.
+    void frameReceived(EStatus st, const uint8_t* data, uint32_t n);
+    // The port did not open at creation: the operator should choose one.
+    void portSelectionWanted();
 
 private:
+    void iComRxChar();
+    void SaveCh(char16_t c);
     // Opens the named port with the current settings, leaving the state to the caller.
     bool openDevice(const QString& name);
     void tryReconnect();
     void setLinkState(LinkState state);
     void reportOpenFailure();
-    void onPortError(QSerialPort::SerialPortError error);
+    void onLost(const QString& reason);
     void resetReceiveSide();
 
     TUtil& m_util;
-    TParams& m_params;
-    std::unique_ptr<TRemote> m_remote;
+    PortFactory m_makePort;
+    std::unique_ptr<Port> m_port;
+    TCurLine m_line;  // the terminal line being assembled
+    TRxMachine m_rx;  // receive state (InStatus, chs, InBuf)
+    QString m_portName;
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;

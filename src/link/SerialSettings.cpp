@@ -1,33 +1,9 @@
 #include "link/SerialSettings.h"
 
-#include "settings/Registry.h"
-
 SerialSettings SerialSettings::Missing() {
     SerialSettings s;
     s.Port = s.BaudRate = s.StopBits = s.DataBits = s.Parity = s.FlowControl = QString();
     return s;
-}
-
-SerialSettings SerialSettings::load(const TRegistry& reg) {
-    SerialSettings s;
-    s.Port = reg.ReadString(QStringLiteral("Port"));
-    s.BaudRate = reg.ReadString(QStringLiteral("BaudRate"));
-    s.StopBits = reg.ReadString(QStringLiteral("StopBits"));
-    s.DataBits = reg.ReadString(QStringLiteral("DataBits"));
-    s.Parity = reg.ReadString(QStringLiteral("Parity"));
-    s.FlowControl = reg.ReadString(QStringLiteral("FlowControl"));
-    s.CustomBaudRate = reg.ReadInteger(QStringLiteral("CustomBaudRate")).value_or(0);
-    return s;
-}
-
-void SerialSettings::store(TRegistry& reg) const {
-    reg.WriteString(QStringLiteral("Port"), Port);
-    reg.WriteString(QStringLiteral("BaudRate"), BaudRate);
-    if (BaudRate == QLatin1String("Custom")) reg.WriteInteger(QStringLiteral("CustomBaudRate"), CustomBaudRate);
-    reg.WriteString(QStringLiteral("StopBits"), StopBits);
-    reg.WriteString(QStringLiteral("DataBits"), DataBits);
-    reg.WriteString(QStringLiteral("Parity"), Parity);
-    reg.WriteString(QStringLiteral("FlowControl"), FlowControl);
 }
 
 qint32 SerialSettings::baudRate() const {

@@ -13,8 +13,6 @@
 #include <QSerialPort>
 #include <QString>
 
-class TRegistry;
-
 struct SerialSettings {
     QString Port = QStringLiteral("COM1");
     QString BaudRate = QStringLiteral("57600");
@@ -26,10 +24,6 @@ struct SerialSettings {
 
     // The set as read from a store that holds none of its values: every text empty.
     static SerialSettings Missing();
-    // Reads the set from the current key; missing texts read as empty.
-    static SerialSettings load(const TRegistry& reg);
-    // Writes the set into the current key.
-    void store(TRegistry& reg) const;
 
     qint32 baudRate() const;
     QSerialPort::DataBits dataBits() const;

@@ -11,7 +11,12 @@
 
 TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
     m_clock.start();
-    QObject::connect(&CIF.ReadTimer, &QTimer::timeout, &CIF.ReadTimer, [this] { OnSignalTimeout(); });
+    ReadTimer.setInterval(ReplyTimeoutMs);
+    ReadTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ReadTimer, &QTimer::timeout, &ReadTimer, [this] { OnSignalTimeout(); });
+    // The timer is the connection's context: the binding ends with the engine.
+    QObject::connect(&CIF, &TCIF::frameReceived, &ReadTimer,
+                     [this](EStatus st, const uint8_t* b, uint32_t n) { OnPack(st, n, b); });
 }
 
 uint8_t* TRemote::inv(uint8_t* strp, uint32_t n) {
@@ -60,17 +65,13 @@ uint8_t* TRemote::DoIO() {
 }
 
 uint8_t* TRemote::exchange() {
-    if (NoEvent) {
-        NoEvent = false;
-        CIF.OnPackRecvd() = [this](EStatus st, uint32_t& n, uint8_t* b) { OnPack(st, n, b); };
-    }
-    WaitScope scope(m_waiting, m_replyWanted, CIF.ReadTimer);
+    WaitScope scope(m_waiting, m_replyWanted, ReadTimer);
     m_abandoned = false;
     // The procedure number in the call header tells how much the reply must carry.
     const uint32_t proc = SPack.bc >= CallHeaderSize ? qFromBigEndian<uint32_t>(SPack.user + 20) : ~0u;
     // An unknown procedure is taken as one without results: the header must be whole.
-    m_proc = proc <= fSetLogMode ? static_cast<ERPCt>(proc) : fRunMot;
-    m_ownCount = proc <= fSetLogMode ? Replies::ExactCount(m_proc) : 0;
+    m_proc = KnownProcedure(proc) ? static_cast<ERPCt>(proc) : fRunMot;
+    m_ownCount = KnownProcedure(proc) ? Replies::ExactCount(m_proc) : 0;
     m_framesTaken = 0;
     m_setAsideCount = 0;
 
@@ -89,10 +90,10 @@ uint8_t* TRemote::exchange() {
         m_replyWanted = true;
         if (CIF.SendData(SPack)) {
             ++sent;
-            CIF.ReadTimer.start();
+            ReadTimer.start();
             // Sleeps in the event loop until the reply, the time-out or anything else arrives.
             while (RxStatus == rpending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            CIF.ReadTimer.stop();
+            ReadTimer.stop();
         } else {
             RxStatus = rtimeout; // the frame did not go out whole: no reply can come
         }
@@ -178,7 +179,7 @@ bool TRemote::takeStrayReply(uint32_t n, const uint8_t* b) {
     return true;
 }
 
-void TRemote::OnPack(EStatus st, uint32_t& n, const uint8_t* b) {
+void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
     const uint32_t count = std::min<uint32_t>(n, Maxbc + 1);
     if (!m_replyWanted || RxStatus != rpending) {
         // Unasked: it came before the call went out, or after the reply. It answers nothing.
@@ -216,10 +217,10 @@ void TRemote::Abandon() {
     RxStatus = rtimeout;
 }
 
-uint8_t* TRemote::begin(ERPCt proc, uint32_t argBytes) {
+uint8_t* TRemote::begin(ERPCt proc) {
     if (m_waiting) return nullptr;
     uint8_t* args = call0(proc);
-    SPack.bc = CallHeaderSize + argBytes;
+    SPack.bc = CallHeaderSize + Procedure(proc).argBytes;
     return args;
 }
 

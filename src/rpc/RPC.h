@@ -4,9 +4,11 @@
 
 #include "common/AT91def.h"
 #include "params/IROM.h"
+#include "rpc/Procedures.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,11 +17,6 @@
 
 class TCIF;
 class TUtil;
-
-enum ERPCt : uint8_t {
-    fWhoAmI, fSetROMP, fGetROMP, fROMPrw, fSetDateTime, fGetDateTime, fSetMode, fGetMode, fSetPos, fGetPos,
-    fGetSun, fGetMem, fSetMem, fFindZero, fChkZero, fChkAxis, fGetLog, fRunMot, fGetADC, fSetLogMode
-};
 
 enum msg_type : uint32_t { CALL, REPLY };
 enum reply_stat : uint32_t { MSG_ACCEPTED, MSG_DENIED };
@@ -40,12 +37,18 @@ constexpr int ReplyHeaderSize = 20;
 
 class TRemote {
 public:
+    // Binds to the link's received frames at once; calls go out through it.
     TRemote(TCIF& cif, TUtil& util);
 
     TPack SPack;               // the call being sent
     TPack RPack;               // the last packet received
     EStatus RxStatus = ok;     // state of the current exchange
-    bool NoEvent = true;       // true until bound to the link's packet callback
+
+    // The time a call waits for its reply before it is sent again (once) or fails.
+    static constexpr int ReplyTimeoutMs = 100;
+    void setReplyTimeout(int ms) { ReadTimer.setInterval(ms); }
+    int replyTimeout() const { return ReadTimer.interval(); }
+    bool replyTimerActive() const { return ReadTimer.isActive(); }
 
     const TPack& Sent() const { return SPack; }
     const TPack& Recvd() const { return RPack; }
@@ -63,7 +66,7 @@ public:
     // procedure needs (a text: as many bytes as its length word counts) ends the exchange with
     // bcerror. The header is not examined, and longer replies are fine.
     uint8_t* DoIO();
-    void OnPack(EStatus st, uint32_t& n, const uint8_t* b);
+    void OnPack(EStatus st, uint32_t n, const uint8_t* b);
     void OnSignalTimeout();
 
     // True while an exchange waits for its reply.
@@ -114,8 +117,8 @@ public:
     static constexpr int StrayWindowMs = 1000;
 
 private:
-    // Starts a call with `argBytes` argument bytes; nullptr when refused (an exchange waits).
-    uint8_t* begin(ERPCt proc, uint32_t argBytes);
+    // Starts a call with the procedure's argument bytes; nullptr when refused (an exchange waits).
+    uint8_t* begin(ERPCt proc);
     // The exchange itself: send, wait, retry once after a time-out.
     uint8_t* exchange();
     // Before a call after a retried exchange: lets that exchange's late reply come first.
@@ -133,6 +136,7 @@ private:
 
     TCIF& CIF;
     TUtil& Util;
+    QTimer ReadTimer; // ends the wait for a reply
     bool m_waiting = false;
     bool m_abandoned = false;
     bool m_replyWanted = false; // a call has gone out and waits for its reply

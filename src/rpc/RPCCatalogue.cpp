@@ -16,7 +16,7 @@ void putF(uint8_t*& p, float v) { put32(p, std::bit_cast<uint32_t>(v)); }
 } // namespace
 
 EStatus TRemote::WhoAmI(uint32_t& v, QString& s) {
-    if (!begin(fWhoAmI, 0)) return rpending;
+    if (!begin(fWhoAmI)) return rpending;
     DoIO();
     if (RPack.st != ok) {
         s = QStringLiteral("no answer");
@@ -27,7 +27,7 @@ EStatus TRemote::WhoAmI(uint32_t& v, QString& s) {
 }
 
 EStatus TRemote::SetROMP(const TIROM& irom) {
-    uint8_t* p = begin(fSetROMP, IROMSize);
+    uint8_t* p = begin(fSetROMP);
     if (!p) return rpending;
     std::memcpy(p, &irom, IROMSize);
     DoIO();
@@ -35,14 +35,14 @@ EStatus TRemote::SetROMP(const TIROM& irom) {
 }
 
 EStatus TRemote::GetROMP(TIROM& irom, uint32_t& romstatus) {
-    if (!begin(fGetROMP, 0)) return rpending;
+    if (!begin(fGetROMP)) return rpending;
     DoIO();
     Replies::GetROMP(Results(), irom, romstatus);
     return RPack.st;
 }
 
 EStatus TRemote::ROMPrw(uint32_t write, uint32_t& error) {
-    uint8_t* p = begin(fROMPrw, 4);
+    uint8_t* p = begin(fROMPrw);
     if (!p) return rpending;
     put32(p, write);
     DoIO();
@@ -51,7 +51,7 @@ EStatus TRemote::ROMPrw(uint32_t write, uint32_t& error) {
 }
 
 EStatus TRemote::SetDateTime(const TRTC& dati) {
-    uint8_t* p = begin(fSetDateTime, sizeof(TRTC));
+    uint8_t* p = begin(fSetDateTime);
     if (!p) return rpending;
     for (uint32_t w : {dati.yy, dati.mm, dati.dd, dati.ho, dati.mi, dati.se, dati.dw}) put32(p, w);
     DoIO();
@@ -59,14 +59,14 @@ EStatus TRemote::SetDateTime(const TRTC& dati) {
 }
 
 EStatus TRemote::GetDateTime(TRTC& dati) {
-    if (!begin(fGetDateTime, 0)) return rpending;
+    if (!begin(fGetDateTime)) return rpending;
     DoIO();
     Replies::GetDateTime(Results(), dati);
     return RPack.st;
 }
 
 EStatus TRemote::SetMode(uint32_t mode, uint32_t& err) {
-    uint8_t* p = begin(fSetMode, 4);
+    uint8_t* p = begin(fSetMode);
     if (!p) return rpending;
     put32(p, mode);
     DoIO();
@@ -75,14 +75,14 @@ EStatus TRemote::SetMode(uint32_t mode, uint32_t& err) {
 }
 
 EStatus TRemote::GetMode(Emode& mode, Esubm& subm) {
-    if (!begin(fGetMode, 0)) return rpending;
+    if (!begin(fGetMode)) return rpending;
     DoIO();
     Replies::GetMode(Results(), mode, subm);
     return RPack.st;
 }
 
 EStatus TRemote::SetPos(Ecosys cosys, float p1, float p2, uint32_t& err) {
-    uint8_t* p = begin(fSetPos, 12);
+    uint8_t* p = begin(fSetPos);
     if (!p) return rpending;
     put32(p, cosys);
     putF(p, p1);
@@ -93,21 +93,21 @@ EStatus TRemote::SetPos(Ecosys cosys, float p1, float p2, uint32_t& err) {
 }
 
 EStatus TRemote::GetPos(Emode& mode, Esubm& subm, Single4& trg, Single4& pos, Int4& raw, uint32_t& flg) {
-    if (!begin(fGetPos, 0)) return rpending;
+    if (!begin(fGetPos)) return rpending;
     DoIO();
     Replies::GetPos(Results(), mode, subm, trg, pos, raw, flg);
     return RPack.st;
 }
 
 EStatus TRemote::GetSun(std::array<float, 4>& q) {
-    if (!begin(fGetSun, 0)) return rpending;
+    if (!begin(fGetSun)) return rpending;
     DoIO();
     Replies::GetSun(Results(), q);
     return RPack.st;
 }
 
 EStatus TRemote::GetMem(uint32_t adr, uint32_t n, uint32_t& bytes) {
-    uint8_t* p = begin(fGetMem, 8);
+    uint8_t* p = begin(fGetMem);
     if (!p) return rpending;
     put32(p, adr);
     put32(p, n);
@@ -117,7 +117,7 @@ EStatus TRemote::GetMem(uint32_t adr, uint32_t n, uint32_t& bytes) {
 }
 
 EStatus TRemote::SetMem(uint32_t& adr, int32_t& n, int32_t& bytes) {
-    uint8_t* p = begin(fSetMem, 12);
+    uint8_t* p = begin(fSetMem);
     if (!p) return rpending;
     put32(p, adr);
     put32(p, static_cast<uint32_t>(n));
@@ -128,7 +128,7 @@ EStatus TRemote::SetMem(uint32_t& adr, int32_t& n, int32_t& bytes) {
 }
 
 EStatus TRemote::FindZero(int32_t search, int32_t& ercode) {
-    uint8_t* p = begin(fFindZero, 4);
+    uint8_t* p = begin(fFindZero);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(search));
     DoIO();
@@ -137,14 +137,14 @@ EStatus TRemote::FindZero(int32_t search, int32_t& ercode) {
 }
 
 EStatus TRemote::ChkAxis(uint32_t& axisstatus) {
-    if (!begin(fChkAxis, 0)) return rpending;
+    if (!begin(fChkAxis)) return rpending;
     DoIO();
     Replies::Word(Results(), axisstatus);
     return RPack.st;
 }
 
 EStatus TRemote::GetLog(int32_t n, QString& s) {
-    uint8_t* p = begin(fGetLog, 4);
+    uint8_t* p = begin(fGetLog);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(n));
     DoIO();
@@ -153,7 +153,7 @@ EStatus TRemote::GetLog(int32_t n, QString& s) {
 }
 
 EStatus TRemote::RunMotors(int32_t flag, int32_t pamot, int32_t samot) {
-    uint8_t* p = begin(fRunMot, 12);
+    uint8_t* p = begin(fRunMot);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(flag));
     put32(p, static_cast<uint32_t>(pamot));
@@ -163,7 +163,7 @@ EStatus TRemote::RunMotors(int32_t flag, int32_t pamot, int32_t samot) {
 }
 
 EStatus TRemote::GetADC(ESig sigmode, std::array<float, 8>& sigs) {
-    uint8_t* p = begin(fGetADC, 4);
+    uint8_t* p = begin(fGetADC);
     if (!p) return rpending;
     put32(p, sigmode);
     DoIO();
@@ -172,7 +172,7 @@ EStatus TRemote::GetADC(ESig sigmode, std::array<float, 8>& sigs) {
 }
 
 EStatus TRemote::SetLogMode(TRemoteLevel lognew, TRemoteLevel& logwas) {
-    uint8_t* p = begin(fSetLogMode, 4);
+    uint8_t* p = begin(fSetLogMode);
     if (!p) return rpending;
     put32(p, lognew);
     DoIO();

@@ -14,31 +14,7 @@ float getF(Bytes r, size_t at) { return std::bit_cast<float>(get32(r, at)); }
 bool holds(Bytes r, ERPCt proc) { return r.size() >= NeededBytes(proc, r); }
 } // namespace
 
-uint32_t ResultBytes(ERPCt proc) {
-    switch (proc) {
-    case fWhoAmI: return 8; // version and text length
-    case fGetROMP: return IROMSize + 4;
-    case fGetDateTime: return sizeof(TRTC);
-    case fGetMode: return 8;
-    case fGetPos: return 60;
-    case fGetSun: return 16;
-    case fSetMem: return 12;
-    case fGetADC: return 32;
-    case fROMPrw:
-    case fSetMode:
-    case fSetPos:
-    case fGetMem:
-    case fFindZero:
-    case fChkAxis:
-    case fGetLog: // the text length
-    case fSetLogMode: return 4;
-    case fSetROMP:
-    case fSetDateTime:
-    case fChkZero:
-    case fRunMot: return 0;
-    }
-    return 0;
-}
+uint32_t ResultBytes(ERPCt proc) { return Procedure(proc).resultBytes; }
 
 Bytes ResultsOf(const TPack& p) {
     const size_t end = std::min<size_t>(p.bc, Maxbc + 1);
@@ -47,19 +23,17 @@ Bytes ResultsOf(const TPack& p) {
 }
 
 uint32_t ExactCount(ERPCt proc) {
-    if (proc == fWhoAmI || proc == fGetLog) return 0;
+    if (Procedure(proc).endsInText) return 0;
     return ReplyHeaderSize + ResultBytes(proc) + 1;
 }
 
 uint32_t NeededBytes(ERPCt proc, Bytes r) {
     const uint32_t fixed = ResultBytes(proc);
     if (r.size() < fixed) return fixed;
-    if (proc == fWhoAmI) return fixed + std::min<uint32_t>(get32(r, 4), Maxbc + 1); // beyond any packet
-    if (proc == fGetLog) {
-        const uint32_t len = get32(r, 0);
-        return fixed + (len > 200 ? 0 : len);
-    }
-    return fixed;
+    if (!Procedure(proc).endsInText) return fixed;
+    const uint32_t len = get32(r, fixed - 4); // the text's length word ends the fixed part
+    if (proc == fGetLog) return fixed + (len > 200 ? 0 : len);
+    return fixed + std::min<uint32_t>(len, Maxbc + 1); // beyond any packet
 }
 
 EStatus Verdict(ERPCt proc, const TPack& p) {

@@ -186,15 +186,36 @@ bool TParams::HasSerialSettings() const { return regist.KeyExists(QString::fromL
 
 SerialSettings TParams::GetSerialSettings() {
     if (!RegOpen(KEY_READ, QString::fromLatin1(ComKey), false)) return SerialSettings::Missing();
-    const SerialSettings s = SerialSettings::load(regist);
+    SerialSettings s;
+    s.Port = regist.ReadString(QStringLiteral("Port"));
+    s.BaudRate = regist.ReadString(QStringLiteral("BaudRate"));
+    s.StopBits = regist.ReadString(QStringLiteral("StopBits"));
+    s.DataBits = regist.ReadString(QStringLiteral("DataBits"));
+    s.Parity = regist.ReadString(QStringLiteral("Parity"));
+    s.FlowControl = regist.ReadString(QStringLiteral("FlowControl"));
+    s.CustomBaudRate = regist.ReadInteger(QStringLiteral("CustomBaudRate")).value_or(0);
     regist.CloseKey();
     return s;
 }
 
 void TParams::PutSerialSettings(const SerialSettings& s) {
     RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
-    s.store(regist);
+    regist.WriteString(QStringLiteral("Port"), s.Port);
+    regist.WriteString(QStringLiteral("BaudRate"), s.BaudRate);
+    if (s.BaudRate == QLatin1String("Custom"))
+        regist.WriteInteger(QStringLiteral("CustomBaudRate"), s.CustomBaudRate);
+    regist.WriteString(QStringLiteral("StopBits"), s.StopBits);
+    regist.WriteString(QStringLiteral("DataBits"), s.DataBits);
+    regist.WriteString(QStringLiteral("Parity"), s.Parity);
+    regist.WriteString(QStringLiteral("FlowControl"), s.FlowControl);
     closeKey();
+}
+
+SerialSettings TParams::SerialSettingsForLink() {
+    if (HasSerialSettings()) return GetSerialSettings();
+    const SerialSettings starting;
+    PutSerialSettings(starting);
+    return starting;
 }
 
 void TParams::IROMDefaults(TIROM& ee) {

@@ -66,6 +66,9 @@ public:
     // Missing texts read as empty (SerialSettings turns them into the starting values).
     SerialSettings GetSerialSettings();
     void PutSerialSettings(const SerialSettings& s);
+    // The link's settings at its creation: the stored ones, or the starting ones, which are
+    // then stored.
+    SerialSettings SerialSettingsForLink();
 
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);

@@ -193,7 +193,7 @@ void TFiAp::meWhoAmIClick() {
     m_util.LogMsg(Severe, QStringLiteral("calling WhoAmI"));
     uint32_t v = 0; // shows as 0 after a failed call
     QString s;
-    CIF->Remote().WhoAmI(v, s);
+    Remote->WhoAmI(v, s);
     m_util.Show(s);
     m_util.Show(QString::asprintf("iROM-version: %X string:", v));
 }
@@ -233,14 +233,14 @@ bool TFiAp::eventFilter(QObject* watched, QEvent* event) {
 void TFiAp::exit1Click() {
     if (m_exited) return;
     m_exited = true;
-    if (CIF) CIF->iCom.close();
+    if (CIF) CIF->FormClose();
     m_myio->CloseFiles();
     if (viewRecordsAtExit) {
         const TParams::WriteBatch batch(m_params); // one store write for all records
         for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
     }
     // A call that still waits for its reply ends now, so nothing runs on after the exit.
-    if (CIF) CIF->Remote().Abandon();
+    if (Remote) Remote->Abandon();
     if (requestTermination) requestTermination();
 }
 

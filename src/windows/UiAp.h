@@ -18,6 +18,7 @@ class TParams;
 class TUtil;
 class TMyIO;
 class TCIF;
+class TRemote;
 class TFSave;
 class IClock;
 class HandlerGuard;
@@ -37,6 +38,7 @@ public:
 
     // Wired by the composition root once the other objects exist.
     TCIF* CIF = nullptr;
+    TRemote* Remote = nullptr;
     TFSave* FSave = nullptr;
     // The view records saved at exit, in their order.
     std::function<QList<IViewWindow*>()> viewRecordsAtExit;

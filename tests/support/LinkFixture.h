@@ -10,6 +10,7 @@
 #include "TrackerServer.h"
 #include "common/Util.h"
 #include "link/Link.h"
+#include "recording/Files.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 
@@ -25,16 +26,26 @@ struct CoreOnPty {
     TParams params{dir.filePath(QStringLiteral("KorvaCfg.reg"))};
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
     Pty pty;
-    TCIF cif{util, params};
-    TRemote& remote = cif.Remote();
+    TCIF cif{util};
+    TRemote remote{cif, util};
 
+    // Wired as the application's root wires them: the link's lines and messages to the terminal,
+    // its settings from the store.
     CoreOnPty() {
         params.Load();
         util.MyMemo = &term;
+        QObject::connect(&cif, &TCIF::lineReceived, &cif, [this](const QString& l) { util.Show(l); });
+        QObject::connect(&cif, &TCIF::message, &cif, [this](const QString& t) { util.Show(t); });
+        cif.settings = params.SerialSettingsForLink();
         cif.FormCreate(); // COM1 does not exist here
         term.lines.clear();
     }
-    bool connect() { return cif.ResetLink(pty.devicePath()); }
+    bool connect() { return cif.ResetLink(pty.devicePath(), params.GetSerialSettings()); }
+    // The controller's lines and the link's notes into a recorder, as the root wires them.
+    void record(TMyIO& io) {
+        QObject::connect(&cif, &TCIF::lineReceived, &cif, [&io](const QString& l) { io.Line2File(l); });
+        QObject::connect(&cif, &TCIF::noteForRecording, &cif, [&io](const QString& l) { io.Line2File(l); });
+    }
     QStringList linesContaining(const QString& part) const { return term.lines.filter(part); }
 };
 

@@ -58,3 +58,17 @@ void Pty::closeSlave() {
     if (m_slave >= 0) ::close(m_slave);
     m_slave = -1;
 }
+
+int Pty::baudRate() const {
+    termios t{};
+    if (::tcgetattr(m_master, &t) != 0) return 0;
+    switch (cfgetospeed(&t)) {
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+    }
+}

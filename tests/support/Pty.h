@@ -22,6 +22,8 @@ public:
     // Closes the device end kept open by the test, so the controlling end sees a hang-up when the
     // program closes it too.
     void closeSlave();
+    // The line's baud rate as the program set it on the device end (0 when unknown).
+    int baudRate() const;
 
 private:
     int m_master = -1;

@@ -1,0 +1,37 @@
+#pragma once
+// One byte stream to the tracker's controller. The link holds one port and sees
+// nothing else of it; a serial device is the first kind, a network port is
+// another implementation of the same few calls.
+
+#include "link/SerialSettings.h"
+
+#include <QObject>
+#include <QString>
+
+class Port : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Opens the named port with these line settings; false (errorString() tells why) when it
+    // cannot be opened.
+    virtual bool open(const QString& name, const SerialSettings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Takes the bytes for sending; false when it did not take them all (or lost the device).
+    virtual bool write(const char* data, qint64 n) = 0;
+    // What has arrived, at most n bytes; 0 or less when nothing waits.
+    virtual qint64 read(char* data, qint64 n) = 0;
+    // A look at the device without waiting: what it holds becomes readable (readyRead).
+    virtual void pollInput() = 0;
+    virtual QString errorString() const = 0;
+    // Words for the operator after a failed open, where the system's text is not enough
+    // (" - access needs membership of the group ..."); empty otherwise.
+    virtual QString openFailureHint() const { return {}; }
+
+signals:
+    void readyRead();
+    // The device went away while open (an adapter unplugged, the far end closed); the port is
+    // closed already.
+    void lost(const QString& reason);
+};

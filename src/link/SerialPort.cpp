@@ -1,0 +1,78 @@
+#include "link/SerialPort.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#endif
+
+SerialPort::SerialPort(QObject* parent) : Port(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &Port::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort() { m_port.close(); }
+
+bool SerialPort::open(const QString& name, const SerialSettings& settings) {
+    m_port.close();
+    m_name = name;
+    m_port.setPortName(name);
+    m_port.setBaudRate(settings.baudRate());
+    m_port.setDataBits(settings.dataBits());
+    m_port.setParity(settings.parity());
+    m_port.setStopBits(settings.stopBits());
+    m_port.setFlowControl(settings.flowControl());
+    if (!m_port.open(QIODevice::ReadWrite)) return false;
+    // DTR and RTS off where the device has them; a pseudo-terminal has neither.
+    m_port.setDataTerminalReady(false);
+    if (settings.flowControl() != QSerialPort::HardwareControl) m_port.setRequestToSend(false);
+    // What waited in the input queue was sent before we listened: no call may take it as its reply.
+    m_port.clear(QSerialPort::Input);
+    m_port.clearError();
+    return true;
+}
+
+void SerialPort::close() { m_port.close(); }
+
+bool SerialPort::write(const char* data, qint64 n) {
+    if (m_port.write(data, n) != n) return false;
+    m_port.flush();
+    return m_port.isOpen(); // a write error that lost the device closed the port
+}
+
+qint64 SerialPort::read(char* data, qint64 n) { return m_port.isOpen() ? m_port.read(data, n) : -1; }
+
+void SerialPort::pollInput() {
+    // Time-out 0: the look never blocks. Running the event loop instead would also run other
+    // handlers (a click, a poll) between this look and the call it prepares.
+    for (int i = 0; i < 64 && m_port.isOpen() && m_port.waitForReadyRead(0); ++i) {
+    }
+    if (m_port.error() == QSerialPort::TimeoutError) m_port.clearError(); // "nothing waiting" is no error
+}
+
+QString SerialPort::openFailureHint() const {
+#ifdef Q_OS_UNIX
+    if (m_port.error() != QSerialPort::PermissionError) return {};
+    const QString device = m_name.startsWith(u'/') ? m_name : QStringLiteral("/dev/") + m_name;
+    QString group = QStringLiteral("that owns ") + device;
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) == 0)
+        if (const struct group* g = ::getgrgid(st.st_gid))
+            group = QStringLiteral("\"%1\" that owns %2").arg(QString::fromLocal8Bit(g->gr_name), device);
+    return QStringLiteral(" - access needs membership of the group %1 (sudo usermod -aG GROUP $USER, "
+                          "then log in again)")
+        .arg(group);
+#else
+    return {};
+#endif
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error) {
+    // A device that went away shows as a resource error, or as a read error that would repeat
+    // on every event: close the port, so later writes fail as not open and nothing spins.
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen()) return;
+    const QString reason = m_port.errorString();
+    m_port.close();
+    emit lost(reason);
+}

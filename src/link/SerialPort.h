@@ -1,0 +1,28 @@
+#pragma once
+// The port on a serial device (a USB adapter, a COM port, a pseudo-terminal).
+
+#include "link/Port.h"
+
+#include <QSerialPort>
+
+class SerialPort final : public Port {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    bool open(const QString& name, const SerialSettings& settings) override;
+    void close() override;
+    bool isOpen() const override { return m_port.isOpen(); }
+    bool write(const char* data, qint64 n) override;
+    qint64 read(char* data, qint64 n) override;
+    void pollInput() override;
+    QString errorString() const override { return m_port.errorString(); }
+    QString openFailureHint() const override;
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    QString m_name; // as given: the port object shortens "/dev/..." names
+};
