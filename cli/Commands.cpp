@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliOutput.h"
+#include "CommandTable.h"
 #include "common/Util.h"
 #include "params/IROM.h"
 #include "rpc/RPC.h"
@@ -43,6 +44,7 @@ float degreesArg(const QString& s) {
 } // namespace
 
 RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUtil& util) {
+    if (!IsRemoteCommand(name.toStdString())) return {};
     if (name == "whoami") {
         expectCount(a, 0);
         return [](TRemote& r, QJsonObject& o) {

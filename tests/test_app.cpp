@@ -1,6 +1,7 @@
 // The application shell under the offscreen platform: start-up order, the main
 // window, the save, port and About windows, exit. Controls are found by name;
 // dialogs are answered by the test.
+#include "AppFixture.h"
 #include "LinkFixture.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
@@ -24,16 +25,11 @@
 #include <QTest>
 #include <QUrl>
 
-class TestApp : public QObject {
+class TestApp : public QObject, AppFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    ScriptedDialogs dialogs;
-    MovableClock clock;
-    std::unique_ptr<KorvaCfg2> app;
     int terminations = 0;
     QByteArray savedHome = qgetenv("HOME");
 
-    QString store() const { return dir->filePath("KorvaCfg.reg"); }
     void preset(const QString& name, const QVariant& v) {
         TRegistry r(store());
         const int slash = name.indexOf(u'/');
@@ -44,9 +40,7 @@ class TestApp : public QObject {
         r.CloseKey();
     }
     void start() {
-        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
-        app->CreateWindows();
-        app->FiAp->requestTermination = [this] { ++terminations; };
+        startApp([this] { ++terminations; });
     }
     // Lines reach the text area in batches: what waits is put there first.
     QStringList terminal() const {
@@ -63,7 +57,6 @@ class TestApp : public QObject {
         if (!c && w->objectName() == QLatin1String(name)) c = qobject_cast<T*>(w);
         return c;
     }
-    QAction* action(const char* name) { return app->FiAp->findChild<QAction*>(QString::fromLatin1(name)); }
 
 private slots:
     void init() {

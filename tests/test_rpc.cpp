@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(st, 5u);
     }
 
-    // Argument bytes and result decoding of every operation.
+    // Argument bytes and result decoding of every operation: each row checks its own results.
     void catalogue() {
         struct Case {
             const char* name;
@@ -176,6 +176,7 @@ private slots:
             QByteArray args;
             QByteArray results;
             std::function<EStatus(TRemote&)> call;
+            std::function<bool()> decoded; // the results as the operation gave them back
         };
         const TIROM block = defaultBlock();
         const QByteArray blockBytes = bytesOf(block);
@@ -191,40 +192,62 @@ private slots:
         std::array<float, 4> q4{};
         std::array<float, 8> q{};
         TRemoteLevel was{};
+        uint32_t adr = 0;
+        int32_t n = 0, b = 0;
+        const auto none = [] { return true; };
         const QList<Case> cases = {
-            {"SetROMP", 1, blockBytes, {}, [&](TRemote& r) { return r.SetROMP(block); }},
-            {"GetROMP", 2, {}, blockBytes + le32(3), [&](TRemote& r) { return r.GetROMP(got, u); }},
-            {"ROMPrw", 3, le32(1), le32(0), [&](TRemote& r) { return r.ROMPrw(1, u); }},
+            {"SetROMP", 1, blockBytes, {}, [&](TRemote& r) { return r.SetROMP(block); }, none},
+            {"GetROMP", 2, {}, blockBytes + le32(3), [&](TRemote& r) { return r.GetROMP(got, u); },
+             [&] { return std::memcmp(&got, &block, IROMSize) == 0 && u == 3; }},
+            {"ROMPrw", 3, le32(1), le32(6), [&](TRemote& r) { return r.ROMPrw(1, u); }, [&] { return u == 6; }},
             {"SetDateTime", 4, hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"), {},
-             [&](TRemote& r) { return r.SetDateTime(TRTC{14, 3, 9, 7, 5, 3, 1}); }},
+             [&](TRemote& r) { return r.SetDateTime(TRTC{14, 3, 9, 7, 5, 3, 1}); }, none},
             {"GetDateTime", 5, {}, hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"),
-             [&](TRemote& r) { return r.GetDateTime(dati); }},
-            {"SetMode", 6, hex("03000000"), le32(1), [&](TRemote& r) { return r.SetMode(3, u); }},
-            {"GetMode", 7, {}, hex("02000000 05000000"), [&](TRemote& r) { return r.GetMode(mode, subm); }},
-            {"SetPos", 8, hex("00000000 0000003F 000080BE"), le32(0),
-             [&](TRemote& r) { return r.SetPos(ASTRO, 0.5f, -0.25f, u); }},
+             [&](TRemote& r) { return r.GetDateTime(dati); },
+             [&] {
+                 return dati.yy == 14 && dati.mm == 3 && dati.dd == 9 && dati.ho == 7 && dati.mi == 5 && dati.se == 3 &&
+                        dati.dw == 1;
+             }},
+            {"SetMode", 6, hex("03000000"), le32(1), [&](TRemote& r) { return r.SetMode(3, u); }, [&] { return u == 1; }},
+            {"GetMode", 7, {}, hex("02000000 05000000"), [&](TRemote& r) { return r.GetMode(mode, subm); },
+             [&] { return mode == CLOCK && subm == MORNING; }},
+            {"SetPos", 8, hex("00000000 0000003F 000080BE"), le32(2),
+             [&](TRemote& r) { return r.SetPos(ASTRO, 0.5f, -0.25f, u); }, [&] { return u == 2; }},
             {"GetPos", 9, {},
              hex("03000000 01000000") + leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8) +
                  le32(uint32_t(-9)) + le32(10) + le32(11) + le32(12) + le32(0x2020),
-             [&](TRemote& r) { return r.GetPos(mode, subm, trg, pos, raw, u); }},
-            {"GetSun", 10, {}, leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f), [&](TRemote& r) { return r.GetSun(q4); }},
-            {"GetMem", 11, hex("00100000 04000000"), le32(0xDEADBEEF), [&](TRemote& r) { return r.GetMem(0x1000, 4, u); }},
-            {"SetMem", 12, hex("00200000 feffffff 2a000000"), hex("00200000 02000000 2b000000"),
-             [&](TRemote& r) {
-                 uint32_t adr = 0x2000;
-                 int32_t n = -2, b = 42;
-                 const EStatus st = r.SetMem(adr, n, b);
-                 i = b * 100 + n;
-                 return st;
+             [&](TRemote& r) { return r.GetPos(mode, subm, trg, pos, raw, u); },
+             [&] {
+                 const auto is = [](const auto& a, std::initializer_list<double> v) {
+                     return std::equal(v.begin(), v.end(), std::begin(a));
+                 };
+                 return mode == REMOTE && subm == EVENING && is(trg, {1, 2, 3, 4}) && is(pos, {5, 6, 7, 8}) &&
+                        is(raw, {-9, 10, 11, 12}) && u == 0x2020;
              }},
-            {"FindZero", 13, hex("ffffffff"), le32(uint32_t(-3)), [&](TRemote& r) { return r.FindZero(-1, i); }},
-            {"ChkAxis", 15, {}, hex("28200000"), [&](TRemote& r) { return r.ChkAxis(u); }},
-            {"GetLog", 16, le32(uint32_t(-1)), le32(2) + "hi", [&](TRemote& r) { return r.GetLog(-1, s); }},
-            {"RunMotors", 17, hex("01000000 64000000 9cffffff"), {}, [&](TRemote& r) { return r.RunMotors(1, 100, -100); }},
+            {"GetSun", 10, {}, leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f), [&](TRemote& r) { return r.GetSun(q4); },
+             [&] { return q4 == std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}; }},
+            {"GetMem", 11, hex("00100000 04000000"), le32(0xDEADBEEF), [&](TRemote& r) { return r.GetMem(0x1000, 4, u); },
+             [&] { return u == 0xDEADBEEF; }},
+            {"SetMem", 12, hex("00200000 feffffff 2a000000"), hex("00300000 02000000 2b000000"),
+             [&](TRemote& r) {
+                 adr = 0x2000;
+                 n = -2;
+                 b = 42;
+                 return r.SetMem(adr, n, b);
+             },
+             [&] { return adr == 0x3000 && n == 2 && b == 43; }},
+            {"FindZero", 13, hex("ffffffff"), le32(uint32_t(-3)), [&](TRemote& r) { return r.FindZero(-1, i); },
+             [&] { return i == -3; }},
+            {"ChkAxis", 15, {}, hex("28200000"), [&](TRemote& r) { return r.ChkAxis(u); }, [&] { return u == 0x2028; }},
+            {"GetLog", 16, le32(uint32_t(-1)), le32(2) + "hi", [&](TRemote& r) { return r.GetLog(-1, s); },
+             [&] { return s == QStringLiteral("hi"); }},
+            {"RunMotors", 17, hex("01000000 64000000 9cffffff"), {},
+             [&](TRemote& r) { return r.RunMotors(1, 100, -100); }, none},
             {"GetADC", 18, hex("02000000"), leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8),
-             [&](TRemote& r) { return r.GetADC(ePHYS, q); }},
+             [&](TRemote& r) { return r.GetADC(ePHYS, q); },
+             [&] { return q == std::array<float, 8>{1, 2, 3, 4, 5, 6, 7, 8}; }},
             {"SetLogMode", 19, hex("02000000"), hex("01000000"),
-             [&](TRemote& r) { return r.SetLogMode(eEXTENSIVE, was); }},
+             [&](TRemote& r) { return r.SetLogMode(eEXTENSIVE, was); }, [&] { return was == eSHORT; }},
         };
         for (const Case& c : cases) {
             f->peer.frames.clear();
@@ -234,22 +257,23 @@ private slots:
             const QByteArray payload = f->peer.frames[0].payload;
             QVERIFY2(payload.mid(20, 4) == QByteArray(3, '\0') + char(c.proc), c.name);
             QVERIFY2(payload.mid(32) == c.args, c.name);
+            QVERIFY2(c.decoded(), c.name);
         }
-        // The decoded results of the calls above, last value of each kind.
-        QCOMPARE(std::memcmp(&got, &block, 148), 0);
-        QCOMPARE(dati.yy, 14u);
-        QCOMPARE(dati.dw, 1u);
-        QCOMPARE(was, eSHORT);
-        QCOMPARE(q[7], 8.0f);
-        QCOMPARE(q4[3], 0.4f);
-        QCOMPARE(s, QStringLiteral("hi"));
-        QCOMPARE(u, 0x2028u); // ChkAxis was the last to set u before GetLog
-        QCOMPARE(mode, REMOTE);
-        QCOMPARE(subm, EVENING);
-        QCOMPARE(trg[3], 4.0f);
-        QCOMPARE(pos[0], 5.0f);
-        QCOMPARE(raw[0], -9);
-        QCOMPARE(i, -3); // FindZero after SetMem
+    }
+
+    // Every procedure's reply is checked for its length, the last one of the table too: a reply
+    // one byte short of its results ends the exchange with bcerror.
+    void everyProcedureLengthChecked() {
+        for (const ProcedureInfo& p : Procedures) {
+            if (p.resultBytes == 0) continue; // nothing to be short of
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                f->peer.send(ScriptedPeer::replyFrame(QByteArray(int(p.resultBytes) - 1, '\0')));
+            };
+            f->remote.call0(p.proc);
+            f->remote.SPack.bc = CallHeaderSize + p.argBytes;
+            f->remote.DoIO();
+            QVERIFY2(f->remote.RPack.st == bcerror, p.name);
+        }
     }
 
     void getModeAndTexts() {

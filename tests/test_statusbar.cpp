@@ -1,6 +1,7 @@
 // The main window's status bar against a real pseudo-terminal: the port and its
 // state through a loss and a reconnection, the settings in force, the recording
 // file, and the status of the last exchange.
+#include "AppFixture.h"
 #include "LinkFixture.h"
 #include "StoreFile.h"
 #include "app/KorvaCfg2.h"
@@ -17,22 +18,13 @@
 #include <QLabel>
 #include <QTest>
 
-class TestStatusBar : public QObject {
+class TestStatusBar : public QObject, AppFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    ScriptedDialogs dialogs;
-    MovableClock clock;
-    std::unique_ptr<KorvaCfg2> app;
 
-    QString store() const { return dir->filePath("KorvaCfg.reg"); }
-    QString shown(const char* part) const {
-        return app->FiAp->findChild<QLabel*>(QString::fromLatin1(part))->text();
-    }
+    QString shown(const char* part) const { return label(part); }
     void start(const QString& port) {
         QVERIFY(WriteStoreFile(store(), dir->path() + u'/', port));
-        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
-        app->CreateWindows();
-        app->FiAp->requestTermination = [] {};
+        startApp();
     }
     void whoAmI() { app->FiAp->meWhoAmI->trigger(); }
 

@@ -217,7 +217,7 @@ void TRemote::Abandon() {
     RxStatus = rtimeout;
 }
 
-uint8_t* TRemote::begin(ERPCt proc) {
+uint8_t* TRemote::startCall(ERPCt proc) {
     if (m_waiting) return nullptr;
     uint8_t* args = call0(proc);
     SPack.bc = CallHeaderSize + Procedure(proc).argBytes;

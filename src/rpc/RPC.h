@@ -118,7 +118,7 @@ public:
 
 private:
     // Starts a call with the procedure's argument bytes; nullptr when refused (an exchange waits).
-    uint8_t* begin(ERPCt proc);
+    uint8_t* startCall(ERPCt proc);
     // The exchange itself: send, wait, retry once after a time-out.
     uint8_t* exchange();
     // Before a call after a retried exchange: lets that exchange's late reply come first.

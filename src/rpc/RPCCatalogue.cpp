@@ -16,7 +16,7 @@ void putF(uint8_t*& p, float v) { put32(p, std::bit_cast<uint32_t>(v)); }
 } // namespace
 
 EStatus TRemote::WhoAmI(uint32_t& v, QString& s) {
-    if (!begin(fWhoAmI)) return rpending;
+    if (!startCall(fWhoAmI)) return rpending;
     DoIO();
     if (RPack.st != ok) {
         s = QStringLiteral("no answer");
@@ -27,7 +27,7 @@ EStatus TRemote::WhoAmI(uint32_t& v, QString& s) {
 }
 
 EStatus TRemote::SetROMP(const TIROM& irom) {
-    uint8_t* p = begin(fSetROMP);
+    uint8_t* p = startCall(fSetROMP);
     if (!p) return rpending;
     std::memcpy(p, &irom, IROMSize);
     DoIO();
@@ -35,14 +35,14 @@ EStatus TRemote::SetROMP(const TIROM& irom) {
 }
 
 EStatus TRemote::GetROMP(TIROM& irom, uint32_t& romstatus) {
-    if (!begin(fGetROMP)) return rpending;
+    if (!startCall(fGetROMP)) return rpending;
     DoIO();
     Replies::GetROMP(Results(), irom, romstatus);
     return RPack.st;
 }
 
 EStatus TRemote::ROMPrw(uint32_t write, uint32_t& error) {
-    uint8_t* p = begin(fROMPrw);
+    uint8_t* p = startCall(fROMPrw);
     if (!p) return rpending;
     put32(p, write);
     DoIO();
@@ -51,7 +51,7 @@ EStatus TRemote::ROMPrw(uint32_t write, uint32_t& error) {
 }
 
 EStatus TRemote::SetDateTime(const TRTC& dati) {
-    uint8_t* p = begin(fSetDateTime);
+    uint8_t* p = startCall(fSetDateTime);
     if (!p) return rpending;
     for (uint32_t w : {dati.yy, dati.mm, dati.dd, dati.ho, dati.mi, dati.se, dati.dw}) put32(p, w);
     DoIO();
@@ -59,14 +59,14 @@ EStatus TRemote::SetDateTime(const TRTC& dati) {
 }
 
 EStatus TRemote::GetDateTime(TRTC& dati) {
-    if (!begin(fGetDateTime)) return rpending;
+    if (!startCall(fGetDateTime)) return rpending;
     DoIO();
     Replies::GetDateTime(Results(), dati);
     return RPack.st;
 }
 
 EStatus TRemote::SetMode(uint32_t mode, uint32_t& err) {
-    uint8_t* p = begin(fSetMode);
+    uint8_t* p = startCall(fSetMode);
     if (!p) return rpending;
     put32(p, mode);
     DoIO();
@@ -75,14 +75,14 @@ EStatus TRemote::SetMode(uint32_t mode, uint32_t& err) {
 }
 
 EStatus TRemote::GetMode(Emode& mode, Esubm& subm) {
-    if (!begin(fGetMode)) return rpending;
+    if (!startCall(fGetMode)) return rpending;
     DoIO();
     Replies::GetMode(Results(), mode, subm);
     return RPack.st;
 }
 
 EStatus TRemote::SetPos(Ecosys cosys, float p1, float p2, uint32_t& err) {
-    uint8_t* p = begin(fSetPos);
+    uint8_t* p = startCall(fSetPos);
     if (!p) return rpending;
     put32(p, cosys);
     putF(p, p1);
@@ -93,21 +93,21 @@ EStatus TRemote::SetPos(Ecosys cosys, float p1, float p2, uint32_t& err) {
 }
 
 EStatus TRemote::GetPos(Emode& mode, Esubm& subm, Single4& trg, Single4& pos, Int4& raw, uint32_t& flg) {
-    if (!begin(fGetPos)) return rpending;
+    if (!startCall(fGetPos)) return rpending;
     DoIO();
     Replies::GetPos(Results(), mode, subm, trg, pos, raw, flg);
     return RPack.st;
 }
 
 EStatus TRemote::GetSun(std::array<float, 4>& q) {
-    if (!begin(fGetSun)) return rpending;
+    if (!startCall(fGetSun)) return rpending;
     DoIO();
     Replies::GetSun(Results(), q);
     return RPack.st;
 }
 
 EStatus TRemote::GetMem(uint32_t adr, uint32_t n, uint32_t& bytes) {
-    uint8_t* p = begin(fGetMem);
+    uint8_t* p = startCall(fGetMem);
     if (!p) return rpending;
     put32(p, adr);
     put32(p, n);
@@ -117,7 +117,7 @@ EStatus TRemote::GetMem(uint32_t adr, uint32_t n, uint32_t& bytes) {
 }
 
 EStatus TRemote::SetMem(uint32_t& adr, int32_t& n, int32_t& bytes) {
-    uint8_t* p = begin(fSetMem);
+    uint8_t* p = startCall(fSetMem);
     if (!p) return rpending;
     put32(p, adr);
     put32(p, static_cast<uint32_t>(n));
@@ -128,7 +128,7 @@ EStatus TRemote::SetMem(uint32_t& adr, int32_t& n, int32_t& bytes) {
 }
 
 EStatus TRemote::FindZero(int32_t search, int32_t& ercode) {
-    uint8_t* p = begin(fFindZero);
+    uint8_t* p = startCall(fFindZero);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(search));
     DoIO();
@@ -137,14 +137,14 @@ EStatus TRemote::FindZero(int32_t search, int32_t& ercode) {
 }
 
 EStatus TRemote::ChkAxis(uint32_t& axisstatus) {
-    if (!begin(fChkAxis)) return rpending;
+    if (!startCall(fChkAxis)) return rpending;
     DoIO();
     Replies::Word(Results(), axisstatus);
     return RPack.st;
 }
 
 EStatus TRemote::GetLog(int32_t n, QString& s) {
-    uint8_t* p = begin(fGetLog);
+    uint8_t* p = startCall(fGetLog);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(n));
     DoIO();
@@ -153,7 +153,7 @@ EStatus TRemote::GetLog(int32_t n, QString& s) {
 }
 
 EStatus TRemote::RunMotors(int32_t flag, int32_t pamot, int32_t samot) {
-    uint8_t* p = begin(fRunMot);
+    uint8_t* p = startCall(fRunMot);
     if (!p) return rpending;
     put32(p, static_cast<uint32_t>(flag));
     put32(p, static_cast<uint32_t>(pamot));
@@ -163,7 +163,7 @@ EStatus TRemote::RunMotors(int32_t flag, int32_t pamot, int32_t samot) {
 }
 
 EStatus TRemote::GetADC(ESig sigmode, std::array<float, 8>& sigs) {
-    uint8_t* p = begin(fGetADC);
+    uint8_t* p = startCall(fGetADC);
     if (!p) return rpending;
     put32(p, sigmode);
     DoIO();
@@ -172,7 +172,7 @@ EStatus TRemote::GetADC(ESig sigmode, std::array<float, 8>& sigs) {
 }
 
 EStatus TRemote::SetLogMode(TRemoteLevel lognew, TRemoteLevel& logwas) {
-    uint8_t* p = begin(fSetLogMode);
+    uint8_t* p = startCall(fSetLogMode);
     if (!p) return rpending;
     put32(p, lognew);
     DoIO();
