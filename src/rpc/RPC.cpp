@@ -14,6 +14,8 @@ TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
     QObject::connect(&CIF.ReadTimer, &QTimer::timeout, &CIF.ReadTimer, [this] { OnSignalTimeout(); });
 }
 
+QString TRemote::PortName() const { return CIF.settings.Port; }
+
 uint8_t* TRemote::inv(uint8_t* strp, uint32_t n) {
     std::reverse(strp, strp + n);
     return strp + n;
