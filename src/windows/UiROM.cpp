@@ -56,6 +56,12 @@ bool mark(QWidget* w, bool changed, const QString& was) {
         if (changed)
             for (QPalette::ColorRole r : {QPalette::Text, QPalette::ButtonText}) p.setColor(r, MarkText);
         w->setPalette(p);
+        if (qobject_cast<QCheckBox*>(w)) {
+            // Its box alone is small: the caption says it too.
+            QFont f = w->font();
+            f.setBold(changed);
+            w->setFont(f);
+        }
     }
     w->setToolTip(changed ? QStringLiteral("changed: the source had ") + was : QString());
     return changed;
