@@ -221,6 +221,40 @@ private slots:
         QCOMPARE(wordSum(now), 0u);
     }
 
+    // A value typed again as the field shows it is no change; a value that the check had
+    // to correct is the corrected one, even where it shows alike.
+    void typedAsShown_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<uint32_t>("bits");
+        const uint32_t lat = 0x3F531202; // 0.8244935 rad, shown as 47.24
+        QTest::newRow("latitude 47.24") << "edSitelat" << "47.24" << QStringList{} << lat;
+        QTest::newRow("latitude 47.240") << "edSitelat" << "47.240" << QStringList{} << lat;
+        QTest::newRow("latitude 47.25") << "edSitelat" << "47.25"
+                                        << QStringList{} << std::bit_cast<uint32_t>(float(47.25L * 0.01745329252L));
+        QTest::newRow("sun high 0.785") << "edSUhigh" << "0.785" << QStringList{} << 0x3F490FDBu;
+        QTest::newRow("Io 3.5 typed as shown") << "edSUI0" << "3.5" << QStringList{"Io is too large - fixed"}
+                                               << std::bit_cast<uint32_t>(3.0f);
+    }
+    void typedAsShown() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(uint32_t, bits);
+        Editor ed;
+        ed.win().eeprom = unroundBlock();
+        ed.win().hide();
+        ed.win().show();
+        ed.leave(control, typed);
+        QCOMPARE(ed.dialogs.shown, messages);
+        std::size_t offset = 0;
+        for (const IROMField& f : IROMFields)
+            if (QLatin1String(f.control) == control) offset = f.offset;
+        QCOMPARE(bitsAt(ed.win().eeprom, offset), bits);
+        QCOMPARE(ed.changed(control), bits != bitsAt(unroundBlock(), offset));
+    }
+
     // The case as the operator met it: the tracker's block, only the latitude changed,
     // PutRAM. The tracker receives its own bytes back in every other value.
     void putRamChangesOnlyWhatWasChanged() {
@@ -570,7 +604,8 @@ private slots:
              "sofs1",
              float(-1.5L * 0.01745329252L)},
             {"lowangle 15", "edSUlowelev", "15", {}, "   15.00", "lowelev", bitsToFloat(0x3E860A92)},
-            {"latitude 47.24", "edSitelat", "47.24", {}, "   47.24", "site0", bitsToFloat(0x3F531203)},
+            // (47.24 typed over the 47.24 shown would keep the block's value: typedAsShown)
+            {"latitude 47.5", "edSitelat", "47.5", {}, "   47.50", "site0", float(47.5L * 0.01745329252L)},
             {"altitude -100.5",
              "edSiteele",
              "-100.5",

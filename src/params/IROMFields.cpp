@@ -166,8 +166,8 @@ IROMForm FormOf(const TIROM& ee, const Gears& g, const QLocale& locale) {
 }
 
 namespace {
-// Reads one field into ee; false when its text could not be read.
-bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) {
+// Reads one field into ee; answers as the readers do: 0 taken, 1 set to a limit, 2 unreadable.
+uint32_t readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) {
     const QString msg = QString::fromLatin1(f.msg);
     if (f.reader == R::Whole) {
         int32_t v = 0;
@@ -175,12 +175,12 @@ bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) 
         const bool bounded = f.low != f.high;
         const int32_t low = bounded ? int32_t(f.low) : std::numeric_limits<int32_t>::min();
         const int32_t high = bounded ? int32_t(f.high) : std::numeric_limits<int32_t>::max();
-        const bool readable = util.GetInt(text.trimmed(), msg, low, high, v) != 2;
+        const uint32_t read = util.GetInt(text.trimmed(), msg, low, high, v);
         store(ee, f.offset, f.conversion == C::Counts ? DegreesToCounts(v) : v);
-        return readable;
+        return read;
     }
     float v = 0;
-    const bool readable = util.GetSingle(text, msg, f.low, f.high, v) != 2;
+    const uint32_t read = util.GetSingle(text, msg, f.low, f.high, v);
     switch (f.conversion) {
     case C::Counts:
         store(ee, f.offset, DegreesToCounts(v));
@@ -195,7 +195,7 @@ bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) 
         store(ee, f.offset, v);
         break;
     }
-    return readable;
+    return read;
 }
 } // namespace
 
@@ -216,10 +216,14 @@ bool ReadForm(const IROMForm& form, const IROMForm& filled, const TIROM& shown, 
     const std::array<bool, IROMFieldCount> changed = ChangedTexts(form, filled);
     for (int i = 0; i < IROMFieldCount; ++i) {
         const IROMField& f = IROMFields[i];
-        if (!changed[i])
+        if (!changed[i]) {
             store(ee, f.offset, bitsAt(shown, f.offset)); // what the text stands for, unrounded
-        else if (!readField(f, form.texts[i], util, ee))
-            ok = false;
+            continue;
+        }
+        const uint32_t read = readField(f, form.texts[i], util, ee);
+        if (read == 2) ok = false;
+        // Typed again as it was shown ("47.24" for "   47.24"): no change either.
+        if (read == 0 && FieldText(f, ee) == filled.texts[i]) store(ee, f.offset, bitsAt(shown, f.offset));
     }
     for (int a = 0; a < 2; ++a)
         ee.gears[a] = g[std::clamp(form.gear[a], int(g66), int(g14))];

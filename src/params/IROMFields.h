@@ -79,7 +79,9 @@ IROMForm FormOf(const TIROM& ee, const Gears& g, const QLocale& locale = QLocale
 // view was filled with (`filled`, from the block `shown`) keeps that block's
 // exact value: the view's rounding never reaches the block. Every other text is
 // read in table order, even after a failure, and each fault is told through
-// util's message boxes (out-of-range values are corrected). The gears are the
+// util's message boxes (out-of-range values are corrected); a text read without
+// correction that shows as the filled one ("47.24" typed over "   47.24") keeps
+// the exact value too. The gears are the
 // table values of the chosen entries, the option bits those of the boxes.
 // `ee` gets version 0x101 and next and serpa 0; when every text was readable,
 // also the rule-B checksum, and the answer is true.
