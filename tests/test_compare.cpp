@@ -282,7 +282,8 @@ private slots:
         w->btFlash->click();
         ed.settle();
         QCOMPARE(ed.dialogs.asked.size(), 1);
-        QVERIFY(ed.dialogs.asked[0].startsWith("Read flash\nThe tracker has no call that reads its flash copy"));
+        QVERIFY(
+            ed.dialogs.asked[0].startsWith("Read flash\nThe tracker has no call that reads its flash copy"));
         QVERIFY(ed.dialogs.asked[0].endsWith("\n\nTracker: unknown tracker on " + ed.pty.devicePath()));
         QCOMPARE(w->edStatus->text(), Stamp + "flash not read - cancelled");
         QCOMPARE(ed.server.callsReceived, calls);
@@ -293,7 +294,8 @@ private slots:
         QCOMPARE(w->edStatus->text(), Stamp + "flash read - RAM block put back");
         QCOMPARE(ed.server.callsReceived, calls + 4);
         QCOMPARE(bytesOf(ed.model.rom()), bytesOf(ram));
-        QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFlash)->text(), QStringLiteral("Tracker flash"));
+        QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFlash)->text(),
+                 QStringLiteral("Tracker flash"));
         QCOMPARE(cell(w, "Io", TFCompare::colFlash), QStringLiteral("2.0"));
         QCOMPARE(cell(w, "Io", TFCompare::colRam), QStringLiteral("1.5"));
         QVERIFY(marked(w, "Io", TFCompare::colFlash));

@@ -9,24 +9,24 @@
 #include "app/HandlerGuard.h"
 #include "app/QtSeams.h"
 #include "params/IROMFields.h"
-#include "windows/UiROM.h"
 #include "settings/RegistryFormat.h"
+#include "windows/UiROM.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFile>
-#include <QTimer>
-#include <QMessageBox>
-#include <QLabel>
-#include <QGroupBox>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -187,16 +187,17 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("typed");
         const QList<std::pair<const char*, const char*>> rows = {
-            {"edSerno", "12.5"},      {"edPAoffset", "1.5"},   {"edSAoffset", "-1"},    {"edPAlow", "-100"},
-            {"edPAhigh", "100"},      {"edSAlow", "-3"},       {"edSAhigh", "80"},      {"edPAtcm", "300"},
-            {"edSAtcm", "301"},       {"edPAtcd", "11"},       {"edSAtcd", "12"},       {"edPAscm", "900"},
-            {"edSAscm", "901"},       {"edPAscd", "9"},        {"edSAscd", "8"},        {"edSUsof0", "1.5"},
-            {"edSUsof1", "-1.5"},     {"edSUI0", "0.9"},       {"edSUsigma", "0.2"},    {"edSUlowelev", "10"},
-            {"edSUlow", "0.4"},       {"edSUhigh", "0.9"},     {"edSUfrac", "50"},      {"edSU2rad", "0.05"},
-            {"edALzt", "1"},          {"edALat", "10"},        {"edALap", "-2"},        {"edSitelat", "48"},
-            {"edSitelong", "9"},      {"edSiteele", "500"}};
+            {"edSerno", "12.5"},  {"edPAoffset", "1.5"}, {"edSAoffset", "-1"}, {"edPAlow", "-100"},
+            {"edPAhigh", "100"},  {"edSAlow", "-3"},     {"edSAhigh", "80"},   {"edPAtcm", "300"},
+            {"edSAtcm", "301"},   {"edPAtcd", "11"},     {"edSAtcd", "12"},    {"edPAscm", "900"},
+            {"edSAscm", "901"},   {"edPAscd", "9"},      {"edSAscd", "8"},     {"edSUsof0", "1.5"},
+            {"edSUsof1", "-1.5"}, {"edSUI0", "0.9"},     {"edSUsigma", "0.2"}, {"edSUlowelev", "10"},
+            {"edSUlow", "0.4"},   {"edSUhigh", "0.9"},   {"edSUfrac", "50"},   {"edSU2rad", "0.05"},
+            {"edALzt", "1"},      {"edALat", "10"},      {"edALap", "-2"},     {"edSitelat", "48"},
+            {"edSitelong", "9"},  {"edSiteele", "500"}};
         QCOMPARE(rows.size(), IROMFieldCount);
-        for (const auto& [control, typed] : rows) QTest::newRow(control) << control << typed;
+        for (const auto& [control, typed] : rows)
+            QTest::newRow(control) << control << typed;
     }
     void untouchedFieldsKeepTheirBits() {
         QFETCH(QString, control);
@@ -216,7 +217,8 @@ private slots:
                 QVERIFY2(bitsAt(now, f.offset) == bitsAt(original, f.offset), f.control);
             else
                 QVERIFY(bitsAt(now, f.offset) != bitsAt(original, f.offset));
-        QCOMPARE(bytesOf(now).mid(offsetof(TIROM, gears), 8), bytesOf(original).mid(offsetof(TIROM, gears), 8));
+        QCOMPARE(bytesOf(now).mid(offsetof(TIROM, gears), 8),
+                 bytesOf(original).mid(offsetof(TIROM, gears), 8));
         QCOMPARE(now.tbits, original.tbits);
         QCOMPARE(wordSum(now), 0u);
     }
@@ -229,13 +231,18 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<uint32_t>("bits");
         const uint32_t lat = 0x3F531202; // 0.8244935 rad, shown as 47.24
-        QTest::newRow("latitude 47.24") << "edSitelat" << "47.24" << QStringList{} << lat;
-        QTest::newRow("latitude 47.240") << "edSitelat" << "47.240" << QStringList{} << lat;
-        QTest::newRow("latitude 47.25") << "edSitelat" << "47.25"
-                                        << QStringList{} << std::bit_cast<uint32_t>(float(47.25L * 0.01745329252L));
-        QTest::newRow("sun high 0.785") << "edSUhigh" << "0.785" << QStringList{} << 0x3F490FDBu;
-        QTest::newRow("Io 3.5 typed as shown") << "edSUI0" << "3.5" << QStringList{"Io is too large - fixed"}
-                                               << std::bit_cast<uint32_t>(3.0f);
+        QTest::newRow("latitude 47.24") << "edSitelat"
+                                        << "47.24" << QStringList{} << lat;
+        QTest::newRow("latitude 47.240") << "edSitelat"
+                                         << "47.240" << QStringList{} << lat;
+        QTest::newRow("latitude 47.25")
+            << "edSitelat"
+            << "47.25" << QStringList{} << std::bit_cast<uint32_t>(float(47.25L * 0.01745329252L));
+        QTest::newRow("sun high 0.785") << "edSUhigh"
+                                        << "0.785" << QStringList{} << 0x3F490FDBu;
+        QTest::newRow("Io 3.5 typed as shown")
+            << "edSUI0"
+            << "3.5" << QStringList{"Io is too large - fixed"} << std::bit_cast<uint32_t>(3.0f);
     }
     void typedAsShown() {
         QFETCH(QString, control);
@@ -285,10 +292,12 @@ private slots:
 
         // PutRAM of the stored copy: asked, cancelled, nothing sent.
         ed.click("Button2");
-        QCOMPARE(ed.dialogs.asked,
-                 QStringList{"PutRAM\nPutRAM replaces the tracker's RAM block with the editor's block, which has "
-                             "not come from this tracker's RAM since the program started.\n\nBlock: stored copy "
-                             "at 14:07\n\nTracker: unknown tracker on " + port});
+        QCOMPARE(
+            ed.dialogs.asked,
+            QStringList{"PutRAM\nPutRAM replaces the tracker's RAM block with the editor's block, which has "
+                        "not come from this tracker's RAM since the program started.\n\nBlock: stored copy "
+                        "at 14:07\n\nTracker: unknown tracker on " +
+                        port});
         QCOMPARE(ed.status(), Stamp + "PutRAM cancelled - nothing sent");
         QCOMPARE(ed.server.callsReceived, 0);
 
@@ -346,11 +355,14 @@ private slots:
         const QString port = ed.pty.devicePath();
         ed.click("flashWrite");
         ed.click("flashErase");
-        QCOMPARE(ed.dialogs.asked,
-                 (QStringList{"Flash Write\nWrite copies the tracker's RAM block into its flash, in place of the "
-                              "flash copy it holds now.\n\nTracker: unknown tracker on " + port,
-                              "Flash Erase\nErase clears the flash copy of the tracker's parameter block; the RAM "
-                              "block stays as it is.\n\nTracker: unknown tracker on " + port}));
+        QCOMPARE(
+            ed.dialogs.asked,
+            (QStringList{"Flash Write\nWrite copies the tracker's RAM block into its flash, in place of the "
+                         "flash copy it holds now.\n\nTracker: unknown tracker on " +
+                             port,
+                         "Flash Erase\nErase clears the flash copy of the tracker's parameter block; the RAM "
+                         "block stays as it is.\n\nTracker: unknown tracker on " +
+                             port}));
         QCOMPARE(ed.status(), Stamp + "flash erase cancelled - nothing sent");
         QCOMPARE(ed.server.callsReceived, 0);
         TIROM ram = defaultBlock();
@@ -376,7 +388,8 @@ private slots:
                 timer->deleteLater();
                 timer->stop();
                 buttons.clear();
-                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    buttons << b->text();
                 cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
                 if (pressAction)
                     box->buttons().first()->click();
@@ -406,21 +419,36 @@ private slots:
             int column;
         };
         const Row rows[] = {
-            {"edSerno", "", "KORVA serial #:", 0},       {"edSitelat", "Site", "site lat [°]", 1},
-            {"edSitelong", "Site", "site lo [°]", 1},    {"edSiteele", "Site", "site el [m]", 1},
-            {"edALzt", "Alignment", "zt", 1},            {"edALat", "Alignment", "at", 1},
-            {"edALap", "Alignment", "ap", 1},            {"edPAoffset", "Axis", "Offset [°]", 1},
-            {"edSAoffset", "Axis", "Offset [°]", 2},     {"edPAlow", "Axis", "Range low [°]", 1},
-            {"edSAlow", "Axis", "Range low [°]", 2},     {"edPAhigh", "Axis", "Range high [°]", 1},
-            {"edSAhigh", "Axis", "Range high [°]", 2},   {"edPAtcm", "Axis", "Target-Ctrl *", 1},
-            {"edSAtcm", "Axis", "Target-Ctrl *", 2},     {"edPAtcd", "Axis", "Target-Ctrl /", 1},
-            {"edSAtcd", "Axis", "Target-Ctrl /", 2},     {"edPAscm", "Axis", "Speed-Ctrl *", 1},
-            {"edSAscm", "Axis", "Speed-Ctrl *", 2},      {"edPAscd", "Axis", "Speed-Ctrl /", 1},
-            {"edSAscd", "Axis", "Speed-Ctrl /", 2},      {"edSUsof0", "sun-sensor", "Offset PA [°]", 1},
-            {"edSUsof1", "sun-sensor", "Offset SA [°]", 1}, {"edSUI0", "sun-sensor", "Io", 1},
-            {"edSUsigma", "sun-sensor", "sigma", 1},     {"edSUlowelev", "sun-sensor", "low", 1},
-            {"edSUlow", "sun-sensor", "sunrange low", 1}, {"edSUhigh", "sun-sensor", "sunrange high", 1},
-            {"edSUfrac", "sun-sensor", "sunfrac %", 1},  {"edSU2rad", "sun-sensor", "sun2rad", 1},
+            {"edSerno", "", "KORVA serial #:", 0},
+            {"edSitelat", "Site", "site lat [°]", 1},
+            {"edSitelong", "Site", "site lo [°]", 1},
+            {"edSiteele", "Site", "site el [m]", 1},
+            {"edALzt", "Alignment", "zt", 1},
+            {"edALat", "Alignment", "at", 1},
+            {"edALap", "Alignment", "ap", 1},
+            {"edPAoffset", "Axis", "Offset [°]", 1},
+            {"edSAoffset", "Axis", "Offset [°]", 2},
+            {"edPAlow", "Axis", "Range low [°]", 1},
+            {"edSAlow", "Axis", "Range low [°]", 2},
+            {"edPAhigh", "Axis", "Range high [°]", 1},
+            {"edSAhigh", "Axis", "Range high [°]", 2},
+            {"edPAtcm", "Axis", "Target-Ctrl *", 1},
+            {"edSAtcm", "Axis", "Target-Ctrl *", 2},
+            {"edPAtcd", "Axis", "Target-Ctrl /", 1},
+            {"edSAtcd", "Axis", "Target-Ctrl /", 2},
+            {"edPAscm", "Axis", "Speed-Ctrl *", 1},
+            {"edSAscm", "Axis", "Speed-Ctrl *", 2},
+            {"edPAscd", "Axis", "Speed-Ctrl /", 1},
+            {"edSAscd", "Axis", "Speed-Ctrl /", 2},
+            {"edSUsof0", "sun-sensor", "Offset PA [°]", 1},
+            {"edSUsof1", "sun-sensor", "Offset SA [°]", 1},
+            {"edSUI0", "sun-sensor", "Io", 1},
+            {"edSUsigma", "sun-sensor", "sigma", 1},
+            {"edSUlowelev", "sun-sensor", "low", 1},
+            {"edSUlow", "sun-sensor", "sunrange low", 1},
+            {"edSUhigh", "sun-sensor", "sunrange high", 1},
+            {"edSUfrac", "sun-sensor", "sunfrac %", 1},
+            {"edSU2rad", "sun-sensor", "sun2rad", 1},
         };
         for (const Row& r : rows)
             QTest::newRow(r.control) << r.control << r.group << QString::fromUtf8(r.caption) << r.column;

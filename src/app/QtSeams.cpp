@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -73,7 +73,8 @@ QString QtDialogs::askNewFileName(const QString& proposal, const QString& filter
 bool QtDialogs::askConfirm(const QString& title, const QString& text, const QString& action) {
     // The question belongs to the window whose button asked it.
     QWidget* owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, owner ? owner : m_parent.data());
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton,
+                    owner ? owner : m_parent.data());
     QPushButton* go = box.addButton(action, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);

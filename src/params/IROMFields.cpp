@@ -63,11 +63,16 @@ const std::array<IROMField, IROMFieldCount> IROMFields = {{
 
 const char* GroupTitle(FieldGroup group) {
     switch (group) {
-    case G::Top: return "";
-    case G::Site: return "Site";
-    case G::Alignment: return "Alignment";
-    case G::Axis: return "Axis";
-    case G::SunSensor: return "sun-sensor";
+    case G::Top:
+        return "";
+    case G::Site:
+        return "Site";
+    case G::Alignment:
+        return "Alignment";
+    case G::Axis:
+        return "Axis";
+    case G::SunSensor:
+        return "sun-sensor";
     }
     return "";
 }

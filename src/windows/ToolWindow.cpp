@@ -28,7 +28,7 @@ QString ToolWindow::TrackerName() const {
     const QString port = ctx.Remote.PortName();
     const TRemote::Identity& id = ctx.Remote.LastIdentity();
     const QString who = !id.text.trimmed().isEmpty() && id.port == port ? id.text.trimmed()
-                                                                         : QStringLiteral("unknown tracker");
+                                                                        : QStringLiteral("unknown tracker");
     return who + QStringLiteral(" on ") + port;
 }
 

@@ -113,10 +113,11 @@ void TFCompare::FileClick() {
 void TFCompare::FlashClick() {
     if (!ctx.dialogs.askConfirm(
             QStringLiteral("Read flash"),
-            QStringLiteral("The tracker has no call that reads its flash copy directly. Reading it takes four "
-                           "exchanges: the RAM block is read and kept, the flash copy is loaded into RAM (as "
-                           "\"Read\" in \"EEProm in Flash\" does) and read there, and the kept RAM block is "
-                           "sent back. Until then the tracker works with its flash copy.\n\nTracker: ") +
+            QStringLiteral(
+                "The tracker has no call that reads its flash copy directly. Reading it takes four "
+                "exchanges: the RAM block is read and kept, the flash copy is loaded into RAM (as "
+                "\"Read\" in \"EEProm in Flash\" does) and read there, and the kept RAM block is "
+                "sent back. Until then the tracker works with its flash copy.\n\nTracker: ") +
                 TrackerName(),
             QStringLiteral("Read flash"))) {
         edStatus->setText(Stamped(QStringLiteral("flash not read - cancelled")));
@@ -165,12 +166,9 @@ void TFCompare::FlashClick() {
 
 void TFCompare::Fill() {
     const TIROM editor = ctx.eeprom();
-    const QList<const TIROM*> blocks{&editor,
-                                     m_ram ? &*m_ram : nullptr,
-                                     m_flash ? &*m_flash : nullptr,
-                                     &ctx.Params.EEData(),
-                                     &ctx.Params.dIROM,
-                                     m_file ? &*m_file : nullptr};
+    const QList<const TIROM*> blocks{
+        &editor,           m_ram ? &*m_ram : nullptr,  m_flash ? &*m_flash : nullptr, &ctx.Params.EEData(),
+        &ctx.Params.dIROM, m_file ? &*m_file : nullptr};
     const QList<CompareRow> rows = CompareBlocks(blocks, ctx.Params.pGears);
     tbCompare->setHorizontalHeaderLabels(
         {QStringLiteral("Editor"),
@@ -213,7 +211,8 @@ void TFCompare::FitColumns() {
     int width = tbCompare->verticalHeader()->sizeHint().width() + 2 * tbCompare->frameWidth() +
                 tbCompare->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < ColumnCount; ++c)
-        width += std::max(static_cast<QAbstractItemView*>(tbCompare)->sizeHintForColumn(c), head->sectionSizeHint(c));
+        width += std::max(static_cast<QAbstractItemView*>(tbCompare)->sizeHintForColumn(c),
+                          head->sectionSizeHint(c));
     tbCompare->setMinimumWidth(width);
 }
 

@@ -52,9 +52,11 @@ bool mark(QWidget* w, bool changed, const QString& was) {
         w->setProperty(TFIROM::ChangedProperty, changed);
         QPalette p;
         if (changed)
-            for (QPalette::ColorRole r : {QPalette::Base, QPalette::Button}) p.setColor(r, MarkBackground);
+            for (QPalette::ColorRole r : {QPalette::Base, QPalette::Button})
+                p.setColor(r, MarkBackground);
         if (changed)
-            for (QPalette::ColorRole r : {QPalette::Text, QPalette::ButtonText}) p.setColor(r, MarkText);
+            for (QPalette::ColorRole r : {QPalette::Text, QPalette::ButtonText})
+                p.setColor(r, MarkText);
         w->setPalette(p);
         if (qobject_cast<QCheckBox*>(w)) {
             // Its box alone is small: the caption says it too.
@@ -260,7 +262,8 @@ void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, 5>& groups) 
             grid->addWidget(label(caption, g), first + row, 0);
         }
         int column = 1;
-        while (grid->itemAtPosition(first + row, column)) ++column;
+        while (grid->itemAtPosition(first + row, column))
+            ++column;
         grid->addWidget(fields[i], first + row, column);
     }
 }
@@ -386,13 +389,15 @@ void TFIROM::UpdateMarkers() {
     for (int a = 0; a < 2; ++a) {
         const int was = GearIndex(ctx.Params.pGears, m_base.gears[a]);
         const bool chosen = filled && gears[a]->currentIndex() != m_filled.gear[a];
-        const bool differs = std::bit_cast<uint32_t>(eeprom.gears[a]) != std::bit_cast<uint32_t>(m_base.gears[a]);
+        const bool differs =
+            std::bit_cast<uint32_t>(eeprom.gears[a]) != std::bit_cast<uint32_t>(m_base.gears[a]);
         changed += mark(gears[a], chosen || differs, gearPA->itemText(was));
     }
     bool bits = false;
     for (int n = 0; n < 32; ++n) {
         const bool was = (m_base.tbits >> n) & 1u;
-        const bool differs = (filled && boxes[n]->isChecked() != was) || bool((eeprom.tbits >> n) & 1u) != was;
+        const bool differs =
+            (filled && boxes[n]->isChecked() != was) || bool((eeprom.tbits >> n) & 1u) != was;
         bits = mark(boxes[n], differs, was ? QStringLiteral("it set") : QStringLiteral("it clear")) || bits;
     }
     changed += bits;
