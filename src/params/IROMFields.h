@@ -29,6 +29,7 @@ enum class FieldConversion : uint8_t {
 
 // Where the editor shows a field: the top line or one of its group boxes.
 enum class FieldGroup : uint8_t { Top, Site, Alignment, Axis, SunSensor };
+constexpr int FieldGroupCount = 5;
 // The group box's title ("sun-sensor"); empty for the top line.
 const char* GroupTitle(FieldGroup group);
 

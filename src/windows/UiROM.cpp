@@ -122,7 +122,7 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
     top->addWidget(edVers);
     top->addSpacing(24);
 
-    std::array<QGroupBox*, 5> groups{};
+    std::array<QGroupBox*, FieldGroupCount> groups{};
     for (FieldGroup g : {FieldGroup::Site, FieldGroup::Alignment, FieldGroup::Axis, FieldGroup::SunSensor}) {
         groups[int(g)] = group(QString::fromLatin1(GroupTitle(g)), this);
         new QGridLayout(groups[int(g)]);
@@ -239,10 +239,10 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
         connect(b, &QCheckBox::toggled, this, &TFIROM::UpdateMarkers);
 }
 
-void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, 5>& groups) {
+void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups) {
     // In a group, each new caption opens a row; a field whose caption has a row already
     // goes beside the fields there (PA, then SA).
-    std::array<QStringList, 5> captions;
+    std::array<QStringList, FieldGroupCount> captions;
     for (int i = 0; i < IROMFieldCount; ++i) {
         const IROMField& f = IROMFields[i];
         const QString caption = QString::fromUtf8(f.caption);

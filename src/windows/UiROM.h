@@ -65,7 +65,7 @@ protected:
 private:
     void CreaRB32(QGroupBox* tbits);
     // The edit fields where the field table puts them: the top line or their group boxes.
-    void PlaceFields(QLayout* top, const std::array<QGroupBox*, 5>& groups);
+    void PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups);
     void UpdateView();
     void ChkSettings();
     void StatusMsg(const QString& s);
