@@ -9,7 +9,7 @@ const char* const Usage =
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "Commands:\n"
-    "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write|erase\n"
+    "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write | flash erase --yes\n"
     "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
     "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
     "  find-zero CODE | chk-axis | get-log N | run-motors FLAG PA SA | get-adc raw|volts|physical\n"

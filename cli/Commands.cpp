@@ -84,8 +84,15 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         return [block](TRemote& r, QJsonObject&) { return r.SetROMP(*block); };
     }
     if (name == "flash") {
-        expectCount(a, 1);
+        if (a.size() == 2 && a[1] != "--yes")
+            throw UsageError("unknown flash argument " + a[1].toStdString());
+        if (a.size() != 2) expectCount(a, 1);
         const uint32_t op = choice(a[0], {"read", "write", "erase"});
+        // An erase cannot be undone: it is done only when the command line says so.
+        if (op == 2 && a.size() != 2)
+            throw UsageError(
+                "flash erase clears the tracker's flash copy of its parameter block and cannot be "
+                "undone; add --yes to erase it");
         return [op](TRemote& r, QJsonObject& o) {
             uint32_t error = 0;
             const EStatus st = r.ROMPrw(op, error);

@@ -3,6 +3,8 @@
 // tracker over a pseudo-terminal, with real files in a temporary directory.
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
+#include "WindowFixture.h"
+#include "WireBytes.h"
 #include "app/HandlerGuard.h"
 #include "params/BlockCompare.h"
 #include "params/IROMFields.h"
@@ -30,31 +32,26 @@ const CompareRow& row(const QList<CompareRow>& rows, const QString& key) {
 
 const QString Stamp = QStringLiteral("14.03.05 14:07:09 ");
 
-// The editor as the program makes it, over a core on a pseudo-terminal; its
-// dialogs are the core's scripted ones.
-struct Editor {
-    CoreOnPty& core;
-    HandlerGuard guard{core.dialogs, [this] { return core.remote.Busy(); }};
-    ToolContext ctx{
-        core.params, core.util, core.remote, core.dialogs, core.clock, guard, [this]() -> const TIROM& {
-            return win.eeprom;
-        }};
-    TFIROM win{ctx};
-
-    explicit Editor(CoreOnPty& c) : core(c) {
-        core.remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        win.FormCreate();
-        win.show();
-    }
-    QLineEdit* edit(const QString& name) const { return win.findChild<QLineEdit*>(name); }
+// The editor as the program makes it, with the shared window fixture over a core on a
+// pseudo-terminal (the virtual tracker, or a scripted peer); its dialogs are the core's
+// scripted ones.
+template <typename Core = TrackerFixture> struct EditorOn : WindowOn<Core, TFIROM, EditorBlock::Window> {
+    EditorOn() { this->w->show(); }
+    TFIROM& win() { return *this->w; }
     // Clicks a button and returns once its command (which may wait its turn in the guard) has run.
     void click(const char* name) {
-        win.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+        this->w->template findChild<QPushButton*>(QString::fromLatin1(name))->click();
         settle();
     }
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(guard.idle(), 5000); }
-    QString status() const { return edit("edStatus")->text(); }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(this->guard.idle(), 5000); }
+    QString status() { return this->edit("edStatus")->text(); }
+    // The compare window, opened from the editor.
+    TFCompare* compare() {
+        click("CompareButton");
+        return this->w->compareWindow();
+    }
 };
+using Editor = EditorOn<>;
 
 // The texts of one column of the compare window, by row key.
 QString cell(TFCompare* w, const QString& key, int column) {
@@ -141,17 +138,15 @@ private slots:
 
     // Export writes the checked view; import shows the file and sends nothing.
     void exportThenImport() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
-        const QString path = f.dir.filePath("site-7.json");
+        Editor ed;
+        const QString path = ed.dir.filePath("site-7.json");
         ed.edit("edSUI0")->setText("2.5");
-        f.dialogs.saveAnswers << path;
+        ed.dialogs.saveAnswers << path;
         ed.click("ExportButton");
-        QCOMPARE(f.dialogs.saveProposals, QStringList{"korva-0.json"});
+        QCOMPARE(ed.dialogs.saveProposals, QStringList{"korva-0.json"});
         QCOMPARE(ed.status(), Stamp + "exported to " + path);
-        QCOMPARE(ed.win.eeprom.Io, 2.5f);
-        const QByteArray exported = bytesOf(ed.win.eeprom);
+        QCOMPARE(ed.win().eeprom.Io, 2.5f);
+        const QByteArray exported = bytesOf(ed.win().eeprom);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
@@ -160,16 +155,16 @@ private slots:
         QVERIFY(text.contains("\n  \"saved\": \"2014-03-05 14:07:09\",\n"));
 
         ed.click("DefaultsButton");
-        const QByteArray ram = bytesOf(f.model.rom());
-        const int calls = f.server.callsReceived;
-        f.dialogs.openAnswers << path;
+        const QByteArray ram = bytesOf(ed.model.rom());
+        const int calls = ed.server.callsReceived;
+        ed.dialogs.openAnswers << path;
         ed.click("ImportButton");
         QCOMPARE(ed.status(), Stamp + "imported from " + path);
-        QCOMPARE(bytesOf(ed.win.eeprom), exported);
+        QCOMPARE(bytesOf(ed.win().eeprom), exported);
         QCOMPARE(ed.edit("edSUI0")->text(), QStringLiteral("     2.5"));
-        QCOMPARE(bytesOf(f.model.rom()), ram);
-        QCOMPARE(f.server.callsReceived, calls);
-        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(bytesOf(ed.model.rom()), ram);
+        QCOMPARE(ed.server.callsReceived, calls);
+        QVERIFY(ed.dialogs.shown.isEmpty());
 
         // Cancelled dialogs change nothing.
         ed.click("ImportButton");
@@ -179,48 +174,48 @@ private slots:
 
     // A view that fails its check is not exported; a refused file changes nothing.
     void faultsChangeNothing() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
+        Editor ed;
         ed.edit("edSUI0")->setText("abc");
         ed.click("ExportButton");
-        QCOMPARE(f.dialogs.shown, QStringList{"Bad string in Io"});
+        QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
         QCOMPARE(ed.status(), Stamp + "errors found - not exported");
-        QVERIFY(f.dialogs.saveProposals.isEmpty());
+        QVERIFY(ed.dialogs.saveProposals.isEmpty());
 
-        f.dialogs.shown.clear();
+        ed.dialogs.shown.clear();
         ed.click("DefaultsButton");
-        const QByteArray block = bytesOf(ed.win.eeprom);
-        const QString path = f.dir.filePath("bad.json");
+        const QByteArray block = bytesOf(ed.win().eeprom);
+        const QString path = ed.dir.filePath("bad.json");
         TIROM high = defaultBlock();
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(
-            ParamFileText(high, BlockSource::Editor, f.clock.now()).replace("\"Io\": 0.6", "\"Io\": 7"));
+            ParamFileText(high, BlockSource::Editor, ed.clock.now()).replace("\"Io\": 0.6", "\"Io\": 7"));
         file.close();
-        f.dialogs.openAnswers << path;
+        ed.dialogs.openAnswers << path;
         ed.click("ImportButton");
-        QCOMPARE(f.dialogs.shown, QStringList{path + ": key \"Io\": 7.0 is outside 0.4 .. 3.0"});
+        QCOMPARE(ed.dialogs.shown, QStringList{path + ": key \"Io\": 7.0 is outside 0.4 .. 3.0"});
         QCOMPARE(ed.status(), Stamp + "import failed - nothing changed");
-        QCOMPARE(bytesOf(ed.win.eeprom), block);
+        QCOMPARE(bytesOf(ed.win().eeprom), block);
         QCOMPARE(ed.edit("edSUI0")->text(), QStringLiteral("     0.6"));
     }
 
     // The window is made when first opened; it reads the tracker's RAM each time, marks
     // the cells that differ from the editor and can show only the differing rows.
     void compareWindow() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
-        QVERIFY(!ed.win.compareWindow());
-        // The editor's block as its check leaves it (the view's decimals), also in RAM
-        // but for Io; the store and the defaults keep the unrounded sun range and site.
+        Editor ed;
+        QVERIFY(!ed.win().compareWindow());
+        // The editor's block as its check leaves it (the values of the stored copy, to the
+        // bit), also in RAM but for Io; the stored copy differs in sunfrac.
+        ed.dialogs.confirmAnswers << true; // the stored copy did not come from the tracker
         ed.click("Button2");
-        TIROM ram = ed.win.eeprom;
+        TIROM stored = defaultBlock();
+        stored.sunfrac = 0.5f;
+        ed.params.SetEEData(stored);
+        TIROM ram = ed.win().eeprom;
         ram.Io = 1.5f;
-        f.model.setRom(ram);
+        ed.model.setRom(ram);
         ed.click("CompareButton");
-        TFCompare* w = ed.win.compareWindow();
+        TFCompare* w = ed.win().compareWindow();
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->edStatus->text(), Stamp + "GetROMP ok ");
@@ -229,38 +224,127 @@ private slots:
         QCOMPARE(cell(w, "Io", TFCompare::colRam), QStringLiteral("1.5"));
         QVERIFY(marked(w, "Io", TFCompare::colRam));
         QVERIFY(!marked(w, "Io", TFCompare::colStore));
-        QVERIFY(marked(w, "site[0]", TFCompare::colStore));
-        QVERIFY(!marked(w, "site[0]", TFCompare::colRam));
+        QVERIFY(marked(w, "sunfrac", TFCompare::colStore));
+        QVERIFY(!marked(w, "sunfrac", TFCompare::colRam));
+        QVERIFY(!marked(w, "sunrange[1]", TFCompare::colDefaults));
+        QVERIFY(!marked(w, "site[0]", TFCompare::colDefaults));
         QCOMPARE(cell(w, "range[1][1]", TFCompare::colDefaults), QStringLiteral("90"));
         QCOMPARE(cell(w, "Io", TFCompare::colFile), QString());
         QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFile)->text(),
                  QStringLiteral("File\n(none)"));
 
         w->cbOnlyDiff->setChecked(true);
-        QCOMPARE(shownRows(w).join(" "), QStringLiteral("Io sunrange[1] site[0] site[1]"));
+        QCOMPARE(shownRows(w).join(" "), QStringLiteral("Io sunfrac"));
 
-        // A file as the fifth column.
-        TIROM other = ed.win.eeprom;
+        // A file as the last column.
+        TIROM other = ed.win().eeprom;
         other.site[2] = 512;
-        const QString path = f.dir.filePath("other.json");
-        QCOMPARE(WriteParamFile(path, other, gears(), BlockSource::Editor, f.clock.now()), QString());
-        f.dialogs.openAnswers << path;
+        const QString path = ed.dir.filePath("other.json");
+        QCOMPARE(WriteParamFile(path, other, gears(), BlockSource::Editor, ed.clock.now()), QString());
+        ed.dialogs.openAnswers << path;
         w->btFile->click();
         ed.settle();
         QCOMPARE(cell(w, "site[2]", TFCompare::colFile), QStringLiteral("512.00"));
-        QCOMPARE(shownRows(w).join(" "), QStringLiteral("Io sunrange[1] site[0] site[1] site[2]"));
+        QCOMPARE(shownRows(w).join(" "), QStringLiteral("Io sunfrac site[2]"));
         QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFile)->text(),
                  QStringLiteral("File\nother.json"));
 
         // Opened again: the same window, the RAM read afresh; a failed read shows its status.
-        f.server.faults.dropShare = 1;
+        ed.server.faults.dropShare = 1;
         ed.click("CompareButton");
-        QCOMPARE(ed.win.compareWindow(), w);
+        QCOMPARE(ed.win().compareWindow(), w);
         QCOMPARE(w->edStatus->text(), Stamp + "GetROMP failed status:rtimeout");
         QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colRam)->text(),
                  QStringLiteral("Tracker RAM\n(rtimeout)"));
         QCOMPARE(cell(w, "Io", TFCompare::colRam), QString());
-        QCOMPARE(shownRows(w).join(" "), QStringLiteral("sunrange[1] site[0] site[1] site[2]"));
+        QCOMPARE(shownRows(w).join(" "), QStringLiteral("sunfrac site[2]"));
+    }
+
+    // The flash column: read on request only, through the tracker's RAM, which gets its
+    // block back; the operator is asked first.
+    void flashColumn() {
+        Editor ed;
+        TIROM flash = defaultBlock();
+        flash.Io = 2.0f;
+        ed.model.setRom(flash);
+        ed.model.romRw(1);
+        TIROM ram = defaultBlock();
+        ram.Io = 1.5f;
+        ram.ChkSum = 4711; // given back as it was read
+        ed.model.setRom(ram);
+        TFCompare* w = ed.compare();
+        QCOMPARE(w->tbCompare->columnCount(), 6);
+        QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFlash)->text(),
+                 QStringLiteral("Tracker flash\n(not read)"));
+        QCOMPARE(cell(w, "Io", TFCompare::colFlash), QString());
+        const int calls = ed.server.callsReceived;
+
+        w->btFlash->click();
+        ed.settle();
+        QCOMPARE(ed.dialogs.asked.size(), 1);
+        QVERIFY(
+            ed.dialogs.asked[0].startsWith("Read flash\nThe tracker has no call that reads its flash copy"));
+        QVERIFY(ed.dialogs.asked[0].endsWith("\n\nTracker: unknown tracker on " + ed.pty.devicePath()));
+        QCOMPARE(w->edStatus->text(), Stamp + "flash not read - cancelled");
+        QCOMPARE(ed.server.callsReceived, calls);
+
+        ed.dialogs.confirmAnswers << true;
+        w->btFlash->click();
+        ed.settle();
+        QCOMPARE(w->edStatus->text(), Stamp + "flash read - RAM block put back");
+        QCOMPARE(ed.server.callsReceived, calls + 4);
+        QCOMPARE(bytesOf(ed.model.rom()), bytesOf(ram));
+        QCOMPARE(w->tbCompare->horizontalHeaderItem(TFCompare::colFlash)->text(),
+                 QStringLiteral("Tracker flash"));
+        QCOMPARE(cell(w, "Io", TFCompare::colFlash), QStringLiteral("2.0"));
+        QCOMPARE(cell(w, "Io", TFCompare::colRam), QStringLiteral("1.5"));
+        QVERIFY(marked(w, "Io", TFCompare::colFlash));
+        QVERIFY(ed.dialogs.shown.isEmpty());
+
+        // Opened again: the flash column waits for the next request.
+        ed.click("CompareButton");
+        QCOMPARE(cell(w, "Io", TFCompare::colFlash), QString());
+    }
+
+    // A tracker that stops answering after loading its flash copy: the operator is told
+    // that its RAM block could not be given back.
+    void flashReadWithoutPutBack() {
+        EditorOn<LinkFixture> ed;
+        TIROM ram = defaultBlock(), flash = defaultBlock();
+        ram.Io = 1.5f;
+        flash.Io = 2.0f;
+        const QByteArray answers[] = {bytesOf(ram) + le32(0), le32(0), bytesOf(flash) + le32(0)};
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int n) {
+            if (n < 3) ed.peer.send(ScriptedPeer::replyFrame(answers[n]));
+        };
+        ed.dialogs.confirmAnswers << true;
+        TFCompare* w = ed.compare(); // its own RAM read takes the first answer ...
+        ed.peer.frames.clear();      // ... and the flash read's four exchanges start the script again
+        w->btFlash->click();
+        ed.settle();
+        QCOMPARE(w->edStatus->text(), Stamp + "flash read - RAM block not put back: status:rtimeout");
+        QCOMPARE(ed.dialogs.shown,
+                 QStringList{"The tracker's RAM block could not be sent back after its flash copy was loaded "
+                             "(status: rtimeout): the tracker may now work with its flash copy. The block it "
+                             "had is in the column \"Tracker RAM\"."});
+        // The last call (and its retry) carried the RAM block as it was read.
+        QCOMPARE(ed.peer.frames.last().payload.mid(32), bytesOf(ram));
+        QCOMPARE(cell(w, "Io", TFCompare::colFlash), QStringLiteral("2.0"));
+    }
+
+    // The columns share the window's width, and none is narrower than its cells.
+    void tableStretches() {
+        Editor ed;
+        TFCompare* w = ed.compare();
+        QHeaderView* head = w->tbCompare->horizontalHeader();
+        for (int width : {900, 1400}) {
+            w->resize(width, 640);
+            QTRY_COMPARE(head->length(), w->tbCompare->viewport()->width());
+            for (int c = 0; c < TFCompare::ColumnCount; ++c) {
+                QVERIFY(head->sectionSize(c) >= head->sectionSizeHint(c));
+                QVERIFY(qAbs(head->sectionSize(c) - head->sectionSize(0)) <= 1);
+            }
+        }
     }
 };
 

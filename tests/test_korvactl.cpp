@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(ok({"put-rom", dir.filePath("block.bin")}).exitCode, 0);
         QCOMPARE(ok({"flash", "write"}).json["error"].toInt(), 0);
         QCOMPARE(ok({"flash", "read"}).json["error"].toInt(), 0);
-        QCOMPARE(ok({"flash", "erase"}).json["error"].toInt(), 0);
+        QCOMPARE(ok({"flash", "erase", "--yes"}).json["error"].toInt(), 0);
 
         QCOMPARE(ok({"set-time", "24", "6", "21", "12", "0", "0", "6"}).exitCode, 0);
         r = ok({"get-time"});
@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("seconds negative") << QStringList{"monitor", "--seconds", "-1"};
         QTest::newRow("settings argument") << QStringList{"settings", "all"};
         QTest::newRow("port without name") << QStringList{"--port"};
+        QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
+        QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
     }
     void usageErrorsSendNothing() {
         QFETCH(QStringList, args);
@@ -143,6 +145,15 @@ private slots:
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(p.readAllStandardError().contains("Usage:"));
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // An erase is done only when asked for twice: without --yes it says why and sends nothing.
+    void flashEraseNeedsYes() {
+        const Run r = korvactl({"flash", "erase"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.startsWith("korvactl: flash erase clears the tracker's flash copy of its parameter block "
+                                 "and cannot be undone; add --yes to erase it\n"));
+        QCOMPARE(r.out, QByteArray());
     }
 
     void portCannotBeOpened() {

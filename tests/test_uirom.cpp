@@ -4,21 +4,29 @@
 // pseudo-terminal. Controls are found by name; messages are collected.
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
+#include "WindowFixture.h"
 #include "WireBytes.h"
 #include "app/HandlerGuard.h"
+#include "app/QtSeams.h"
 #include "params/IROMFields.h"
-#include "windows/UiROM.h"
 #include "settings/RegistryFormat.h"
+#include "windows/UiROM.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -35,13 +43,10 @@ uint32_t wordSum(const TIROM& b) {
     return sum;
 }
 
-// The default block as the check reads it back from the view: the sun range shown with
-// three decimals, the site converted from the degrees shown, the editor's checksum.
+// The default block as a check leaves it when no text was changed: every value as it
+// was (not as the view rounds it), the editor's checksum.
 TIROM checkedDefaults() {
     TIROM b = defaultBlock();
-    b.sunrange[1] = 0.785f;
-    b.site[0] = std::bit_cast<float>(0x3F531203u);
-    b.site[1] = std::bit_cast<float>(0x3E1C0628u);
     ApplyChkSumRuleB(b);
     return b;
 }
@@ -73,67 +78,94 @@ double slotValue(const TIROM& b, const QString& slot) {
     return byName.value(slot)(b);
 }
 
-// Keeps every message. Like a real message box it can take the focus from a field and
-// run the event loop while it is up.
-class FocusTakingDialogs final : public IOperatorDialogs {
-public:
-    QStringList shown;
+// The editor, made with the shared window fixture over a core on a pseudo-terminal
+// (Core: CoreOnPty, LinkFixture or TrackerFixture) and shown as the program shows it.
+template <typename Core = CoreOnPty> struct EditorOn : WindowOn<Core, TFIROM, EditorBlock::Window> {
+    // Like a real message box, a shown message may take the focus from this field and
+    // run the event loop while it is up.
     QWidget* focusHolder = nullptr;
-    void showMessage(const QString& text) override {
-        shown << text;
-        if (!focusHolder) return;
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(focusHolder, &out);
-        QCoreApplication::processEvents();
-    }
-    QString askSaveFileName(const QString&) override { return {}; }
-};
 
-// The editor, created and shown as the program does, over a core on a pseudo-terminal.
-struct Editor {
-    CoreOnPty& core;
-    FocusTakingDialogs dialogs;
-    TUtil util{dialogs, core.clock, [this] { return core.params.LogLevel(); }};
-    HandlerGuard guard{dialogs, [this] { return core.remote.Busy(); }};
-    ToolContext ctx{core.params,
-                    util,
-                    core.remote,
-                    dialogs,
-                    core.clock,
-                    guard,
-                    [this]() -> const TIROM& { return win.eeprom; }};
-    TFIROM win{ctx};
-
-    explicit Editor(CoreOnPty& c) : core(c) {
-        core.remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
-        win.FormCreate();
-        win.show();
+    EditorOn() {
+        this->dialogs.whileShown = [this] {
+            if (!focusHolder) return;
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(focusHolder, &out);
+            QCoreApplication::processEvents();
+        };
+        this->w->show();
     }
-    QLineEdit* edit(const QString& name) const { return win.findChild<QLineEdit*>(name); }
-    QString text(const QString& name) const { return edit(name)->text(); }
-    QCheckBox* box(int n) const { return win.findChild<QCheckBox*>(QString::asprintf("RB%2.2d", n)); }
-    QComboBox* combo(const char* name) const { return win.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    TFIROM& win() { return *this->w; }
+    QString text(const QString& name) { return this->edit(name)->text(); }
+    QCheckBox* box(int n) { return this->w->template findChild<QCheckBox*>(QString::asprintf("RB%2.2d", n)); }
+    QComboBox* combo(const char* name) {
+        return this->w->template findChild<QComboBox*>(QString::fromLatin1(name));
+    }
     // Types into a field and leaves it; returns once the check has run.
     void leave(const QString& name, const QString& typed) {
-        QLineEdit* e = edit(name);
+        QLineEdit* e = this->edit(name);
         e->setText(typed);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(e, &out);
         settle();
     }
     void settle() {
-        QCoreApplication::sendPostedEvents(&win, QEvent::MetaCall);
-        QTRY_VERIFY_WITH_TIMEOUT(guard.idle(), 5000);
+        QCoreApplication::sendPostedEvents(this->w.get(), QEvent::MetaCall);
+        QTRY_VERIFY_WITH_TIMEOUT(this->guard.idle(), 5000);
     }
-    void click(const char* name) { win.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QString status() const { return text("edStatus"); }
-    QStringList allTexts() const {
+    // Clicks a button and returns once its command (which may wait its turn) has run.
+    void click(const char* name) {
+        this->w->template findChild<QPushButton*>(QString::fromLatin1(name))->click();
+        settle();
+    }
+    QString status() { return text("edStatus"); }
+    QStringList allTexts() {
         QStringList t;
-        for (QLineEdit* e : win.findChildren<QLineEdit*>())
+        for (QLineEdit* e : this->w->template findChildren<QLineEdit*>())
             t << e->objectName() + '=' + e->text();
         return t;
     }
+    bool changed(QWidget* c) { return c->property(TFIROM::ChangedProperty).toBool(); }
+    bool changed(const QString& name) { return changed(this->edit(name)); }
 };
+using Editor = EditorOn<>;
+
+// A block as a tracker may hold it: values that the view rounds, and an Io beyond the
+// editor's limits. Only what the operator changes may change in it.
+TIROM unroundBlock() {
+    TIROM b = defaultBlock();
+    b.serno = 123.4567f;
+    b.aofs[0] = 37;
+    b.aofs[1] = -41;
+    b.range[0][0] = -5200; // shows as -200, which is -5211 counts
+    b.range[0][1] = 5190;
+    b.range[1][0] = -129;
+    b.range[1][1] = 2351;
+    b.gears[0] = gears()[g592];
+    b.gears[1] = gears()[g14];
+    b.tcm[0] = 251;
+    b.tcd[1] = -7;
+    b.sofs[0] = 0.0123457f;
+    b.sofs[1] = -0.00234567f;
+    b.Io = 3.5f;
+    b.sigma = 0.15432f;
+    b.lowelev = 0.2617994f;
+    b.sunrange[0] = 0.31234f;
+    b.sunrange[1] = 0.7853982f; // shows as 0.785
+    b.sunfrac = 0.7531f;
+    b.sun2rad = 0.04345678f;
+    b.alp[0] = 0.0012345f;
+    b.alp[1] = 0.1234567f;
+    b.alp[2] = -0.0234567f;
+    b.site[2] = 420.123f; // site[0] and site[1] stay 0.8244935 and 0.15236725
+    b.tbits = 0x80000001;
+    return b;
+}
+
+uint32_t bitsAt(const TIROM& b, std::size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&b) + offset, sizeof v);
+    return v;
+}
 
 const QString Stamp = QStringLiteral("14.03.05 14:07:09 ");
 
@@ -148,6 +180,304 @@ class TestUiROM : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    // The view rounds, the block does not: a check keeps the exact value of every field
+    // whose text the operator has not changed, and reads, checks and converts the others.
+    void untouchedFieldsKeepTheirBits_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        const QList<std::pair<const char*, const char*>> rows = {
+            {"edSerno", "12.5"},  {"edPAoffset", "1.5"}, {"edSAoffset", "-1"}, {"edPAlow", "-100"},
+            {"edPAhigh", "100"},  {"edSAlow", "-3"},     {"edSAhigh", "80"},   {"edPAtcm", "300"},
+            {"edSAtcm", "301"},   {"edPAtcd", "11"},     {"edSAtcd", "12"},    {"edPAscm", "900"},
+            {"edSAscm", "901"},   {"edPAscd", "9"},      {"edSAscd", "8"},     {"edSUsof0", "1.5"},
+            {"edSUsof1", "-1.5"}, {"edSUI0", "0.9"},     {"edSUsigma", "0.2"}, {"edSUlowelev", "10"},
+            {"edSUlow", "0.4"},   {"edSUhigh", "0.9"},   {"edSUfrac", "50"},   {"edSU2rad", "0.05"},
+            {"edALzt", "1"},      {"edALat", "10"},      {"edALap", "-2"},     {"edSitelat", "48"},
+            {"edSitelong", "9"},  {"edSiteele", "500"}};
+        QCOMPARE(rows.size(), IROMFieldCount);
+        for (const auto& [control, typed] : rows)
+            QTest::newRow(control) << control << typed;
+    }
+    void untouchedFieldsKeepTheirBits() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        Editor ed;
+        const TIROM original = unroundBlock();
+        ed.win().eeprom = original;
+        ed.win().hide();
+        ed.win().show();
+        const QString before = ed.text(control);
+        ed.leave(control, typed);
+        QVERIFY(ed.dialogs.shown.isEmpty()); // Io beyond its limits is not the operator's change
+        QVERIFY(ed.text(control) != before);
+        const TIROM& now = ed.win().eeprom;
+        for (const IROMField& f : IROMFields)
+            if (QLatin1String(f.control) != control)
+                QVERIFY2(bitsAt(now, f.offset) == bitsAt(original, f.offset), f.control);
+            else
+                QVERIFY(bitsAt(now, f.offset) != bitsAt(original, f.offset));
+        QCOMPARE(bytesOf(now).mid(offsetof(TIROM, gears), 8),
+                 bytesOf(original).mid(offsetof(TIROM, gears), 8));
+        QCOMPARE(now.tbits, original.tbits);
+        QCOMPARE(wordSum(now), 0u);
+    }
+
+    // A value typed again as the field shows it is no change; a value that the check had
+    // to correct is the corrected one, even where it shows alike.
+    void typedAsShown_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<uint32_t>("bits");
+        const uint32_t lat = 0x3F531202; // 0.8244935 rad, shown as 47.24
+        QTest::newRow("latitude 47.24") << "edSitelat"
+                                        << "47.24" << QStringList{} << lat;
+        QTest::newRow("latitude 47.240") << "edSitelat"
+                                         << "47.240" << QStringList{} << lat;
+        QTest::newRow("latitude 47.25")
+            << "edSitelat"
+            << "47.25" << QStringList{} << std::bit_cast<uint32_t>(float(47.25L * 0.01745329252L));
+        QTest::newRow("sun high 0.785") << "edSUhigh"
+                                        << "0.785" << QStringList{} << 0x3F490FDBu;
+        QTest::newRow("Io 3.5 typed as shown")
+            << "edSUI0"
+            << "3.5" << QStringList{"Io is too large - fixed"} << std::bit_cast<uint32_t>(3.0f);
+    }
+    void typedAsShown() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(uint32_t, bits);
+        Editor ed;
+        ed.win().eeprom = unroundBlock();
+        ed.win().hide();
+        ed.win().show();
+        ed.leave(control, typed);
+        QCOMPARE(ed.dialogs.shown, messages);
+        std::size_t offset = 0;
+        for (const IROMField& f : IROMFields)
+            if (QLatin1String(f.control) == control) offset = f.offset;
+        QCOMPARE(bitsAt(ed.win().eeprom, offset), bits);
+        QCOMPARE(ed.changed(control), bits != bitsAt(unroundBlock(), offset));
+    }
+
+    // The case as the operator met it: the tracker's block, only the latitude changed,
+    // PutRAM. The tracker receives its own bytes back in every other value.
+    void putRamChangesOnlyWhatWasChanged() {
+        EditorOn<TrackerFixture> ed;
+        const TIROM original = unroundBlock();
+        ed.model.setRom(original);
+        ed.click("Button1");
+        ed.edit("edSitelat")->setText("48");
+        ed.click("Button2");
+        QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
+        QVERIFY(ed.dialogs.asked.isEmpty()); // the block came from this tracker's RAM
+        TIROM expected = original;
+        expected.site[0] = float(48.0L * 0.01745329252L);
+        expected.Vers = 0x101;
+        ApplyChkSumRuleB(expected);
+        QCOMPARE(bytesOf(ed.model.rom()), bytesOf(expected));
+        QCOMPARE(ed.model.rom().sunrange[1], 0.7853982f);
+        QCOMPARE(ed.model.rom().site[1], 0.15236725f);
+    }
+
+    // The window says where its block came from and marks what changed since, until it is
+    // sent or saved; PutRAM of a block that did not come from this tracker's RAM asks first.
+    void sourceAndChangedFields() {
+        EditorOn<TrackerFixture> ed;
+        const QString port = ed.pty.devicePath();
+        QCOMPARE(ed.text("edSource"), "stored copy at 14:07");
+        QVERIFY(!ed.changed("edSitelat"));
+
+        // PutRAM of the stored copy: asked, cancelled, nothing sent.
+        ed.click("Button2");
+        QCOMPARE(
+            ed.dialogs.asked,
+            QStringList{"PutRAM\nPutRAM replaces the tracker's RAM block with the editor's block, which has "
+                        "not come from this tracker's RAM since the program started.\n\nBlock: stored copy "
+                        "at 14:07\n\nTracker: unknown tracker on " +
+                        port});
+        QCOMPARE(ed.status(), Stamp + "PutRAM cancelled - nothing sent");
+        QCOMPARE(ed.server.callsReceived, 0);
+
+        ed.clock.advance(5 * 60);
+        ed.click("Button1");
+        QCOMPARE(ed.text("edSource"), "tracker RAM at 14:12");
+        ed.edit("edSitelat")->setText("48"); // marked as it is typed
+        QVERIFY(ed.changed("edSitelat"));
+        QCOMPARE(ed.edit("edSitelat")->toolTip(), "changed: the source had 47.24");
+        ed.box(3)->setChecked(true);
+        ed.combo("gearSA")->setCurrentIndex(g14);
+        QVERIFY(ed.changed(ed.box(3)) && !ed.changed(ed.box(4)) && ed.changed(ed.combo("gearSA")));
+        QCOMPARE(ed.text("edSource"), "tracker RAM at 14:12 - 3 fields changed");
+        ed.leave("edSUI0", ed.text("edSUI0")); // checked: still changed since the source
+        QVERIFY(ed.changed("edSitelat") && !ed.changed("edSUI0"));
+        ed.click("Button2"); // from this tracker's RAM: not asked
+        QCOMPARE(ed.dialogs.asked.size(), 1);
+        QCOMPARE(ed.text("edSource"), "sent to tracker RAM at 14:12");
+        QVERIFY(!ed.changed("edSitelat") && !ed.changed(ed.box(3)) && !ed.changed(ed.combo("gearSA")));
+
+        // Saved: the marks go as well.
+        ed.leave("edSUI0", "2");
+        QVERIFY(ed.changed("edSUI0"));
+        ed.click("SaveButton");
+        QCOMPARE(ed.text("edSource"), "saved as stored copy at 14:12");
+        QVERIFY(!ed.changed("edSUI0"));
+
+        // Defaults never came from the tracker: asked again, now naming the tracker that
+        // the last WhoAmI on this port named.
+        ed.click("DefaultsButton");
+        QCOMPARE(ed.text("edSource"), "defaults at 14:12");
+        uint32_t v = 0;
+        QString who;
+        QCOMPARE(ed.remote.WhoAmI(v, who), ok);
+        ed.dialogs.confirmAnswers << true;
+        ed.click("Button2");
+        QCOMPARE(ed.dialogs.asked.size(), 2);
+        QVERIFY(ed.dialogs.asked.last().endsWith(
+            "Block: defaults at 14:12\n\nTracker: KORVA tracker controller (virtual) 1.0 on " + port));
+        QVERIFY(ed.status().endsWith("SetROMP ok "));
+        QCOMPARE(ed.model.rom().Io, 0.6f);
+
+        // The same device under another name is another port: a block from the first asks.
+        const QString other = ed.dir.filePath("other-port");
+        QVERIFY(QFile::link(port, other));
+        QVERIFY(ed.cif.ResetLink(other));
+        ed.click("Button2");
+        QCOMPARE(ed.dialogs.asked.size(), 3);
+        QVERIFY(ed.dialogs.asked.last().endsWith("Tracker: unknown tracker on " + other));
+    }
+
+    // Flash Write and Erase ask first, naming the tracker; Cancel sends nothing.
+    void flashWriteAndEraseAskFirst() {
+        EditorOn<TrackerFixture> ed;
+        const QString port = ed.pty.devicePath();
+        ed.click("flashWrite");
+        ed.click("flashErase");
+        QCOMPARE(
+            ed.dialogs.asked,
+            (QStringList{"Flash Write\nWrite copies the tracker's RAM block into its flash, in place of the "
+                         "flash copy it holds now.\n\nTracker: unknown tracker on " +
+                             port,
+                         "Flash Erase\nErase clears the flash copy of the tracker's parameter block; the RAM "
+                         "block stays as it is.\n\nTracker: unknown tracker on " +
+                             port}));
+        QCOMPARE(ed.status(), Stamp + "flash erase cancelled - nothing sent");
+        QCOMPARE(ed.server.callsReceived, 0);
+        TIROM ram = defaultBlock();
+        ram.Io = 2.0f;
+        ed.model.setRom(ram);
+        ed.dialogs.confirmAnswers << true;
+        ed.click("flashWrite");
+        QCOMPARE(ed.status(), Stamp + "ROMPrw(write) status: ok write done");
+        ed.model.setRom(defaultBlock());
+        QCOMPARE(ed.model.romStatus(), 1u); // the flash holds the written block
+    }
+
+    // The Qt question: Cancel is the default button, so Enter cancels.
+    void questionDefaultsToCancel() {
+        QtDialogs dialogs;
+        QStringList buttons;
+        bool cancelIsDefault = false;
+        auto answer = [&](bool pressAction) {
+            auto* timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, [&, timer, pressAction] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                timer->deleteLater();
+                timer->stop();
+                buttons.clear();
+                for (QAbstractButton* b : box->buttons())
+                    buttons << b->text();
+                cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+                if (pressAction)
+                    box->buttons().first()->click();
+                else
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            timer->start(10);
+        };
+        answer(false);
+        QVERIFY(!dialogs.askConfirm("Flash Erase", "Erase?", "Erase"));
+        QVERIFY(cancelIsDefault);
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(buttons.contains("Erase"));
+        answer(true);
+        QVERIFY(dialogs.askConfirm("Flash Erase", "Erase?", "Erase"));
+    }
+
+    // The window's layout comes from the field table: each field in its group box, in the
+    // row of its caption, PA left of SA.
+    void layoutFromFieldTable_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("group"); // empty: the top line
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("column"); // in "Axis": 1 PA, 2 SA
+        struct Row {
+            const char *control, *group, *caption;
+            int column;
+        };
+        const Row rows[] = {
+            {"edSerno", "", "KORVA serial #:", 0},
+            {"edSitelat", "Site", "site lat [°]", 1},
+            {"edSitelong", "Site", "site lo [°]", 1},
+            {"edSiteele", "Site", "site el [m]", 1},
+            {"edALzt", "Alignment", "zt", 1},
+            {"edALat", "Alignment", "at", 1},
+            {"edALap", "Alignment", "ap", 1},
+            {"edPAoffset", "Axis", "Offset [°]", 1},
+            {"edSAoffset", "Axis", "Offset [°]", 2},
+            {"edPAlow", "Axis", "Range low [°]", 1},
+            {"edSAlow", "Axis", "Range low [°]", 2},
+            {"edPAhigh", "Axis", "Range high [°]", 1},
+            {"edSAhigh", "Axis", "Range high [°]", 2},
+            {"edPAtcm", "Axis", "Target-Ctrl *", 1},
+            {"edSAtcm", "Axis", "Target-Ctrl *", 2},
+            {"edPAtcd", "Axis", "Target-Ctrl /", 1},
+            {"edSAtcd", "Axis", "Target-Ctrl /", 2},
+            {"edPAscm", "Axis", "Speed-Ctrl *", 1},
+            {"edSAscm", "Axis", "Speed-Ctrl *", 2},
+            {"edPAscd", "Axis", "Speed-Ctrl /", 1},
+            {"edSAscd", "Axis", "Speed-Ctrl /", 2},
+            {"edSUsof0", "sun-sensor", "Offset PA [°]", 1},
+            {"edSUsof1", "sun-sensor", "Offset SA [°]", 1},
+            {"edSUI0", "sun-sensor", "Io", 1},
+            {"edSUsigma", "sun-sensor", "sigma", 1},
+            {"edSUlowelev", "sun-sensor", "low", 1},
+            {"edSUlow", "sun-sensor", "sunrange low", 1},
+            {"edSUhigh", "sun-sensor", "sunrange high", 1},
+            {"edSUfrac", "sun-sensor", "sunfrac %", 1},
+            {"edSU2rad", "sun-sensor", "sun2rad", 1},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.control) << r.control << r.group << QString::fromUtf8(r.caption) << r.column;
+    }
+    void layoutFromFieldTable() {
+        QFETCH(QString, control);
+        QFETCH(QString, group);
+        QFETCH(QString, caption);
+        QFETCH(int, column);
+        Editor ed;
+        QLineEdit* field = ed.edit(control);
+        QVERIFY(field);
+        if (group.isEmpty()) {
+            // The top line: the caption just before the field.
+            auto* line = ed.win().layout()->itemAt(0)->layout();
+            const int at = line->indexOf(field);
+            QVERIFY(at > 0);
+            QCOMPARE(qobject_cast<QLabel*>(line->itemAt(at - 1)->widget())->text(), caption);
+            return;
+        }
+        auto* box = qobject_cast<QGroupBox*>(field->parentWidget());
+        QVERIFY(box);
+        QCOMPARE(box->title(), group);
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(field), &row, &col, &rs, &cs);
+        QCOMPARE(col, column);
+        QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget())->text(), caption);
+    }
 
     void conversions() {
         // Ties go to the even count. Radians come from the Single read, times the editor's
@@ -180,26 +510,24 @@ private slots:
     void gearChoice() {
         QFETCH(float, value);
         QFETCH(QString, shown);
-        CoreOnPty core;
-        Editor ed(core);
-        ed.win.eeprom.gears[0] = value;
-        ed.win.hide();
-        ed.win.show(); // each showing writes the view from the block
+        Editor ed;
+        ed.win().eeprom.gears[0] = value;
+        ed.win().hide();
+        ed.win().show(); // each showing writes the view from the block
         QCOMPARE(ed.combo("gearPA")->currentText(), shown);
         QCOMPARE(ed.combo("gearSA")->currentText(), "66:1");
         QVERIFY(!ed.combo("gearPA")->isEditable());
         // The next check stores the table value of the entry shown.
         ed.leave("edSUI0", ed.text("edSUI0"));
-        QCOMPARE(ed.win.eeprom.gears[0], gears()[ed.combo("gearPA")->currentIndex()]);
+        QCOMPARE(ed.win().eeprom.gears[0], gears()[ed.combo("gearPA")->currentIndex()]);
     }
 
     void chosenGearReachesBlock() {
-        CoreOnPty core;
-        Editor ed(core);
+        Editor ed;
         ed.combo("gearSA")->setCurrentIndex(g592);
-        QCOMPARE(std::bit_cast<uint32_t>(ed.win.eeprom.gears[1]), 0x38D32139u); // no check yet
+        QCOMPARE(std::bit_cast<uint32_t>(ed.win().eeprom.gears[1]), 0x38D32139u); // no check yet
         ed.leave("edSerno", ed.text("edSerno"));
-        QCOMPARE(std::bit_cast<uint32_t>(ed.win.eeprom.gears[1]), 0x373CE421u);
+        QCOMPARE(std::bit_cast<uint32_t>(ed.win().eeprom.gears[1]), 0x373CE421u);
     }
 
     void viewOfDefaults_data() {
@@ -210,14 +538,15 @@ private slots:
     void viewOfDefaults() {
         QFETCH(bool, comma);
         if (comma) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        CoreOnPty core;
-        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        Editor ed;
+        TRegistry store(ed.dir.filePath("KorvaCfg.reg"));
         store.OpenKey(QString::fromLatin1(ComKey), true);
         store.WriteString("BaudRate", "19200");
         store.CloseKey();
-        Editor ed(core);
+        ed.win().hide();
+        ed.win().show();
         QCOMPARE(ed.status(), Stamp + "parameters from registry");
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(core.params.EEData()));
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(ed.params.EEData()));
         const QList<std::pair<QString, QString>> shown = {
             {"edVers", "$0101"},        {"edSerno", "   0.000"},   {"edPAoffset", "   0.000"},
             {"edPAlow", "    -200"},    {"edPAhigh", "     200"},  {"edSAlow", "      -5"},
@@ -232,19 +561,19 @@ private slots:
         for (int n = 0; n < 32; ++n)
             QVERIFY(!ed.box(n)->isChecked());
 
-        // Read back unchanged: the same counts, and the same block but for what the view
-        // rounds and the editor's checksum.
+        // Read back unchanged: the same block, to the bit (not what the view rounds to),
+        // with the editor's checksum.
         ed.leave("edPAlow", ed.text("edPAlow"));
         QVERIFY(ed.dialogs.shown.isEmpty());
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(checkedDefaults()));
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(checkedDefaults()));
 
         // "Baud local" is read afresh; texts that never passed a check go at the next showing.
         store.OpenKey(QString::fromLatin1(ComKey), true);
         store.WriteString("BaudRate", "115200");
         store.CloseKey();
         ed.edit("edSUI0")->setText("abc");
-        ed.win.hide();
-        ed.win.show();
+        ed.win().hide();
+        ed.win().show();
         QCOMPARE(ed.text("edBaudLocal"), "115200");
         QCOMPARE(ed.text("edSUI0"), inLocale("     0.6", comma));
     }
@@ -303,7 +632,8 @@ private slots:
              "sofs1",
              float(-1.5L * 0.01745329252L)},
             {"lowangle 15", "edSUlowelev", "15", {}, "   15.00", "lowelev", bitsToFloat(0x3E860A92)},
-            {"latitude 47.24", "edSitelat", "47.24", {}, "   47.24", "site0", bitsToFloat(0x3F531203)},
+            // (47.24 typed over the 47.24 shown would keep the block's value: typedAsShown)
+            {"latitude 47.5", "edSitelat", "47.5", {}, "   47.50", "site0", float(47.5L * 0.01745329252L)},
             {"altitude -100.5",
              "edSiteele",
              "-100.5",
@@ -328,27 +658,25 @@ private slots:
         QFETCH(QString, slot);
         QFETCH(double, value);
         if (comma) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        CoreOnPty core;
-        Editor ed(core);
-        const TIROM before = ed.win.eeprom;
+        Editor ed;
+        const TIROM before = ed.win().eeprom;
         ed.leave(control, typed);
         QCOMPARE(ed.dialogs.shown, messages);
         QCOMPARE(ed.text(control), shown);
         if (slot.isEmpty()) {
-            QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(before));
+            QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(before));
             return;
         }
-        QCOMPARE(slotValue(ed.win.eeprom, slot), value);
-        QCOMPARE(ed.win.eeprom.Vers, 0x101u);
-        QCOMPARE(ed.win.eeprom.next, 0u);
-        QCOMPARE(ed.win.eeprom.serpa, 0u);
-        QCOMPARE(wordSum(ed.win.eeprom), 0u);
+        QCOMPARE(slotValue(ed.win().eeprom, slot), value);
+        QCOMPARE(ed.win().eeprom.Vers, 0x101u);
+        QCOMPARE(ed.win().eeprom.next, 0u);
+        QCOMPARE(ed.win().eeprom.serpa, 0u);
+        QCOMPARE(wordSum(ed.win().eeprom), 0u);
     }
 
     void severalFaultsInTableOrder() {
-        CoreOnPty core;
-        Editor ed(core);
-        const TIROM before = ed.win.eeprom;
+        Editor ed;
+        const TIROM before = ed.win().eeprom;
         ed.edit("edSUI0")->setText("7");
         ed.edit("edPAtcm")->setText("x");
         ed.edit("edSerno")->setText("2000");
@@ -357,7 +685,7 @@ private slots:
                  QStringList({"Serial Number is too large - fixed", "Bad string in target-ctrl * PA",
                               "Io is too large - fixed", "Latitude is too large - fixed"}));
         // Nothing is taken and every text stays as typed, the out-of-range ones too.
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(before));
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(before));
         QCOMPARE(ed.text("edSUI0"), "7");
         QCOMPARE(ed.text("edSerno"), "2000");
         QCOMPARE(ed.text("edSitelat"), "91");
@@ -365,8 +693,7 @@ private slots:
 
     void enteredFieldKeepsSelection() {
         // Tab selects the next field's text; the check after the leave must not undo that.
-        CoreOnPty core;
-        Editor ed(core);
+        Editor ed;
         ed.edit("edSUsigma")->selectAll();
         ed.leave("edSUI0", "2");
         QCOMPARE(ed.text("edSUI0"), "     2.0");
@@ -374,30 +701,28 @@ private slots:
     }
 
     void optionBits() {
-        CoreOnPty core;
-        Editor ed(core);
+        Editor ed;
         ed.box(0)->setChecked(true);
         ed.box(31)->setChecked(true);
-        QCOMPARE(ed.win.eeprom.tbits, 0u); // a box starts no check
+        QCOMPARE(ed.win().eeprom.tbits, 0u); // a box starts no check
         ed.leave("edSUI0", ed.text("edSUI0"));
-        QCOMPARE(ed.win.eeprom.tbits, 0x80000001u);
+        QCOMPARE(ed.win().eeprom.tbits, 0x80000001u);
         // Four columns of eight: bits 0 to 7 down the first column.
         QCOMPARE(ed.box(1)->x(), ed.box(0)->x());
         QVERIFY(ed.box(1)->y() > ed.box(0)->y());
         QCOMPARE(ed.box(8)->y(), ed.box(0)->y());
         QVERIFY(ed.box(8)->x() > ed.box(0)->x());
         QCOMPARE(ed.box(31)->text(), "b31");
-        ed.win.eeprom.tbits = 0x00010004;
-        ed.win.hide();
-        ed.win.show();
+        ed.win().eeprom.tbits = 0x00010004;
+        ed.win().hide();
+        ed.win().show();
         for (int n = 0; n < 32; ++n)
             QCOMPARE(ed.box(n)->isChecked(), n == 2 || n == 16);
     }
 
     void messageBoxStartsNoSecondCheck() {
-        CoreOnPty core;
-        Editor ed(core);
-        ed.dialogs.focusHolder = ed.edit("edSUI0");
+        Editor ed;
+        ed.focusHolder = ed.edit("edSUI0");
         ed.leave("edSUI0", "abc");
         ed.settle();
         QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
@@ -410,9 +735,7 @@ private slots:
     }
 
     void getRamThenPutRam() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
+        EditorOn<TrackerFixture> ed;
         TIROM odd = defaultBlock();
         odd.next = 0xDEAD;
         odd.Vers = 0x200;
@@ -420,10 +743,10 @@ private slots:
         odd.Io = 1.5f;
         odd.tbits = 0x80000001;
         odd.ChkSum = 12345;
-        f.model.setRom(odd);
+        ed.model.setRom(odd);
         ed.click("Button1");
         QCOMPARE(ed.status(), Stamp + "GetROMP ok ");
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(odd)); // as it arrived
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(odd)); // as it arrived
         QCOMPARE(ed.text("edVers"), "$0200");
         QCOMPARE(ed.text("edSUI0"), "     1.5");
         QVERIFY(ed.box(0)->isChecked() && ed.box(31)->isChecked() && !ed.box(1)->isChecked());
@@ -433,8 +756,8 @@ private slots:
         ed.click("Button2");
         QCOMPARE(ed.dialogs.shown, QStringList{"Io is too large - fixed"});
         QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
-        const TIROM& sent = f.model.rom();
-        QCOMPARE(bytesOf(sent), bytesOf(ed.win.eeprom));
+        const TIROM& sent = ed.model.rom();
+        QCOMPARE(bytesOf(sent), bytesOf(ed.win().eeprom));
         QCOMPARE(sent.Io, 3.0f);
         QCOMPARE(sent.Vers, 0x101u);
         QCOMPARE(sent.next, 0u);
@@ -445,38 +768,33 @@ private slots:
     }
 
     void putRamWithUnreadableFieldSendsNothing() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
-        const QByteArray ram = bytesOf(f.model.rom());
+        EditorOn<TrackerFixture> ed;
+        const QByteArray ram = bytesOf(ed.model.rom());
         ed.edit("edSUI0")->setText("abc");
         ed.click("Button2");
         QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
         QCOMPARE(ed.status(), Stamp + "send skipped - errors in settings");
-        QCOMPARE(bytesOf(f.model.rom()), ram);
+        QCOMPARE(bytesOf(ed.model.rom()), ram);
         // One exchange afterwards is the only frame the tracker has seen.
         ed.click("Button1");
-        QCOMPARE(f.server.callsReceived, 1);
+        QCOMPARE(ed.server.callsReceived, 1);
     }
 
     void getRamWithoutAnswer() {
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        f.server.faults.dropShare = 1;
-        Editor ed(f);
+        EditorOn<TrackerFixture> ed;
+        ed.server.faults.dropShare = 1;
         ed.edit("edSUI0")->setText("2.5"); // typed, not yet checked
         const QStringList texts = ed.allTexts().filter(QRegularExpression("^(?!edStatus=)"));
-        const QByteArray block = bytesOf(ed.win.eeprom);
+        const QByteArray block = bytesOf(ed.win().eeprom);
         ed.click("Button1");
         QCOMPARE(ed.status(), Stamp + "GetROMP failed status:rtimeout");
         QCOMPARE(ed.allTexts().filter(QRegularExpression("^(?!edStatus=)")), texts);
-        QCOMPARE(bytesOf(ed.win.eeprom), block);
+        QCOMPARE(bytesOf(ed.win().eeprom), block);
     }
 
     void defaultsThenSave() {
-        CoreOnPty core;
-        Editor ed(core);
-        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        Editor ed;
+        TRegistry store(ed.dir.filePath("KorvaCfg.reg"));
         auto stored = [&store] {
             TIROM b{};
             store.OpenKey(QString::fromLatin1(KorvaKey), false);
@@ -493,8 +811,8 @@ private slots:
 
         ed.click("DefaultsButton");
         QCOMPARE(ed.status(), Stamp + "defaults restored");
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock())); // rule A, as built
-        QCOMPARE(ed.win.eeprom.ChkSum, 0x0000FD71);
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(defaultBlock())); // rule A, as built
+        QCOMPARE(ed.win().eeprom.ChkSum, 0x0000FD71);
         QCOMPARE(stored(), before); // Defaults alone touches no store
 
         ed.click("SaveButton");
@@ -502,20 +820,19 @@ private slots:
         const TIROM expected = checkedDefaults();
         QCOMPARE(stored(), bytesOf(expected));
         QCOMPARE(wordSum(expected), 0u);
-        QCOMPARE(bytesOf(core.params.EEData()), bytesOf(expected));
+        QCOMPARE(bytesOf(ed.params.EEData()), bytesOf(expected));
     }
 
     void registryReadWithoutStoredBlock() {
-        CoreOnPty core;
-        Editor ed(core);
+        Editor ed;
         ed.leave("edSUI0", "2");
         ed.click("SaveButton");
-        QSettings(core.dir.filePath("KorvaCfg.reg"), RegistryFormat::format()).remove("IROM");
+        QSettings(ed.dir.filePath("KorvaCfg.reg"), RegistryFormat::format()).remove("IROM");
         ed.click("ReadButton");
         QCOMPARE(ed.status(), Stamp + "restored from registry");
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock()));
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(defaultBlock()));
         QCOMPARE(ed.text("edSUI0"), "     0.6");
-        TRegistry store(core.dir.filePath("KorvaCfg.reg"));
+        TRegistry store(ed.dir.filePath("KorvaCfg.reg"));
         TIROM b{};
         store.OpenKey(QString::fromLatin1(KorvaKey), false);
         QCOMPARE(store.ReadBinaryData("IROM", &b, IROMSize), IROMSize);
@@ -525,27 +842,28 @@ private slots:
 
     void flashAgainstTracker() {
         // The tracker keeps RAM and flash apart: a write keeps a copy that a read brings back.
-        TrackerFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
+        EditorOn<TrackerFixture> ed;
+        // The first PutRAM (of the stored copy), Write and Erase are each asked and answered.
+        ed.dialogs.confirmAnswers = {true, true, true};
         ed.edit("edSUI0")->setText("2");
         ed.click("Button2");
         ed.click("flashWrite");
         QCOMPARE(ed.status(), Stamp + "ROMPrw(write) status: ok write done");
-        const QByteArray written = bytesOf(f.model.rom());
+        const QByteArray written = bytesOf(ed.model.rom());
         ed.edit("edSUI0")->setText("1");
         ed.click("Button2");
-        QCOMPARE(f.model.rom().Io, 1.0f);
+        QCOMPARE(ed.model.rom().Io, 1.0f);
         ed.click("flashRead");
         QCOMPARE(ed.status(), Stamp + "ROMPrw(read) status: ok read done");
         QCOMPARE(ed.text("edSUI0"), "     1.0"); // the window's block is untouched
         ed.click("Button1");
-        QCOMPARE(bytesOf(ed.win.eeprom), written);
+        QCOMPARE(bytesOf(ed.win().eeprom), written);
         ed.click("flashErase");
         QCOMPARE(ed.status(), Stamp + "ROMPrw(erase) status: ok erase done");
         ed.click("flashRead");
         ed.click("Button1");
-        QCOMPARE(bytesOf(ed.win.eeprom), bytesOf(defaultBlock()));
+        QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(defaultBlock()));
+        QCOMPARE(ed.dialogs.asked.size(), 3);
     }
 
     void outcomes_data() {
@@ -578,22 +896,23 @@ private slots:
         QFETCH(QByteArray, results);
         QFETCH(int, code);
         QFETCH(QString, status);
-        LinkFixture f;
-        QVERIFY(f.connect());
-        Editor ed(f);
-        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
-            if (answer) f.peer.send(ScriptedPeer::replyFrame(results));
+        EditorOn<LinkFixture> ed;
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            if (answer) ed.peer.send(ScriptedPeer::replyFrame(results));
         };
         const QStringList texts = ed.allTexts().filter(QRegularExpression("^(?!edStatus=)"));
-        const QByteArray block = bytesOf(ed.win.eeprom);
+        const QByteArray block = bytesOf(ed.win().eeprom);
+        const bool asks = button == "flashWrite" || button == "flashErase";
+        if (asks) ed.dialogs.confirmAnswers << true;
         ed.click(qPrintable(button));
+        QCOMPARE(ed.dialogs.asked.size(), asks ? 1 : 0);
         QCOMPARE(ed.status(), Stamp + status);
         if (code >= 0) {
-            const QByteArray call = f.peer.frames.first().payload;
+            const QByteArray call = ed.peer.frames.first().payload;
             QCOMPARE(call.size(), 36);
             QCOMPARE(qFromLittleEndian<uint32_t>(call.constData() + 32), uint32_t(code));
         }
-        QCOMPARE(bytesOf(ed.win.eeprom), block);
+        QCOMPARE(bytesOf(ed.win().eeprom), block);
         QCOMPARE(ed.allTexts().filter(QRegularExpression("^(?!edStatus=)")), texts);
     }
 };

@@ -20,11 +20,17 @@ QList<Scene>& Scenes() {
 }
 
 namespace {
-// The start-up question is answered "cancel"; messages go to standard error.
+// The start-up question is answered "cancel"; messages go to standard error; a
+// question before a step is answered with the step (the scenes ask only the virtual
+// tracker to do it).
 class CancelDialogs final : public IOperatorDialogs {
 public:
     void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     QString askSaveFileName(const QString&) override { return {}; }
+    bool askConfirm(const QString& title, const QString&, const QString& action) override {
+        std::fprintf(stderr, "question \"%s\" answered: %s\n", qPrintable(title), qPrintable(action));
+        return true;
+    }
 };
 
 const RegisterScene mainWindow({0, QStringLiteral("main-window.png"),

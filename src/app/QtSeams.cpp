@@ -1,8 +1,10 @@
 #include "app/QtSeams.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -66,4 +68,17 @@ QString QtDialogs::askOpenFileName(const QString& filter) {
 
 QString QtDialogs::askNewFileName(const QString& proposal, const QString& filter) {
     return QFileDialog::getSaveFileName(m_parent, QString(), proposal, filter);
+}
+
+bool QtDialogs::askConfirm(const QString& title, const QString& text, const QString& action) {
+    // The question belongs to the window whose button asked it.
+    QWidget* owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton,
+                    owner ? owner : m_parent.data());
+    QPushButton* go = box.addButton(action, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
 }

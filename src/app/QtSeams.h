@@ -40,6 +40,7 @@ public:
     QString askSaveFileName(const QString& proposal) override;
     QString askOpenFileName(const QString& filter) override;
     QString askNewFileName(const QString& proposal, const QString& filter) override;
+    bool askConfirm(const QString& title, const QString& text, const QString& action) override;
 
 private:
     QPointer<QWidget> m_parent;

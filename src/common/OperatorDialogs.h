@@ -21,4 +21,13 @@ public:
         (void)filter;
         return askSaveFileName(proposal);
     }
+    // A question before a step that cannot be undone: true when the operator chose the
+    // button `action` ("Erase"); Cancel is the default button. Where no operator can be
+    // asked, the answer is Cancel.
+    virtual bool askConfirm(const QString& title, const QString& text, const QString& action) {
+        (void)title;
+        (void)text;
+        (void)action;
+        return false;
+    }
 };

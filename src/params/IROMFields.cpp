@@ -10,6 +10,7 @@
 namespace {
 using R = FieldReader;
 using C = FieldConversion;
+using G = FieldGroup;
 
 // Offset of element `index` of a 4-byte array field.
 constexpr std::size_t at(std::size_t field, int index) {
@@ -27,38 +28,54 @@ constexpr float NoBound = 0;
 
 // clang-format off
 const std::array<IROMField, IROMFieldCount> IROMFields = {{
-    {"edSerno",     offsetof(TIROM, serno),           R::Real,  0,      1000,   "Serial Number",    C::None,    8, 3},
-    {"edPAoffset",  at(offsetof(TIROM, aofs), 0),     R::Real,  -5,     5,      "Offset PA",        C::Counts,  8, 3},
-    {"edSAoffset",  at(offsetof(TIROM, aofs), 1),     R::Real,  -5,     5,      "Offset SA",        C::Counts,  8, 3},
-    {"edPAlow",     at(offsetof(TIROM, range), 0),    R::Whole, -400,   0,      "Range PA low",     C::Counts,  8, 0},
-    {"edPAhigh",    at(offsetof(TIROM, range), 1),    R::Whole, 0,      400,    "Range PA high",    C::Counts,  8, 0},
-    {"edSAlow",     at(offsetof(TIROM, range), 2),    R::Whole, -15,    20,     "Range SA low",     C::Counts,  8, 0},
-    {"edSAhigh",    at(offsetof(TIROM, range), 3),    R::Whole, -5,     185,    "Range SA high",    C::Counts,  8, 0},
-    {"edPAtcm",     at(offsetof(TIROM, tcm), 0),      R::Whole, NoBound, NoBound, "target-ctrl * PA", C::None,  10, 0},
-    {"edSAtcm",     at(offsetof(TIROM, tcm), 1),      R::Whole, NoBound, NoBound, "target-ctrl * SA", C::None,  10, 0},
-    {"edPAtcd",     at(offsetof(TIROM, tcd), 0),      R::Whole, NoBound, NoBound, "target-ctrl / PA", C::None,  10, 0},
-    {"edSAtcd",     at(offsetof(TIROM, tcd), 1),      R::Whole, NoBound, NoBound, "target-ctrl / SA", C::None,  10, 0},
-    {"edPAscm",     at(offsetof(TIROM, scm), 0),      R::Whole, NoBound, NoBound, "speed-ctrl * PA",  C::None,  10, 0},
-    {"edSAscm",     at(offsetof(TIROM, scm), 1),      R::Whole, NoBound, NoBound, "speed-ctrl * SA",  C::None,  10, 0},
-    {"edPAscd",     at(offsetof(TIROM, scd), 0),      R::Whole, NoBound, NoBound, "speed-ctrl / PA",  C::None,  10, 0},
-    {"edSAscd",     at(offsetof(TIROM, scd), 1),      R::Whole, NoBound, NoBound, "speed-ctrl / SA",  C::None,  10, 0},
-    {"edSUsof0",    at(offsetof(TIROM, sofs), 0),     R::Real,  -99,    99,     "Sensor offset PA", C::Radians, 8, 3},
-    {"edSUsof1",    at(offsetof(TIROM, sofs), 1),     R::Real,  -99,    99,     "Sensor offset SA", C::Radians, 8, 3},
-    {"edSUI0",      offsetof(TIROM, Io),              R::Real,  0.4f,   3,      "Io",               C::None,    8, 1},
-    {"edSUsigma",   offsetof(TIROM, sigma),           R::Real,  0.05f,  0.3f,   "sigma",            C::None,    8, 3},
-    {"edSUlowelev", offsetof(TIROM, lowelev),         R::Real,  0,      15,     "lowangle",         C::Radians, 8, 2},
-    {"edSUlow",     at(offsetof(TIROM, sunrange), 0), R::Real,  0,      5,      "sun low",          C::None,    8, 3},
-    {"edSUhigh",    at(offsetof(TIROM, sunrange), 1), R::Real,  0,      5,      "sun high",         C::None,    8, 3},
-    {"edSUfrac",    offsetof(TIROM, sunfrac),         R::Real,  0,      100,    "faction",          C::Percent, 8, 1},
-    {"edSU2rad",    offsetof(TIROM, sun2rad),         R::Real,  0.01f,  0.15f,  "sun2rad",          C::None,    8, 6},
-    {"edALzt",      at(offsetof(TIROM, alp), 0),      R::Real,  0,      10,     "Alignment zt",     C::Radians, 8, 3},
-    {"edALat",      at(offsetof(TIROM, alp), 1),      R::Real,  -180,   180,    "Alignment az",     C::Radians, 8, 3},
-    {"edALap",      at(offsetof(TIROM, alp), 2),      R::Real,  -30,    30,     "Alignment ap",     C::Radians, 8, 3},
-    {"edSitelat",   at(offsetof(TIROM, site), 0),     R::Real,  -90,    90,     "Latitude",         C::Radians, 8, 2},
-    {"edSitelong",  at(offsetof(TIROM, site), 1),     R::Real,  -180,   180,    "Longitude",        C::Radians, 8, 2},
-    {"edSiteele",   at(offsetof(TIROM, site), 2),     R::Real,  -100,   6000,   "Altitude",         C::None,    8, 2},
+    {"edSerno",    "KORVA serial #:",G::Top,       offsetof(TIROM, serno),           R::Real,  0,      1000,   "Serial Number",    C::None,    8, 3},
+    {"edPAoffset", "Offset [°]",     G::Axis,      at(offsetof(TIROM, aofs), 0),     R::Real,  -5,     5,      "Offset PA",        C::Counts,  8, 3},
+    {"edSAoffset", "Offset [°]",     G::Axis,      at(offsetof(TIROM, aofs), 1),     R::Real,  -5,     5,      "Offset SA",        C::Counts,  8, 3},
+    {"edPAlow",    "Range low [°]",  G::Axis,      at(offsetof(TIROM, range), 0),    R::Whole, -400,   0,      "Range PA low",     C::Counts,  8, 0},
+    {"edPAhigh",   "Range high [°]", G::Axis,      at(offsetof(TIROM, range), 1),    R::Whole, 0,      400,    "Range PA high",    C::Counts,  8, 0},
+    {"edSAlow",    "Range low [°]",  G::Axis,      at(offsetof(TIROM, range), 2),    R::Whole, -15,    20,     "Range SA low",     C::Counts,  8, 0},
+    {"edSAhigh",   "Range high [°]", G::Axis,      at(offsetof(TIROM, range), 3),    R::Whole, -5,     185,    "Range SA high",    C::Counts,  8, 0},
+    {"edPAtcm",    "Target-Ctrl *",  G::Axis,      at(offsetof(TIROM, tcm), 0),      R::Whole, NoBound, NoBound, "target-ctrl * PA", C::None,  10, 0},
+    {"edSAtcm",    "Target-Ctrl *",  G::Axis,      at(offsetof(TIROM, tcm), 1),      R::Whole, NoBound, NoBound, "target-ctrl * SA", C::None,  10, 0},
+    {"edPAtcd",    "Target-Ctrl /",  G::Axis,      at(offsetof(TIROM, tcd), 0),      R::Whole, NoBound, NoBound, "target-ctrl / PA", C::None,  10, 0},
+    {"edSAtcd",    "Target-Ctrl /",  G::Axis,      at(offsetof(TIROM, tcd), 1),      R::Whole, NoBound, NoBound, "target-ctrl / SA", C::None,  10, 0},
+    {"edPAscm",    "Speed-Ctrl *",   G::Axis,      at(offsetof(TIROM, scm), 0),      R::Whole, NoBound, NoBound, "speed-ctrl * PA",  C::None,  10, 0},
+    {"edSAscm",    "Speed-Ctrl *",   G::Axis,      at(offsetof(TIROM, scm), 1),      R::Whole, NoBound, NoBound, "speed-ctrl * SA",  C::None,  10, 0},
+    {"edPAscd",    "Speed-Ctrl /",   G::Axis,      at(offsetof(TIROM, scd), 0),      R::Whole, NoBound, NoBound, "speed-ctrl / PA",  C::None,  10, 0},
+    {"edSAscd",    "Speed-Ctrl /",   G::Axis,      at(offsetof(TIROM, scd), 1),      R::Whole, NoBound, NoBound, "speed-ctrl / SA",  C::None,  10, 0},
+    {"edSUsof0",   "Offset PA [°]",  G::SunSensor, at(offsetof(TIROM, sofs), 0),     R::Real,  -99,    99,     "Sensor offset PA", C::Radians, 8, 3},
+    {"edSUsof1",   "Offset SA [°]",  G::SunSensor, at(offsetof(TIROM, sofs), 1),     R::Real,  -99,    99,     "Sensor offset SA", C::Radians, 8, 3},
+    {"edSUI0",     "Io",             G::SunSensor, offsetof(TIROM, Io),              R::Real,  0.4f,   3,      "Io",               C::None,    8, 1},
+    {"edSUsigma",  "sigma",          G::SunSensor, offsetof(TIROM, sigma),           R::Real,  0.05f,  0.3f,   "sigma",            C::None,    8, 3},
+    {"edSUlowelev", "low",           G::SunSensor, offsetof(TIROM, lowelev),         R::Real,  0,      15,     "lowangle",         C::Radians, 8, 2},
+    {"edSUlow",    "sunrange low",   G::SunSensor, at(offsetof(TIROM, sunrange), 0), R::Real,  0,      5,      "sun low",          C::None,    8, 3},
+    {"edSUhigh",   "sunrange high",  G::SunSensor, at(offsetof(TIROM, sunrange), 1), R::Real,  0,      5,      "sun high",         C::None,    8, 3},
+    {"edSUfrac",   "sunfrac %",      G::SunSensor, offsetof(TIROM, sunfrac),         R::Real,  0,      100,    "faction",          C::Percent, 8, 1},
+    {"edSU2rad",   "sun2rad",        G::SunSensor, offsetof(TIROM, sun2rad),         R::Real,  0.01f,  0.15f,  "sun2rad",          C::None,    8, 6},
+    {"edALzt",     "zt",             G::Alignment, at(offsetof(TIROM, alp), 0),      R::Real,  0,      10,     "Alignment zt",     C::Radians, 8, 3},
+    {"edALat",     "at",             G::Alignment, at(offsetof(TIROM, alp), 1),      R::Real,  -180,   180,    "Alignment az",     C::Radians, 8, 3},
+    {"edALap",     "ap",             G::Alignment, at(offsetof(TIROM, alp), 2),      R::Real,  -30,    30,     "Alignment ap",     C::Radians, 8, 3},
+    {"edSitelat",  "site lat [°]",   G::Site,      at(offsetof(TIROM, site), 0),     R::Real,  -90,    90,     "Latitude",         C::Radians, 8, 2},
+    {"edSitelong", "site lo [°]",    G::Site,      at(offsetof(TIROM, site), 1),     R::Real,  -180,   180,    "Longitude",        C::Radians, 8, 2},
+    {"edSiteele",  "site el [m]",    G::Site,      at(offsetof(TIROM, site), 2),     R::Real,  -100,   6000,   "Altitude",         C::None,    8, 2},
 }};
 // clang-format on
+
+const char* GroupTitle(FieldGroup group) {
+    switch (group) {
+    case G::Top:
+        return "";
+    case G::Site:
+        return "Site";
+    case G::Alignment:
+        return "Alignment";
+    case G::Axis:
+        return "Axis";
+    case G::SunSensor:
+        return "sun-sensor";
+    }
+    return "";
+}
 
 int32_t DegreesToCounts(double degrees) {
     // degrees × 469/18 (= 9380/360). The product by 469 is exact for every Single and
@@ -117,6 +134,12 @@ float floatAt(const TIROM& ee, std::size_t offset) {
     return v;
 }
 
+uint32_t bitsAt(const TIROM& ee, std::size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&ee) + offset, sizeof v);
+    return v;
+}
+
 template <typename T> void store(TIROM& ee, std::size_t offset, T v) {
     std::memcpy(reinterpret_cast<char*>(&ee) + offset, &v, sizeof v);
 }
@@ -148,8 +171,8 @@ IROMForm FormOf(const TIROM& ee, const Gears& g, const QLocale& locale) {
 }
 
 namespace {
-// Reads one field into ee; false when its text could not be read.
-bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) {
+// Reads one field into ee; answers as the readers do: 0 taken, 1 set to a limit, 2 unreadable.
+uint32_t readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) {
     const QString msg = QString::fromLatin1(f.msg);
     if (f.reader == R::Whole) {
         int32_t v = 0;
@@ -157,12 +180,12 @@ bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) 
         const bool bounded = f.low != f.high;
         const int32_t low = bounded ? int32_t(f.low) : std::numeric_limits<int32_t>::min();
         const int32_t high = bounded ? int32_t(f.high) : std::numeric_limits<int32_t>::max();
-        const bool readable = util.GetInt(text.trimmed(), msg, low, high, v) != 2;
+        const uint32_t read = util.GetInt(text.trimmed(), msg, low, high, v);
         store(ee, f.offset, f.conversion == C::Counts ? DegreesToCounts(v) : v);
-        return readable;
+        return read;
     }
     float v = 0;
-    const bool readable = util.GetSingle(text, msg, f.low, f.high, v) != 2;
+    const uint32_t read = util.GetSingle(text, msg, f.low, f.high, v);
     switch (f.conversion) {
     case C::Counts:
         store(ee, f.offset, DegreesToCounts(v));
@@ -177,18 +200,36 @@ bool readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) 
         store(ee, f.offset, v);
         break;
     }
-    return readable;
+    return read;
 }
 } // namespace
 
-bool ReadForm(const IROMForm& form, const Gears& g, TUtil& util, TIROM& ee) {
+std::array<bool, IROMFieldCount> ChangedTexts(const IROMForm& form, const IROMForm& filled) {
+    std::array<bool, IROMFieldCount> changed{};
+    for (int i = 0; i < IROMFieldCount; ++i)
+        changed[i] = form.texts[i] != filled.texts[i];
+    return changed;
+}
+
+bool ReadForm(const IROMForm& form, const IROMForm& filled, const TIROM& shown, const Gears& g, TUtil& util,
+              TIROM& ee) {
     std::memset(&ee, 0, sizeof ee);
     ee.next = 0;
     ee.Vers = IROMVersion;
     ee.ChkSum = 0;
     bool ok = true;
-    for (int i = 0; i < IROMFieldCount; ++i)
-        if (!readField(IROMFields[i], form.texts[i], util, ee)) ok = false;
+    const std::array<bool, IROMFieldCount> changed = ChangedTexts(form, filled);
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const IROMField& f = IROMFields[i];
+        if (!changed[i]) {
+            store(ee, f.offset, bitsAt(shown, f.offset)); // what the text stands for, unrounded
+            continue;
+        }
+        const uint32_t read = readField(f, form.texts[i], util, ee);
+        if (read == 2) ok = false;
+        // Typed again as it was shown ("47.24" for "   47.24"): no change either.
+        if (read == 0 && FieldText(f, ee) == filled.texts[i]) store(ee, f.offset, bitsAt(shown, f.offset));
+    }
     for (int a = 0; a < 2; ++a)
         ee.gears[a] = g[std::clamp(form.gear[a], int(g66), int(g14))];
     ee.serpa = 0;

@@ -27,8 +27,16 @@ enum class FieldConversion : uint8_t {
     Percent, // percent in the view, a fraction of 1 in the block
 };
 
+// Where the editor shows a field: the top line or one of its group boxes.
+enum class FieldGroup : uint8_t { Top, Site, Alignment, Axis, SunSensor };
+constexpr int FieldGroupCount = 5;
+// The group box's title ("sun-sensor"); empty for the top line.
+const char* GroupTitle(FieldGroup group);
+
 struct IROMField {
     const char* control; // object name of the edit field
+    const char* caption; // the label beside it (UTF-8); in "Axis" a caption heads a row of PA and SA
+    FieldGroup group;
     std::size_t offset;  // place of the value in the block
     FieldReader reader;
     float low, high;
@@ -68,8 +76,17 @@ QString VersionText(uint32_t vers);
 QString FieldText(const IROMField& f, const TIROM& ee, const QLocale& locale = QLocale());
 IROMForm FormOf(const TIROM& ee, const Gears& g, const QLocale& locale = QLocale());
 
-// The check: reads every text in table order, even after a failure, and tells
-// each fault through util's message boxes (out-of-range values are corrected).
-// Builds `ee` with version 0x101 and next and serpa 0; when every text was
-// readable, also the rule-B checksum, and answers true.
-bool ReadForm(const IROMForm& form, const Gears& g, TUtil& util, TIROM& ee);
+// The check: builds `ee` from the form. A field whose text is still the one the
+// view was filled with (`filled`, from the block `shown`) keeps that block's
+// exact value: the view's rounding never reaches the block. Every other text is
+// read in table order, even after a failure, and each fault is told through
+// util's message boxes (out-of-range values are corrected); a text read without
+// correction that shows as the filled one ("47.24" typed over "   47.24") keeps
+// the exact value too. The gears are the
+// table values of the chosen entries, the option bits those of the boxes.
+// `ee` gets version 0x101 and next and serpa 0; when every text was readable,
+// also the rule-B checksum, and the answer is true.
+bool ReadForm(const IROMForm& form, const IROMForm& filled, const TIROM& shown, const Gears& g, TUtil& util,
+              TIROM& ee);
+// The fields whose text differs from the one the view was filled with.
+std::array<bool, IROMFieldCount> ChangedTexts(const IROMForm& form, const IROMForm& filled);

@@ -19,6 +19,8 @@ TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
                      [this](EStatus st, const uint8_t* b, uint32_t n) { OnPack(st, n, b); });
 }
 
+QString TRemote::PortName() const { return CIF.settings.Port; }
+
 uint8_t* TRemote::inv(uint8_t* strp, uint32_t n) {
     std::reverse(strp, strp + n);
     return strp + n;

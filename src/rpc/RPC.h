@@ -101,6 +101,16 @@ public:
     EStatus GetADC(ESig sigmode, std::array<float, 8>& sigs);
     EStatus SetLogMode(TRemoteLevel lognew, TRemoteLevel& logwas);
 
+    // The tracker as its last WhoAmI named it and the port it answered on; the text is
+    // empty until a WhoAmI succeeds and after one that failed.
+    struct Identity {
+        QString text;
+        QString port;
+    };
+    const Identity& LastIdentity() const { return m_identity; }
+    // The port the link works on now.
+    QString PortName() const;
+
     // Results of the last exchange, bounded by the bytes that arrived.
     // A text of `count` bytes at results offset `at`, cut at a zero byte and at the reply's end.
     QString ResultText(int at, uint32_t count) const;
@@ -157,4 +167,5 @@ private:
     int m_awaited = 0;      // of them, those the next call waits for ...
     qint64 m_waitUntil = 0; // ... until then (m_clock)
     QElapsedTimer m_clock;
+    Identity m_identity;
 };

@@ -18,11 +18,12 @@ void putF(uint8_t*& p, float v) { put32(p, std::bit_cast<uint32_t>(v)); }
 EStatus TRemote::WhoAmI(uint32_t& v, QString& s) {
     if (!startCall(fWhoAmI)) return rpending;
     DoIO();
+    m_identity = {};
     if (RPack.st != ok) {
         s = QStringLiteral("no answer");
         return RPack.st;
     }
-    Replies::WhoAmI(Results(), v, s);
+    if (Replies::WhoAmI(Results(), v, s)) m_identity = {s, PortName()};
     return RPack.st;
 }
 

@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/Util.h"
+#include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,14 @@ void ToolWindow::ShowFront() {
 }
 
 QString ToolWindow::Stamped(const QString& text) const { return TUtil::TimeStamp(ctx.clock.now()) + text; }
+
+QString ToolWindow::TrackerName() const {
+    const QString port = ctx.Remote.PortName();
+    const TRemote::Identity& id = ctx.Remote.LastIdentity();
+    const QString who = !id.text.trimmed().isEmpty() && id.port == port ? id.text.trimmed()
+                                                                        : QStringLiteral("unknown tracker");
+    return who + QStringLiteral(" on ") + port;
+}
 
 void ToolWindow::guarded(std::function<void()> command) { ctx.guard.run(std::move(command)); }
 

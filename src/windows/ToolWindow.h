@@ -55,6 +55,9 @@ public:
 
     // "yy.mm.dd hh:nn:ss " of now, then the text.
     QString Stamped(const QString& text) const;
+    // The tracker on the link's port as its last WhoAmI there named it ("unknown tracker"
+    // when none did), and the port: for the questions before a step that cannot be undone.
+    QString TrackerName() const;
 
 protected:
     // Runs a command inside the handler guard (after a waiting exchange, in order).

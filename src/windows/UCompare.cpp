@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // Readable on the dark style and on a light one.
@@ -29,7 +31,8 @@ TFCompare::TFCompare(ToolContext& ctx)
     tbCompare->setObjectName(QStringLiteral("tbCompare"));
     tbCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbCompare->setSelectionMode(QAbstractItemView::NoSelection);
-    tbCompare->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns share the window's width: no narrow last column beside empty space.
+    tbCompare->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tbCompare->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     cbOnlyDiff = new QCheckBox(QStringLiteral("only differences"), this);
     cbOnlyDiff->setObjectName(QStringLiteral("cbOnlyDiff"));
@@ -37,6 +40,9 @@ TFCompare::TFCompare(ToolContext& ctx)
     btRefresh->setObjectName(QStringLiteral("btRefresh"));
     btFile = new QPushButton(QStringLiteral("File..."), this);
     btFile->setObjectName(QStringLiteral("btFile"));
+    btFlash = new QPushButton(QStringLiteral("Flash..."), this);
+    btFlash->setObjectName(QStringLiteral("btFlash"));
+    btFlash->setToolTip(QStringLiteral("Reads the tracker's flash copy through its RAM (asks first)"));
     edStatus = new QLineEdit(this);
     edStatus->setObjectName(QStringLiteral("edStatus"));
     edStatus->setReadOnly(true);
@@ -44,6 +50,7 @@ TFCompare::TFCompare(ToolContext& ctx)
     auto* top = new QHBoxLayout;
     top->addWidget(cbOnlyDiff);
     top->addStretch();
+    top->addWidget(btFlash);
     top->addWidget(btFile);
     top->addWidget(btRefresh);
     auto* status = new QHBoxLayout;
@@ -53,10 +60,11 @@ TFCompare::TFCompare(ToolContext& ctx)
     all->addLayout(top);
     all->addWidget(tbCompare, 1);
     all->addLayout(status);
-    resize(760, 640);
+    resize(900, 640);
 
     onClick(btRefresh, &TFCompare::Refresh);
     onClick(btFile, &TFCompare::FileClick);
+    onClick(btFlash, &TFCompare::FlashClick);
     connect(cbOnlyDiff, &QCheckBox::toggled, this, &TFCompare::ApplyFilter);
 }
 
@@ -64,6 +72,8 @@ void TFCompare::Refresh() {
     // The other columns are shown at once; the RAM column once its read has ended.
     m_ram.reset();
     m_ramStatus = QStringLiteral("not read");
+    m_flash.reset();
+    m_flashStatus = QStringLiteral("not read");
     Fill();
     TIROM block{};
     uint32_t romstatus = 0;
@@ -100,14 +110,70 @@ void TFCompare::FileClick() {
     Fill();
 }
 
+void TFCompare::FlashClick() {
+    if (!ctx.dialogs.askConfirm(
+            QStringLiteral("Read flash"),
+            QStringLiteral(
+                "The tracker has no call that reads its flash copy directly. Reading it takes four "
+                "exchanges: the RAM block is read and kept, the flash copy is loaded into RAM (as "
+                "\"Read\" in \"EEProm in Flash\" does) and read there, and the kept RAM block is "
+                "sent back. Until then the tracker works with its flash copy.\n\nTracker: ") +
+                TrackerName(),
+            QStringLiteral("Read flash"))) {
+        edStatus->setText(Stamped(QStringLiteral("flash not read - cancelled")));
+        return;
+    }
+    m_flash.reset();
+    TIROM ram{}, flash{};
+    uint32_t romstatus = 0, outcome = 0;
+    const EStatus first = ctx.Remote.GetROMP(ram, romstatus);
+    if (first != ok) {
+        // Nothing is loaded while the RAM block cannot be kept.
+        m_flashStatus = TUtil::StatusStr(first);
+        edStatus->setText(Stamped(QStringLiteral("GetROMP failed status:") + m_flashStatus));
+        Fill();
+        return;
+    }
+    m_ram = ram;
+    QString text;
+    const EStatus load = ctx.Remote.ROMPrw(0, outcome);
+    if (load != ok || outcome != 0) {
+        m_flashStatus = load != ok ? TUtil::StatusStr(load) : QStringLiteral("read failed");
+        text = QStringLiteral("ROMPrw(read) status: ") + TUtil::StatusStr(load) +
+               (load == ok ? QStringLiteral(" but read failed") : QString());
+    } else if (const EStatus read = ctx.Remote.GetROMP(flash, romstatus); read != ok) {
+        m_flashStatus = TUtil::StatusStr(read);
+        text = QStringLiteral("GetROMP failed status:") + m_flashStatus;
+    } else {
+        m_flash = flash;
+        text = QStringLiteral("flash read");
+    }
+    // Sent back whatever the answers were: the flash copy may be in RAM even when no reply said so.
+    const EStatus back = ctx.Remote.SetROMP(ram);
+    if (back == ok) {
+        text += QStringLiteral(" - RAM block put back");
+    } else {
+        text += QStringLiteral(" - RAM block not put back: status:") + TUtil::StatusStr(back);
+        ctx.dialogs.showMessage(
+            QStringLiteral("The tracker's RAM block could not be sent back after its flash copy was loaded "
+                           "(status: %1): the tracker may now work with its flash copy. The block it had is "
+                           "in the column \"Tracker RAM\".")
+                .arg(TUtil::StatusStr(back)));
+    }
+    edStatus->setText(Stamped(text));
+    Fill();
+}
+
 void TFCompare::Fill() {
     const TIROM editor = ctx.eeprom();
-    const QList<const TIROM*> blocks{&editor, m_ram ? &*m_ram : nullptr, &ctx.Params.EEData(),
-                                     &ctx.Params.dIROM, m_file ? &*m_file : nullptr};
+    const QList<const TIROM*> blocks{
+        &editor,           m_ram ? &*m_ram : nullptr,  m_flash ? &*m_flash : nullptr, &ctx.Params.EEData(),
+        &ctx.Params.dIROM, m_file ? &*m_file : nullptr};
     const QList<CompareRow> rows = CompareBlocks(blocks, ctx.Params.pGears);
     tbCompare->setHorizontalHeaderLabels(
         {QStringLiteral("Editor"),
          m_ram ? QStringLiteral("Tracker RAM") : QStringLiteral("Tracker RAM\n(%1)").arg(m_ramStatus),
+         m_flash ? QStringLiteral("Tracker flash") : QStringLiteral("Tracker flash\n(%1)").arg(m_flashStatus),
          QStringLiteral("Stored copy"), QStringLiteral("Defaults"),
          m_file ? QStringLiteral("File\n") + m_fileName : QStringLiteral("File\n(none)")});
     tbCompare->setRowCount(int(rows.size()));
@@ -137,6 +203,17 @@ void TFCompare::Fill() {
         }
     }
     ApplyFilter();
+    FitColumns();
+}
+
+void TFCompare::FitColumns() {
+    QHeaderView* head = tbCompare->horizontalHeader();
+    int width = tbCompare->verticalHeader()->sizeHint().width() + 2 * tbCompare->frameWidth() +
+                tbCompare->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ColumnCount; ++c)
+        width += std::max(static_cast<QAbstractItemView*>(tbCompare)->sizeHintForColumn(c),
+                          head->sectionSizeHint(c));
+    tbCompare->setMinimumWidth(width);
 }
 
 void TFCompare::ApplyFilter() {

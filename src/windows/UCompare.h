@@ -1,8 +1,9 @@
 #pragma once
 // "Compare": the parameter blocks side by side, one row per value in the
 // editor's units: the editor's block, the tracker's RAM (read each time the
-// window is opened), the stored copy, the defaults and optionally a file.
-// Cells that differ from the editor's block are marked.
+// window is opened), the tracker's flash copy (read when asked for), the
+// stored copy, the defaults and optionally a file. Cells that differ from the
+// editor's block are marked.
 
 #include "windows/ToolWindow.h"
 #include "params/BlockCompare.h"
@@ -20,15 +21,17 @@ class TFCompare : public ToolWindow {
 public:
     explicit TFCompare(ToolContext& ctx);
 
-    // Reads the tracker's RAM and fills every column afresh (runs inside the handler guard).
+    // Reads the tracker's RAM and fills every column afresh (runs inside the handler guard);
+    // the flash column waits for "Flash..." again.
     void Refresh();
 
-    enum Column { colEditor, colRam, colStore, colDefaults, colFile, ColumnCount };
+    enum Column { colEditor, colRam, colFlash, colStore, colDefaults, colFile, ColumnCount };
 
     QTableWidget* tbCompare;
     QCheckBox* cbOnlyDiff;
     QPushButton* btRefresh;
     QPushButton* btFile;
+    QPushButton* btFlash;
     QLineEdit* edStatus;
 
 protected:
@@ -37,11 +40,18 @@ protected:
 
 private:
     void FileClick();
+    // The tracker has no call that reads its flash copy: it is loaded into RAM and read
+    // there, and the RAM block read before is sent back. The operator is asked first.
+    void FlashClick();
     void Fill();
+    // Wide enough for every cell; the columns share what is left.
+    void FitColumns();
     void ApplyFilter();
 
     std::optional<TIROM> m_ram;
     QString m_ramStatus; // why the RAM column is empty
+    std::optional<TIROM> m_flash;
+    QString m_flashStatus; // why the flash column is empty
     std::optional<TIROM> m_file;
     QString m_fileName;
 };

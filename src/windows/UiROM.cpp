@@ -1,7 +1,6 @@
 #include "windows/UiROM.h"
 
 #include "common/Clock.h"
-#include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "link/SerialSettings.h"
@@ -12,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace {
 // A reply that ends before its results carries no result: the bytes after its end are
@@ -38,6 +39,40 @@ QGroupBox* group(const QString& title, QWidget* parent) {
 
 QLabel* label(const QString& text, QWidget* parent) {
     return new QLabel(text, parent);
+}
+
+// The compare window's marker: readable on the dark style and on a light one.
+const QColor MarkBackground(255, 200, 80);
+const QColor MarkText(Qt::black);
+
+// Marks a control as changed since the block's source, or takes the mark away (the
+// control then inherits its palette again); true when marked.
+bool mark(QWidget* w, bool changed, const QString& was) {
+    if (w->property(TFIROM::ChangedProperty).toBool() != changed) {
+        w->setProperty(TFIROM::ChangedProperty, changed);
+        QPalette p;
+        if (changed)
+            for (QPalette::ColorRole r : {QPalette::Base, QPalette::Button})
+                p.setColor(r, MarkBackground);
+        if (changed)
+            for (QPalette::ColorRole r : {QPalette::Text, QPalette::ButtonText})
+                p.setColor(r, MarkText);
+        w->setPalette(p);
+        if (qobject_cast<QCheckBox*>(w)) {
+            // Its box alone is small: the caption says it too.
+            QFont f = w->font();
+            f.setBold(changed);
+            w->setFont(f);
+        }
+    }
+    w->setToolTip(changed ? QStringLiteral("changed: the source had ") + was : QString());
+    return changed;
+}
+
+uint32_t bitsAt(const TIROM& b, std::size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&b) + offset, sizeof v);
+    return v;
 }
 } // namespace
 
@@ -58,13 +93,16 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
                          i == 0 ? QStringLiteral("iii.eee") : QStringLiteral("x"), f.width);
         fields[i]->installEventFilter(this);
     }
-    auto field = [this](const QString& name) { return findChild<QLineEdit*>(name); };
     edSerno = fields[0];
     edVers = edit(QStringLiteral("edVers"), QStringLiteral("$0010"), 6);
     edVers->setReadOnly(true);
     edStatus = new QLineEdit(QStringLiteral("undefined"), this);
     edStatus->setObjectName(QStringLiteral("edStatus"));
     edStatus->setReadOnly(true);
+    edSource = new QLineEdit(this);
+    edSource->setObjectName(QStringLiteral("edSource"));
+    edSource->setReadOnly(true);
+    edSource->setMinimumWidth(digit * 44);
     edBaudLocal = edit(QStringLiteral("edBaudLocal"), QStringLiteral("Baudlocal"), 8);
     edBaudLocal->setEnabled(false);
     edBaudRemote = edit(QStringLiteral("edBaudRemote"), QStringLiteral("57600"), 8);
@@ -78,66 +116,37 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
     gearPA = gear("gearPA");
     gearSA = gear("gearSA");
 
-    // Top line.
+    // Top line: the version, the fields of the table's top line, and where the block came from.
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("RomVersion is:"), this));
     top->addWidget(edVers);
     top->addSpacing(24);
-    top->addWidget(label(QStringLiteral("KORVA serial #:"), this));
-    top->addWidget(edSerno);
-    top->addStretch();
 
-    // A group of captioned fields, one per row.
-    auto rows = [&](QGroupBox* g, std::initializer_list<std::pair<QString, const char*>> items) {
-        auto* grid = new QGridLayout(g);
-        int r = 0;
-        for (const auto& [caption, name] : items) {
-            grid->addWidget(label(caption, g), r, 0);
-            grid->addWidget(field(QString::fromLatin1(name)), r++, 1);
-        }
-        return grid;
-    };
-    QGroupBox* site = group(QStringLiteral("Site"), this);
-    rows(site, {{QStringLiteral("site lat [°]"), "edSitelat"},
-                {QStringLiteral("site lo [°]"), "edSitelong"},
-                {QStringLiteral("site el [m]"), "edSiteele"}});
-    QGroupBox* alignment = group(QStringLiteral("Alignment"), this);
-    rows(alignment, {{QStringLiteral("zt"), "edALzt"},
-                     {QStringLiteral("at"), "edALat"},
-                     {QStringLiteral("ap"), "edALap"}});
-
-    QGroupBox* axis = group(QStringLiteral("Axis"), this);
+    std::array<QGroupBox*, FieldGroupCount> groups{};
+    for (FieldGroup g : {FieldGroup::Site, FieldGroup::Alignment, FieldGroup::Axis, FieldGroup::SunSensor}) {
+        groups[int(g)] = group(QString::fromLatin1(GroupTitle(g)), this);
+        new QGridLayout(groups[int(g)]);
+    }
+    QGroupBox* site = groups[int(FieldGroup::Site)];
+    QGroupBox* alignment = groups[int(FieldGroup::Alignment)];
+    QGroupBox* axis = groups[int(FieldGroup::Axis)];
+    QGroupBox* sun = groups[int(FieldGroup::SunSensor)];
     {
-        auto* grid = new QGridLayout(axis);
+        // Above the table's rows: the column heads and the gear choices.
+        auto* grid = static_cast<QGridLayout*>(axis->layout());
         grid->addWidget(label(QStringLiteral("PA        SA"), axis), 0, 1, 1, 2, Qt::AlignHCenter);
         grid->addWidget(label(QStringLiteral("Gears"), axis), 1, 0);
         grid->addWidget(gearPA, 1, 1);
         grid->addWidget(gearSA, 1, 2);
-        const std::pair<QString, const char*> pairs[] = {
-            {QStringLiteral("Offset [°]"), "offset"},   {QStringLiteral("Range low [°]"), "low"},
-            {QStringLiteral("Range high [°]"), "high"}, {QStringLiteral("Target-Ctrl *"), "tcm"},
-            {QStringLiteral("Target-Ctrl /"), "tcd"},   {QStringLiteral("Speed-Ctrl *"), "scm"},
-            {QStringLiteral("Speed-Ctrl /"), "scd"}};
-        int r = 2;
-        for (const auto& [caption, suffix] : pairs) {
-            grid->addWidget(label(caption, axis), r, 0);
-            grid->addWidget(field(QStringLiteral("edPA") + QLatin1String(suffix)), r, 1);
-            grid->addWidget(field(QStringLiteral("edSA") + QLatin1String(suffix)), r++, 2);
-        }
-        grid->setRowStretch(r, 1);
     }
-
-    QGroupBox* sun = group(QStringLiteral("sun-sensor"), this);
-    rows(sun, {{QStringLiteral("Offset PA [°]"), "edSUsof0"},
-               {QStringLiteral("Offset SA [°]"), "edSUsof1"},
-               {QStringLiteral("Io"), "edSUI0"},
-               {QStringLiteral("sigma"), "edSUsigma"},
-               {QStringLiteral("low"), "edSUlowelev"},
-               {QStringLiteral("sunrange low"), "edSUlow"},
-               {QStringLiteral("sunrange high"), "edSUhigh"},
-               {QStringLiteral("sunfrac %"), "edSUfrac"},
-               {QStringLiteral("sun2rad"), "edSU2rad"}})
-        ->setRowStretch(9, 1);
+    PlaceFields(top, groups);
+    for (QGroupBox* g : {axis, sun}) {
+        auto* grid = static_cast<QGridLayout*>(g->layout());
+        grid->setRowStretch(grid->rowCount(), 1);
+    }
+    top->addSpacing(24);
+    top->addWidget(label(QStringLiteral("Block:"), this));
+    top->addWidget(edSource, 1);
 
     QGroupBox* serCfg = group(QStringLiteral("SerCfg"), this);
     {
@@ -220,12 +229,50 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
     onClick(ExportButton, &TFIROM::ExportButtonClick);
     onClick(ImportButton, &TFIROM::ImportButtonClick);
     onClick(CompareButton, &TFIROM::CompareButtonClick);
+
+    // The markers follow every keystroke and choice, before any check.
+    for (QLineEdit* f : fields)
+        connect(f, &QLineEdit::textChanged, this, &TFIROM::UpdateMarkers);
+    for (QComboBox* c : {gearPA, gearSA})
+        connect(c, &QComboBox::currentIndexChanged, this, &TFIROM::UpdateMarkers);
+    for (QCheckBox* b : boxes)
+        connect(b, &QCheckBox::toggled, this, &TFIROM::UpdateMarkers);
+}
+
+void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups) {
+    // In a group, each new caption opens a row; a field whose caption has a row already
+    // goes beside the fields there (PA, then SA).
+    std::array<QStringList, FieldGroupCount> captions;
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const IROMField& f = IROMFields[i];
+        const QString caption = QString::fromUtf8(f.caption);
+        QGroupBox* g = groups[int(f.group)];
+        if (!g) {
+            top->addWidget(label(caption, this));
+            top->addWidget(fields[i]);
+            continue;
+        }
+        auto* grid = static_cast<QGridLayout*>(g->layout());
+        QStringList& rows = captions[int(f.group)];
+        const int first = f.group == FieldGroup::Axis ? 2 : 0; // below the heads and the gears
+        int row = int(rows.indexOf(caption));
+        if (row < 0) {
+            row = int(rows.size());
+            rows << caption;
+            grid->addWidget(label(caption, g), first + row, 0);
+        }
+        int column = 1;
+        while (grid->itemAtPosition(first + row, column))
+            ++column;
+        grid->addWidget(fields[i], first + row, column);
+    }
 }
 
 TFIROM::~TFIROM() = default;
 
 void TFIROM::FormCreate() {
     eeprom = ctx.Params.EEData();
+    SetOrigin(QStringLiteral("stored copy"));
     StatusMsg(QStringLiteral("parameters from registry"));
     ToolWindow::FormCreate();
 }
@@ -292,6 +339,9 @@ void TFIROM::UpdateView() {
     edBaudRemote->setText(QStringLiteral("57600"));
     for (int n = 0; n < 32; ++n)
         boxes[n]->setChecked((form.tbits >> n) & 1u);
+    m_filled = form;
+    m_shown = eeprom;
+    UpdateMarkers();
 }
 
 void TFIROM::ChkSettings() {
@@ -305,7 +355,7 @@ void TFIROM::ChkSettings() {
     form.tbits = 0;
     for (int n = 0; n < 32; ++n)
         if (boxes[n]->isChecked()) form.tbits |= 1u << n;
-    chkok = ReadForm(form, ctx.Params.pGears, ctx.Util, ee);
+    chkok = ReadForm(form, m_filled, m_shown, ctx.Params.pGears, ctx.Util, ee);
     if (chkok) {
         eeprom = ee;
         UpdateView();
@@ -314,6 +364,65 @@ void TFIROM::ChkSettings() {
 
 void TFIROM::StatusMsg(const QString& s) {
     edStatus->setText(Stamped(s));
+}
+
+void TFIROM::SetOrigin(const QString& what) {
+    const QDateTime now = ctx.clock.now();
+    m_origin = what + QStringLiteral(" at ") + now.toString(QStringLiteral("hh:mm"));
+    m_base = eeprom;
+    edSource->setToolTip(what + QStringLiteral(" at ") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    UpdateMarkers();
+}
+
+void TFIROM::UpdateMarkers() {
+    // A field differs from the source when its text has been changed since the view was
+    // filled, or when the block holds another value there than the source had.
+    const bool filled = !m_filled.texts[0].isEmpty(); // the window has been shown
+    int changed = 0;
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const IROMField& f = IROMFields[i];
+        const bool typed = filled && fields[i]->text() != m_filled.texts[i];
+        const bool differs = bitsAt(eeprom, f.offset) != bitsAt(m_base, f.offset);
+        changed += mark(fields[i], typed || differs, FieldText(f, m_base).trimmed());
+    }
+    QComboBox* gears[2] = {gearPA, gearSA};
+    for (int a = 0; a < 2; ++a) {
+        const int was = GearIndex(ctx.Params.pGears, m_base.gears[a]);
+        const bool chosen = filled && gears[a]->currentIndex() != m_filled.gear[a];
+        const bool differs =
+            std::bit_cast<uint32_t>(eeprom.gears[a]) != std::bit_cast<uint32_t>(m_base.gears[a]);
+        changed += mark(gears[a], chosen || differs, gearPA->itemText(was));
+    }
+    bool bits = false;
+    for (int n = 0; n < 32; ++n) {
+        const bool was = (m_base.tbits >> n) & 1u;
+        const bool differs =
+            (filled && boxes[n]->isChecked() != was) || bool((eeprom.tbits >> n) & 1u) != was;
+        bits = mark(boxes[n], differs, was ? QStringLiteral("it set") : QStringLiteral("it clear")) || bits;
+    }
+    changed += bits;
+    QString text = m_origin;
+    if (changed == 1) text += QStringLiteral(" - 1 field changed");
+    if (changed > 1) text += QStringLiteral(" - %1 fields changed").arg(changed);
+    edSource->setText(text);
+}
+
+bool TFIROM::FromThisTrackersRam() const {
+    if (!m_ram.known || m_ram.port != ctx.Remote.PortName()) return false;
+    // Only a tracker known to be another one on the same port makes it another.
+    const TRemote::Identity& id = ctx.Remote.LastIdentity();
+    const QString now = id.port == m_ram.port ? id.text : QString();
+    return m_ram.identity.isEmpty() || now.isEmpty() || now == m_ram.identity;
+}
+
+void TFIROM::NoteThisTrackersRam() {
+    const QString port = ctx.Remote.PortName();
+    const TRemote::Identity& id = ctx.Remote.LastIdentity();
+    m_ram = {true, port, id.port == port ? id.text : QString()};
+}
+
+bool TFIROM::Confirm(const QString& title, const QString& question, const QString& action) {
+    return ctx.dialogs.askConfirm(title, question + QStringLiteral("\n\nTracker: ") + TrackerName(), action);
 }
 
 void TFIROM::GetRAMButtonClick() {
@@ -325,6 +434,8 @@ void TFIROM::GetRAMButtonClick() {
         return;
     }
     eeprom = block; // as it arrived: nothing of it is checked here
+    NoteThisTrackersRam();
+    SetOrigin(QStringLiteral("tracker RAM"));
     UpdateView();
     StatusMsg(QStringLiteral("GetROMP ok "));
 }
@@ -335,7 +446,21 @@ void TFIROM::PutRAMButtonClick() {
         StatusMsg(QStringLiteral("send skipped - errors in settings"));
         return;
     }
+    // A block that has not come from this tracker's RAM could overwrite it with old values.
+    if (!FromThisTrackersRam() &&
+        !Confirm(QStringLiteral("PutRAM"),
+                 QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
+                                "not come from this tracker's RAM since the program started.\n\nBlock: ") +
+                     m_origin,
+                 QStringLiteral("PutRAM"))) {
+        StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
+        return;
+    }
     const EStatus st = ctx.Remote.SetROMP(eeprom);
+    if (st == ok) {
+        NoteThisTrackersRam();
+        SetOrigin(QStringLiteral("sent to tracker RAM"));
+    }
     StatusMsg(st == ok ? QStringLiteral("SetROMP ok ")
                        : QStringLiteral("send failed - status:") + TUtil::StatusStr(st));
 }
@@ -344,9 +469,23 @@ void TFIROM::flashReadClick() {
     flashRequest(0, QStringLiteral("read"));
 }
 void TFIROM::flashWriteClick() {
+    if (!Confirm(QStringLiteral("Flash Write"),
+                 QStringLiteral("Write copies the tracker's RAM block into its flash, in place of the flash "
+                                "copy it holds now."),
+                 QStringLiteral("Write"))) {
+        StatusMsg(QStringLiteral("flash write cancelled - nothing sent"));
+        return;
+    }
     flashRequest(1, QStringLiteral("write"));
 }
 void TFIROM::flashEraseClick() {
+    if (!Confirm(QStringLiteral("Flash Erase"),
+                 QStringLiteral("Erase clears the flash copy of the tracker's parameter block; the RAM block "
+                                "stays as it is."),
+                 QStringLiteral("Erase"))) {
+        StatusMsg(QStringLiteral("flash erase cancelled - nothing sent"));
+        return;
+    }
     flashRequest(2, QStringLiteral("erase"));
 }
 
@@ -368,18 +507,23 @@ void TFIROM::SaveButtonClick() {
         return;
     }
     ctx.Params.SetEEData(eeprom);
+    SetOrigin(QStringLiteral("saved as stored copy"));
     StatusMsg(QStringLiteral("saved to registry"));
 }
 
 void TFIROM::ReadButtonClick() {
     ctx.Params.Reg2IROM();
     eeprom = ctx.Params.EEData();
+    m_ram = {};
+    SetOrigin(QStringLiteral("stored copy"));
     StatusMsg(QStringLiteral("restored from registry"));
     UpdateView();
 }
 
 void TFIROM::DefaultsButtonClick() {
     ctx.Params.IROMDefaults(eeprom);
+    m_ram = {};
+    SetOrigin(QStringLiteral("defaults"));
     UpdateView();
     StatusMsg(QStringLiteral("defaults restored"));
 }
@@ -405,6 +549,7 @@ void TFIROM::ExportButtonClick() {
         StatusMsg(QStringLiteral("export failed"));
         return;
     }
+    SetOrigin(QStringLiteral("exported to ") + QFileInfo(path).fileName());
     StatusMsg(QStringLiteral("exported to ") + path);
 }
 
@@ -420,6 +565,8 @@ void TFIROM::ImportButtonClick() {
     }
     // Shown, not sent: PutRAM or Save take it further.
     eeprom = block;
+    m_ram = {};
+    SetOrigin(QStringLiteral("file ") + QFileInfo(path).fileName());
     UpdateView();
     StatusMsg(QStringLiteral("imported from ") + path);
 }

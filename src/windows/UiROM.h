@@ -1,12 +1,14 @@
 #pragma once
 // "IROM": the parameter editor. Shows the current block, checks the whole view
 // each time the operator leaves one of its 30 edit fields, and moves the block
-// to and from the tracker's RAM and flash and the settings store.
+// to and from the tracker's RAM and flash and the settings store. It says where
+// its block came from and marks the fields changed since.
 
 #include "windows/ToolWindow.h"
 #include "params/IROM.h"
 #include "params/IROMFields.h"
 
+#include <QString>
 #include <array>
 #include <memory>
 
@@ -33,6 +35,7 @@ public:
     QLineEdit* edStatus;
     QLineEdit* edBaudLocal;
     QLineEdit* edBaudRemote;
+    QLineEdit* edSource; // where the block came from, when, and how many fields changed since
     QComboBox* gearPA;
     QComboBox* gearSA;
     std::array<QLineEdit*, IROMFieldCount> fields{}; // in the order of IROMFields
@@ -52,17 +55,32 @@ public:
     // The compare window, once "Compare..." has opened it.
     TFCompare* compareWindow() const { return m_compare.get(); }
 
+    // Marks a control that differs from the block's source (a dynamic property, for tests and styles).
+    static constexpr const char* ChangedProperty = "changed";
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void CreaRB32(QGroupBox* tbits);
+    // The edit fields where the field table puts them: the top line or their group boxes.
+    void PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups);
     void UpdateView();
     void ChkSettings();
     void StatusMsg(const QString& s);
     void WertExit();
     QString BaudLocal();
+
+    // The block now in the editor came from `what` ("tracker RAM"), now: fields are marked
+    // from here on when they differ from it.
+    void SetOrigin(const QString& what);
+    void UpdateMarkers();
+    // The block came from (or was sent to) the RAM of the tracker on the link's port.
+    bool FromThisTrackersRam() const;
+    void NoteThisTrackersRam();
+    // Asks the operator through the dialogs seam; Cancel is the default.
+    bool Confirm(const QString& title, const QString& question, const QString& action);
 
     void GetRAMButtonClick();
     void PutRAMButtonClick();
@@ -81,5 +99,17 @@ private:
     TIROM ee{};
     bool m_checking = false;     // a check runs (its message boxes may be up)
     bool m_checkWaiting = false; // a focus-leave check is on its way
+    // What the view was last filled with, and from which block: a text the operator has not
+    // changed since stands for that block's exact value.
+    IROMForm m_filled;
+    TIROM m_shown{};
+    // Where the block came from, and the block as it came.
+    QString m_origin;
+    TIROM m_base{};
+    // The tracker whose RAM the block came from or went to, since the program started.
+    struct RamSource {
+        bool known = false;
+        QString port, identity;
+    } m_ram;
     std::unique_ptr<TFCompare> m_compare;
 };

@@ -6,6 +6,7 @@
 #include "common/Terminal.h"
 
 #include <QStringList>
+#include <functional>
 
 class LineTerminal final : public ITerminal {
 public:
@@ -24,7 +25,10 @@ public:
     QStringList shown;
     QStringList saveAnswers;
     QStringList saveProposals;
-    void showMessage(const QString& text) override { shown << text; }
+    void showMessage(const QString& text) override {
+        shown << text;
+        if (whileShown) whileShown();
+    }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
@@ -34,6 +38,18 @@ public:
     QString askOpenFileName(const QString&) override {
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
+    // Questions asked (title, a line feed, text) and the answers in turn: true for the
+    // action, false (and when none is left) for Cancel, the default button.
+    QStringList asked;
+    QList<bool> confirmAnswers;
+    bool askConfirm(const QString& title, const QString& text, const QString&) override {
+        asked << title + u'\n' + text;
+        if (whileShown) whileShown();
+        return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+    }
+    // Runs while a message box or question is up, as a modal box runs the event loop
+    // and takes the focus.
+    std::function<void()> whileShown;
 };
 
 class MovableClock final : public IClock {

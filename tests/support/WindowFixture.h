@@ -12,8 +12,9 @@
 #include <memory>
 
 // Where the tool context finds the parameter editor's current block: the one in the
-// settings store, or the fixture's own `block` (the defaults, free to change).
-enum class EditorBlock { Stored, Own };
+// settings store, the fixture's own `block` (the defaults, free to change), or the
+// window's own `eeprom` (the window is the parameter editor).
+enum class EditorBlock { Stored, Own, Window };
 
 // The window W with its guard and tool context; created, not shown.
 template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> struct WindowOn : Core {
@@ -23,6 +24,8 @@ template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> str
         this->params, this->util, this->remote, this->dialogs, this->clock, guard, [this]() -> const TIROM& {
             if constexpr (From == EditorBlock::Own)
                 return block;
+            else if constexpr (From == EditorBlock::Window)
+                return this->w->eeprom;
             else
                 return this->params.EEData();
         }};
