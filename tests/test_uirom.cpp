@@ -343,7 +343,7 @@ private slots:
         // The same device under another name is another port: a block from the first asks.
         const QString other = ed.dir.filePath("other-port");
         QVERIFY(QFile::link(port, other));
-        QVERIFY(ed.cif.ResetLink(other));
+        QVERIFY(ed.cif.ResetLink(other, ed.params.GetSerialSettings()));
         ed.click("Button2");
         QCOMPARE(ed.dialogs.asked.size(), 3);
         QVERIFY(ed.dialogs.asked.last().endsWith("Tracker: unknown tracker on " + other));
