@@ -95,7 +95,7 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
     TMyIO io(core.params, core.clock, core.dialogs);
     int rc = 0;
     io.minutes = [&core] { return MinutesForDuration(core.params.Duration()); };
-    io.requestTermination = [&rc] {
+    io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
         rc = 1;
         QCoreApplication::quit();
     };

@@ -6,6 +6,7 @@
 #include "common/Terminal.h"
 
 #include <QStringList>
+#include <functional>
 
 class LineTerminal final : public ITerminal {
 public:
@@ -24,7 +25,12 @@ public:
     QStringList shown;
     QStringList saveAnswers;
     QStringList saveProposals;
-    void showMessage(const QString& text) override { shown << text; }
+    // Runs while a message is shown, as events handled under a modal box would.
+    std::function<void()> whileShown;
+    void showMessage(const QString& text) override {
+        shown << text;
+        if (whileShown) whileShown();
+    }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
