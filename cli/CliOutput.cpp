@@ -56,8 +56,8 @@ void print(bool json, EStatus st, const QJsonObject& results) {
     std::fflush(stdout);
 }
 
-void printError(bool json, const char* status, const QString& message) {
-    std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
+void printError(bool json, const char* status, const QString& message, bool toldOnStderr) {
+    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
     if (json) {
         const QJsonObject o{{"status", QString::fromLatin1(status)}, {"error", message}};
         std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());

@@ -18,6 +18,7 @@ void print(bool json, EStatus st, const QJsonObject& results);
 // The "status" of a failure outside an exchange.
 inline constexpr const char* PortErrorStatus = "porterror"; // the port cannot be opened or was lost
 inline constexpr const char* ErrorStatus = "error";         // anything else (a result file cannot be written)
-// The message on standard error; with json also {"status": status, "error": message} on standard output.
-void printError(bool json, const char* status, const QString& message);
+// The message on standard error (unless it is there already: toldOnStderr); with json also
+// {"status": status, "error": message} on standard output.
+void printError(bool json, const char* status, const QString& message, bool toldOnStderr = false);
 } // namespace CliOutput

@@ -145,7 +145,10 @@ int RunParams(const ParamsCommand& c, TParams& params, TRemote* remote, const IC
     }
     if (c.op == ParamsCommand::Import) {
         if (c.b.place == ParamsCommand::Store) {
-            params.SetEEData(c.a.block);
+            if (!params.SetEEData(c.a.block)) { // the store's error sink has said why
+                printError(json, ErrorStatus, params.LastStoreError(), true);
+                return 1;
+            }
             print(json, ok, {{"file", c.a.file}, {"to", nameOf(c.b)}});
             return 0;
         }

@@ -50,8 +50,8 @@ struct Core {
     SystemClock clock;
     TParams params;
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
+    bool loadWritten = params.Load(); // false: a first start's defaults could not be stored
     Core() {
-        params.Load();
         params.setErrorSink([this](const QString& e) { dialogs.showMessage(e); });
     }
 };
@@ -65,11 +65,13 @@ QString typeName(const QVariant& v) {
 }
 
 int showSettings(Core& core, bool json) {
-    // A first start also stores the port settings.
-    if (!core.params.regist.KeyExists(QString::fromLatin1(ComKey))) {
-        core.params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
-        SerialSettings().store(core.params.regist);
-        core.params.regist.CloseKey();
+    // A first start also stores the port settings. What could not be stored is not shown
+    // as the store's: the error (already on standard error) and exit status 1.
+    bool written = core.loadWritten;
+    if (!core.params.HasSerialSettings()) written = core.params.PutSerialSettings(SerialSettings()) && written;
+    if (!written) {
+        CliOutput::printError(json, CliOutput::ErrorStatus, core.params.LastStoreError(), true);
+        return 1;
     }
     QJsonObject all;
     for (const QString& name : core.params.regist.AllValueNames()) {

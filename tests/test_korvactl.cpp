@@ -10,7 +10,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/mount.h>
+#include <unistd.h>
 
 class TestKorvactl : public QObject {
     Q_OBJECT
@@ -252,6 +255,69 @@ private slots:
         QVERIFY(monitor.waitForFinished(5000));
         second.terminate();
         QVERIFY(second.waitForFinished(5000));
+    }
+
+    // A command that writes the settings store and could not: exit 1 with the reason, never "ok".
+    void storeWriteFailureIsExit1_data() {
+        QTest::addColumn<QString>("store"); // "read-only folder" or "dangling link"
+        QTest::addColumn<bool>("firstStart");
+        QTest::addColumn<QStringList>("args");
+        const QStringList import{"params", "import", "FILE", "--to", "store"};
+        QTest::newRow("import, read-only folder") << "read-only folder" << false << import;
+        QTest::newRow("settings, read-only folder, first start") << "read-only folder" << true << QStringList{"settings"};
+        QTest::newRow("import, dangling link") << "dangling link" << true << import;
+        QTest::newRow("settings, dangling link") << "dangling link" << true << QStringList{"settings"};
+    }
+    void storeWriteFailureIsExit1() {
+        QFETCH(QString, store);
+        QFETCH(bool, firstStart);
+        QFETCH(QStringList, args);
+        const QString file = dir.filePath("defaults.json");
+        QCOMPARE(korvactl({"params", "export", file, "--from", "defaults"}, false).exitCode, 0);
+        args.replaceInStrings("FILE", file);
+
+        QTemporaryDir config;
+        const QString folder = config.filePath("Velmora");
+        QVERIFY(QDir().mkpath(folder));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        auto run = [&](const QStringList& a) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(KORVACTL, a);
+            if (!p.waitForFinished(10000)) p.kill();
+            return Run{p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object(), {},
+                       p.readAllStandardError()};
+        };
+        if (!firstStart) QCOMPARE(run({"settings"}).exitCode, 0); // a whole store: loading writes nothing
+
+        QString reason = "No such file or directory";
+        std::function<void()> undo; // the folder as it was, whatever happens below
+        const auto release = qScopeGuard([&] {
+            if (undo) undo();
+        });
+        if (store == "dangling link") {
+            QVERIFY(QFile::link(config.filePath("nowhere/KorvaCfg.reg"), folder + "/KorvaCfg.reg"));
+        } else if (::geteuid() == 0) {
+            // The owner of every file writes anywhere: the folder becomes a read-only mount.
+            if (::mount(qPrintable(folder), qPrintable(folder), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("a read-only folder needs a bind mount, which is not allowed here");
+            undo = [&] { ::umount2(qPrintable(folder), MNT_DETACH); };
+            QCOMPARE(::mount(nullptr, qPrintable(folder), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+            reason = "Read-only file system";
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            undo = [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+            reason = "Permission denied";
+        }
+        const Run r = run(QStringList{"--json"} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.json["status"].toString(), QStringLiteral("error"));
+        const QString error = r.json["error"].toString();
+        QVERIFY2(error.startsWith("settings store error: could not write ") && error.endsWith(": " + reason),
+                 qPrintable(error));
+        QVERIFY2(r.err.contains(error.toUtf8()), r.err.constData());
+        QVERIFY(!r.json.contains("MyLabel")); // no settings shown as if they were stored
     }
 };
 
