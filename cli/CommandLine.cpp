@@ -28,7 +28,8 @@ CommandLine ParseCommandLine(QStringList args, TUtil& util) {
         if (opt == "--json") {
             cl.json = true;
         } else if (opt == "--port") {
-            if (args.isEmpty()) throw UsageError("--port needs a NAME");
+            // An empty name would silently mean the stored port.
+            if (args.isEmpty() || args.first().isEmpty()) throw UsageError("--port needs a NAME");
             cl.port = args.takeFirst();
         } else if (opt == "--help") {
             cl.help = true;

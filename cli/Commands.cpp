@@ -6,6 +6,7 @@
 #include "rpc/RPC.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
 #include <cmath>
@@ -72,6 +73,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
     }
     if (name == "put-rom") {
         expectCount(a, 1);
+        // A pipe is never opened: opening it waits for a writer.
+        if (const QFileInfo info(a[0]); info.exists() && !info.isFile())
+            throw UsageError(a[0].toStdString() + ": not a regular file");
         QFile f(a[0]);
         if (!f.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + a[0].toStdString());
         // One byte more than a block tells a long file; a device file is never read to its end.

@@ -14,7 +14,15 @@ class TUtil;
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    // A file or a value refused with its own reason in full: the usage text would not help.
+    bool brief = false;
 };
+// A usage error told in one line.
+inline UsageError Refused(const std::string& why) {
+    UsageError e(why);
+    e.brief = true;
+    return e;
+}
 
 using RemoteCommand = std::function<EStatus(TRemote&, QJsonObject& results)>;
 

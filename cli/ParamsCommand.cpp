@@ -29,7 +29,7 @@ ParamsCommand::Side side(const QString& arg, bool filesToo, const char* what) {
     Gears g;
     FillGears(g);
     if (const QString fault = ReadParamFile(arg, g, s.block); !fault.isEmpty())
-        throw UsageError(fault.toStdString());
+        throw Refused(fault.toStdString());
     return s;
 }
 
@@ -87,7 +87,7 @@ void printDifferences(bool json, const QString& status, const QJsonArray& diffs,
                         qPrintable(text(o[nameB])));
         }
     }
-    std::fflush(stdout);
+    CliOutput::flushStdout();
 }
 
 QString keysOf(const QJsonArray& diffs) {

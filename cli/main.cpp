@@ -22,8 +22,8 @@
 
 namespace {
 
-int usage(const QString& why) {
-    std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), Usage);
+int usage(const QString& why, bool brief = false) {
+    std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), brief ? "" : Usage);
     return 2;
 }
 
@@ -35,7 +35,7 @@ public:
     void appendLine(const QString& line) override {
         std::fwrite(line.toLocal8Bit().constData(), 1, size_t(line.toLocal8Bit().size()), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
+        CliOutput::flushStdout();
     }
 };
 
@@ -133,7 +133,7 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("--version")) {
         std::printf("korvactl %s\n", KorvaVersion);
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         try {
             cl = ParseCommandLine(app.arguments().mid(1), util);
         } catch (const UsageError& e) {
-            return usage(QString::fromStdString(e.what()));
+            return usage(QString::fromStdString(e.what()), e.brief);
         }
     }
     if (cl.help) {
@@ -188,3 +188,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+int main(int argc, char** argv) { return CliOutput::FinishStdout(run(argc, argv)); }

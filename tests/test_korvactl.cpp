@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestKorvactl : public QObject {
@@ -132,6 +133,7 @@ private slots:
         QTest::newRow("seconds negative") << QStringList{"monitor", "--seconds", "-1"};
         QTest::newRow("settings argument") << QStringList{"settings", "all"};
         QTest::newRow("port without name") << QStringList{"--port"};
+        QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
     }
     void usageErrorsSendNothing() {
         QFETCH(QStringList, args);
@@ -318,6 +320,32 @@ private slots:
                  qPrintable(error));
         QVERIFY2(r.err.contains(error.toUtf8()), r.err.constData());
         QVERIFY(!r.json.contains("MyLabel")); // no settings shown as if they were stored
+    }
+
+    // Output that did not reach standard output (a full disk) is no success.
+    void fullStandardOutputIsExit1_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("a remote command") << QStringList{"--port", link, "--json", "whoami"};
+        QTest::newRow("a file command") << QStringList{"params", "export", dir.filePath("d.json"), "--from", "defaults"};
+        QTest::newRow("--version") << QStringList{"--version"};
+    }
+    void fullStandardOutputIsExit1() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(KORVACTL, args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardError(), QByteArray("korvactl: cannot write standard output: No space left on device\n"));
+    }
+
+    // A pipe as put-rom's block file is refused, not waited on.
+    void putRomOfAPipe() {
+        const QString fifo = dir.filePath("block.pipe");
+        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+        const Run r = korvactl({"put-rom", fifo});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith("korvactl: " + fifo.toUtf8() + ": not a regular file\n"), r.err.constData());
     }
 };
 
