@@ -160,6 +160,13 @@ int run(int argc, char** argv) {
     QString port = cl.port;
 
     Core core;
+    if (cl.blockCheck) {
+        try {
+            cl.blockCheck(core.params.EEData()); // the checks that need the stored block
+        } catch (const UsageError& e) {
+            return usage(QString::fromStdString(e.what()), e.brief);
+        }
+    }
     if (command == "settings") return showSettings(core, json);
     if (command == "params" && !cl.params.needsTracker())
         return RunParams(cl.params, core.params, nullptr, core.clock, json);

@@ -1,7 +1,9 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
+#include "Pty.h"
 #include "StoreFile.h"
+#include "WireBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +348,61 @@ private slots:
         const Run r = korvactl({"put-rom", fifo});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.startsWith("korvactl: " + fifo.toUtf8() + ": not a regular file\n"), r.err.constData());
+    }
+
+    // korvactl checks values as the windows do (their limits, from the same tables): a refused
+    // value is a usage error in one line naming the field and its limits, and nothing reaches
+    // the port; an accepted one goes out as the window sends it.
+    void windowsChecksAndLimits_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        QTest::addColumn<QByteArray>("sent"); // accepted: the arguments on the wire
+        QTest::newRow("month 13") << QStringList{"set-time", "24", "13", "21", "12", "0", "0", "6"}
+                                  << "Month 13 is outside 0 .. 12" << QByteArray();
+        QTest::newRow("hour 99") << QStringList{"set-time", "24", "6", "21", "99", "0", "0", "6"}
+                                 << "Hour 99 is outside 0 .. 23" << QByteArray();
+        QTest::newRow("hour -1") << QStringList{"set-time", "24", "6", "21", "-1", "0", "0", "6"}
+                                 << "Hour -1 is outside 0 .. 23" << QByteArray();
+        QTest::newRow("four-digit year") << QStringList{"set-time", "2024", "6", "21", "12", "0", "0", "6"} << ""
+                                         << words({24, 6, 21, 12, 0, 0, 6});
+        QTest::newRow("memory at address 0")
+            << QStringList{"set-mem", "0", "4", "1"}
+            << "ADDR $00000000 is outside $00000001 .. $FFFFFFFF: address 0 is never written" << QByteArray();
+        QTest::newRow("memory at address 1") << QStringList{"set-mem", "1", "4", "5"} << "" << words({1, 4, 5});
+        QTest::newRow("motor beyond 1000") << QStringList{"run-motors", "1", "1001", "0"}
+                                           << "PA 1001 is outside -1000 .. 1000" << QByteArray();
+        QTest::newRow("motor beyond -1000") << QStringList{"run-motors", "1", "0", "-1001"}
+                                            << "SA -1001 is outside -1000 .. 1000" << QByteArray();
+        QTest::newRow("motor flag 2") << QStringList{"run-motors", "2", "0", "0"}
+                                      << "FLAG 2 is neither 0 (stop) nor 1 (run)" << QByteArray();
+        QTest::newRow("motors at the limits") << QStringList{"run-motors", "1", "1000", "-1000"} << ""
+                                              << words({1, 1000000, uint32_t(-1000000)});
+        QTest::newRow("target 1e40") << QStringList{"set-pos", "1e40", "0"}
+                                     << "PA 1e+40 is outside the travel range -399.991 .. 399.991 degrees"
+                                     << QByteArray();
+        // The default block stands in the store: SA from -130 to 2345 counts.
+        QTest::newRow("target beyond the stored block")
+            << QStringList{"set-pos", "10", "95"}
+            << "SA 95 is outside the travel range -4.989 .. 90.000 degrees of the stored parameter block"
+            << QByteArray();
+        QTest::newRow("no zero search") << QStringList{"find-zero", "0"} << "CODE 0 selects no zero search"
+                                        << QByteArray();
+    }
+    void windowsChecksAndLimits() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, sent);
+        Pty pty; // nobody answers: what korvactl sends stays here
+        const Run r = korvactl(QStringList{"--port", pty.devicePath()} + args, false);
+        const QByteArray wire = pty.readAvailable(refusal.isEmpty() ? 1000 : 0);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(r.exitCode, 2);
+            QCOMPARE(QString::fromUtf8(r.err), "korvactl: " + refusal + "\n");
+            QCOMPARE(wire, QByteArray());
+        } else {
+            QCOMPARE(r.exitCode, 1); // rtimeout
+            QVERIFY2(wire.contains(sent), wire.toHex(' ').constData());
+        }
     }
 };
 
