@@ -404,6 +404,49 @@ private slots:
             QVERIFY2(wire.contains(sent), wire.toHex(' ').constData());
         }
     }
+
+    // watch keeps nothing of its samples: no temporary file, with or without --csv.
+    void watchKeepsNoCopy_data() {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("standard output") << false;
+        QTest::newRow("--csv") << true;
+    }
+    void watchKeepsNoCopy() {
+        QFETCH(bool, toFile);
+        QTemporaryDir tmp; // the temporary folder of this run only
+        const QString csv = dir.filePath("watch.csv");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, QStringList{"--port", link, "watch", "--interval", "0.1", "--seconds", "60"} +
+                              (toFile ? QStringList{"--csv", csv} : QStringList{}));
+        QByteArray out;
+        auto lines = [&] {
+            if (toFile) {
+                QFile f(csv);
+                return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+            }
+            out += p.readAllStandardOutput();
+            return out.count('\n');
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lines() >= 5, 15000);
+        // Every file the process holds open: the tracker's device and the CSV file at most.
+        QStringList open;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char buf[4096];
+            const ssize_t n = ::readlink(qPrintable(fds + u'/' + fd), buf, sizeof buf);
+            const QString target = QString::fromLocal8Bit(buf, n > 0 ? n : 0);
+            if (target.startsWith(tmp.path()) || target.contains("(deleted)") || target.contains("korvacfg2-plot"))
+                open << target;
+        }
+        const QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(open, QStringList());
+        QCOMPARE(left, QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKorvactl)
