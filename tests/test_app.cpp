@@ -542,10 +542,17 @@ private slots:
         app->FiAp->requestTermination = [this] { ++terminations; };
         QVERIFY(app->CIF->iCom.isOpen());
         app->FiAp->move(33, 44);
+        // The serial port's lock file, where the system keeps one.
+        QString lock;
+        for (const char* folder : {"/run/lock", "/var/lock", "/tmp"}) {
+            const QString name = QString::fromLatin1(folder) + "/LCK.." + pty.devicePath().mid(5).replace(u'/', u'_');
+            if (QFileInfo::exists(name)) lock = name;
+        }
         exitOnSignals.started();
         if (!duringStart) ::raise(SIGTERM);
         QTRY_COMPARE(terminations, 1);
         QVERIFY(!app->CIF->iCom.isOpen()); // the port and its lock are let go
+        if (!lock.isEmpty()) QVERIFY(!QFileInfo::exists(lock));
         QVERIFY(!app->FiAp->MyIO().LogOpen());
         const QByteArray view = TRegistry(store()).RawValue("View_FiAp").toByteArray();
         QCOMPARE(view.size(), 17);
