@@ -4,9 +4,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace CliOutput {
+
+namespace {
+int g_stdoutErrno = 0; // the reason of the first failed flush
+}
+
+void flushStdout() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && g_stdoutErrno == 0) g_stdoutErrno = errno;
+}
 
 QJsonValue number(float v) { return QJsonValue(double(v)); }
 
@@ -53,16 +64,24 @@ void print(bool json, EStatus st, const QJsonObject& results) {
         for (auto it = results.begin(); it != results.end(); ++it)
             std::printf("%s: %s\n", qPrintable(it.key()), qPrintable(humanValue(it.value())));
     }
-    std::fflush(stdout);
+    flushStdout();
 }
 
-void printError(bool json, const char* status, const QString& message) {
-    std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
+void printError(bool json, const char* status, const QString& message, bool toldOnStderr) {
+    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
     if (json) {
         const QJsonObject o{{"status", QString::fromLatin1(status)}, {"error", message}};
         std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
-        std::fflush(stdout);
+        flushStdout();
     }
+}
+
+int FinishStdout(int exitCode) {
+    flushStdout();
+    if (!std::ferror(stdout)) return exitCode;
+    std::fprintf(stderr, "korvactl: cannot write standard output: %s\n",
+                 g_stdoutErrno != 0 ? std::strerror(g_stdoutErrno) : "some of it was lost");
+    return exitCode == 0 ? 1 : exitCode;
 }
 
 } // namespace CliOutput

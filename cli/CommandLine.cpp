@@ -12,11 +12,14 @@ const char* const Usage =
     "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write | flash erase --yes\n"
     "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
     "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
-    "  find-zero CODE | chk-axis | get-log N | run-motors FLAG PA SA | get-adc raw|volts|physical\n"
+    "  find-zero CODE | chk-axis | get-log N | run-motors 0|1 PA SA | get-adc raw|volts|physical\n"
     "  set-log-level 0|1|2 | settings | monitor [--seconds N] [--record] [--no-reconnect]\n"
     "  watch --interval S [--csv FILE] [--seconds N]   (GetPos and GetSun every S seconds, as CSV)\n"
     "  params export FILE [--from ram|store|defaults] | params import FILE --to ram|store\n"
     "  params diff A B   (A and B each ram, store, defaults or a FILE)\n"
+    "Values are checked as the windows check them: set-time's fields, set-pos within the stored\n"
+    "  parameter block's travel ranges (degrees), set-mem not at address 0, run-motors' PA and SA\n"
+    "  from -1000 to 1000 (sent multiplied by 1000, as \"Run\" does), find-zero not 0.\n"
     "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
     "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
     "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
@@ -28,7 +31,8 @@ CommandLine ParseCommandLine(QStringList args, TUtil& util) {
         if (opt == "--json") {
             cl.json = true;
         } else if (opt == "--port") {
-            if (args.isEmpty()) throw UsageError("--port needs a NAME");
+            // An empty name would silently mean the stored port.
+            if (args.isEmpty() || args.first().isEmpty()) throw UsageError("--port needs a NAME");
             cl.port = args.takeFirst();
         } else if (opt == "--help") {
             cl.help = true;
@@ -48,7 +52,7 @@ CommandLine ParseCommandLine(QStringList args, TUtil& util) {
     } else if (cl.command == "params") {
         cl.params = ParseParamsCommand(args);
     } else {
-        cl.remote = ParseRemoteCommand(cl.command, args, util);
+        cl.remote = ParseRemoteCommand(cl.command, args, util, &cl.blockCheck);
         if (!cl.remote) throw UsageError("unknown command " + cl.command.toStdString());
     }
     return cl;

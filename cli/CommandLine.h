@@ -17,6 +17,7 @@ struct CommandLine {
     QString port; // empty: the port named in the settings store
     QString command;
     RemoteCommand remote;   // set for a remote command
+    BlockCheck blockCheck;  // what the stored parameter block must allow (may be empty)
     MonitorOptions monitor; // for "monitor"
     ParamsCommand params;   // for "params"
     WatchOptions watch;     // for "watch"

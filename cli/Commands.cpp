@@ -4,9 +4,13 @@
 #include "CommandTable.h"
 #include "common/Util.h"
 #include "params/IROM.h"
+#include "readouts/MemText.h"
+#include "readouts/ModeTexts.h"
+#include "readouts/RtcText.h"
 #include "rpc/RPC.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
 #include <cmath>
@@ -33,17 +37,20 @@ uint32_t rangeArg(const QString& s, int low, int high) {
     if (v < low || v > high) throw UsageError("out of range: " + s.toStdString());
     return static_cast<uint32_t>(v);
 }
-float degreesArg(const QString& s) {
+// Degrees as typed; within the widest travel range any block can have.
+float degreesArg(const QString& s, int axis) {
     bool okNum = false;
     const double d = QLocale::c().toDouble(s, &okNum);
     // "nan", "inf" and values beyond a float would reach the tracker as a position.
-    const auto rad = static_cast<float>(d * DEG2RAD);
-    if (!okNum || !std::isfinite(rad)) throw UsageError("not a number of degrees: " + s.toStdString());
-    return rad;
+    if (!okNum || !std::isfinite(static_cast<float>(d * DEG2RAD)))
+        throw UsageError("not a number of degrees: " + s.toStdString());
+    if (const QString fault = TargetFault(axis, d, WidestAxisRange(axis)); !fault.isEmpty())
+        throw Refused(fault.toStdString());
+    return static_cast<float>(d);
 }
 } // namespace
 
-RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUtil& util) {
+RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUtil& util, BlockCheck* blockCheck) {
     if (!IsRemoteCommand(name.toStdString())) return {};
     if (name == "whoami") {
         expectCount(a, 0);
@@ -74,6 +81,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
     }
     if (name == "put-rom") {
         expectCount(a, 1);
+        // A pipe is never opened: opening it waits for a writer.
+        if (const QFileInfo info(a[0]); info.exists() && !info.isFile())
+            throw UsageError(a[0].toStdString() + ": not a regular file");
         QFile f(a[0]);
         if (!f.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + a[0].toStdString());
         // One byte more than a block tells a long file; a device file is never read to its end.
@@ -115,8 +125,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
             util.Jetzt(t);
         } else {
             expectCount(a, 7);
-            uint32_t* f[] = {&t.yy, &t.mm, &t.dd, &t.ho, &t.mi, &t.se, &t.dw};
-            for (int i = 0; i < 7; ++i) *f[i] = static_cast<uint32_t>(int32Arg(a[i]));
+            // The fields of "Time & Date", in the same order, with their limits.
+            const std::array<QString, 7> texts{a[0], a[1], a[2], a[3], a[4], a[5], a[6]};
+            if (const QString fault = RtcCheckTexts(texts, t); !fault.isEmpty()) throw Refused(fault.toStdString());
         }
         return [t](TRemote& r, QJsonObject& o) {
             o = {{"dati", dati(t)}};
@@ -148,10 +159,23 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         const bool astro = !rest.isEmpty() && rest.first() == "--astro";
         if (astro) rest.removeFirst();
         expectCount(rest, 2);
-        const float p1 = degreesArg(rest[0]), p2 = degreesArg(rest[1]);
-        return [astro, p1, p2](TRemote& r, QJsonObject& o) {
+        // Degrees as typed; what is sent follows from the stored block's travel ranges, as in
+        // "Positions and Modes" with the editor's current block.
+        const std::array<float, 2> typed{degreesArg(rest[0], 0), degreesArg(rest[1], 1)};
+        auto sent = std::make_shared<std::array<float, 2>>(std::array{DegToRad(typed[0]), DegToRad(typed[1])});
+        if (blockCheck) {
+            *blockCheck = [typed, sent](const TIROM& block) {
+                for (int axis = 0; axis < 2; ++axis) {
+                    const AxisRange range = AxisRangeDeg(block, axis);
+                    if (const QString fault = TargetFault(axis, typed[axis], range); !fault.isEmpty())
+                        throw Refused((fault + QStringLiteral(" of the stored parameter block")).toStdString());
+                    (*sent)[axis] = DegToRad(ShownTarget(typed[axis], range));
+                }
+            };
+        }
+        return [astro, sent](TRemote& r, QJsonObject& o) {
             uint32_t err = 0;
-            const EStatus st = r.SetPos(astro ? ASTRO : TRACKER, p1, p2, err);
+            const EStatus st = r.SetPos(astro ? ASTRO : TRACKER, (*sent)[0], (*sent)[1], err);
             o = {{"err", qint64(err)}};
             return st;
         };
@@ -195,6 +219,7 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
         expectCount(a, 3);
         const auto adr0 = static_cast<uint32_t>(int32Arg(a[0]));
         const int32_t code0 = int32Arg(a[1]), value0 = int32Arg(a[2]);
+        if (const QString fault = WriteAddressFault(adr0); !fault.isEmpty()) throw Refused(fault.toStdString());
         return [adr0, code0, value0](TRemote& r, QJsonObject& o) {
             uint32_t adr = adr0;
             int32_t n = code0, bytes = value0;
@@ -206,6 +231,8 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
     if (name == "find-zero") {
         expectCount(a, 1);
         const int32_t code = int32Arg(a[0]);
+        // As "Go" in "Positions and Modes": a search must be chosen.
+        if (code == 0) throw Refused("CODE 0 selects no zero search");
         return [code](TRemote& r, QJsonObject& o) {
             int32_t ercode = 0;
             const EStatus st = r.FindZero(code, ercode);
@@ -235,8 +262,15 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, TUti
     }
     if (name == "run-motors") {
         expectCount(a, 3);
+        // The drive values of "Run" in "Positions and Modes", sent multiplied as there.
         const int32_t flag = int32Arg(a[0]), pa = int32Arg(a[1]), sa = int32Arg(a[2]);
-        return [flag, pa, sa](TRemote& r, QJsonObject&) { return r.RunMotors(flag, pa, sa); };
+        if (flag != 0 && flag != 1) throw Refused("FLAG " + std::to_string(flag) + " is neither 0 (stop) nor 1 (run)");
+        for (const auto& [axis, v] : {std::pair{"PA", pa}, std::pair{"SA", sa}})
+            if (const QString fault = MotorDriveFault(QString::fromLatin1(axis), v); !fault.isEmpty())
+                throw Refused(fault.toStdString());
+        return [flag, pa, sa](TRemote& r, QJsonObject&) {
+            return r.RunMotors(flag, pa * MotorDriveScale, sa * MotorDriveScale);
+        };
     }
     if (name == "get-adc") {
         expectCount(a, 1);

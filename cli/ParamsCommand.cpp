@@ -29,7 +29,7 @@ ParamsCommand::Side side(const QString& arg, bool filesToo, const char* what) {
     Gears g;
     FillGears(g);
     if (const QString fault = ReadParamFile(arg, g, s.block); !fault.isEmpty())
-        throw UsageError(fault.toStdString());
+        throw Refused(fault.toStdString());
     return s;
 }
 
@@ -87,7 +87,7 @@ void printDifferences(bool json, const QString& status, const QJsonArray& diffs,
                         qPrintable(text(o[nameB])));
         }
     }
-    std::fflush(stdout);
+    CliOutput::flushStdout();
 }
 
 QString keysOf(const QJsonArray& diffs) {
@@ -145,7 +145,10 @@ int RunParams(const ParamsCommand& c, TParams& params, TRemote* remote, const IC
     }
     if (c.op == ParamsCommand::Import) {
         if (c.b.place == ParamsCommand::Store) {
-            params.SetEEData(c.a.block);
+            if (!params.SetEEData(c.a.block)) { // the store's error sink has said why
+                printError(json, ErrorStatus, params.LastStoreError(), true);
+                return 1;
+            }
             print(json, ok, {{"file", c.a.file}, {"to", nameOf(c.b)}});
             return 0;
         }

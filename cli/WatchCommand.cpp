@@ -59,7 +59,9 @@ int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const ICl
     };
     write(PlotCsv::header());
 
-    PlotSampler sampler(remote, clock, [&block]() -> const TIROM& { return block; });
+    // Each sample goes to the output and nowhere else: no spill file, none kept in memory.
+    PlotSampler sampler(remote, clock, [&block]() -> const TIROM& { return block; }, nullptr,
+                        PlotSampler::Keeping::Nothing);
     sampler.followLink(link);
     sampler.setIntervalMs(options.intervalMs);
     QObject::connect(&sampler, &PlotSampler::sampled, qApp, [&](const PlotSample& s) { write(PlotCsv::line(s)); });

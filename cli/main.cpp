@@ -22,8 +22,8 @@
 
 namespace {
 
-int usage(const QString& why) {
-    std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), Usage);
+int usage(const QString& why, bool brief = false) {
+    std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), brief ? "" : Usage);
     return 2;
 }
 
@@ -35,7 +35,7 @@ public:
     void appendLine(const QString& line) override {
         std::fwrite(line.toLocal8Bit().constData(), 1, size_t(line.toLocal8Bit().size()), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
+        CliOutput::flushStdout();
     }
 };
 
@@ -50,8 +50,8 @@ struct Core {
     SystemClock clock;
     TParams params;
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
+    bool loadWritten = params.Load(); // false: a first start's defaults could not be stored
     Core() {
-        params.Load();
         params.setErrorSink([this](const QString& e) { dialogs.showMessage(e); });
     }
 };
@@ -65,8 +65,14 @@ QString typeName(const QVariant& v) {
 }
 
 int showSettings(Core& core, bool json) {
-    // A first start also stores the port settings.
-    core.params.SerialSettingsForLink();
+    // A first start also stores the port settings. What could not be stored is not shown
+    // as the store's: the error (already on standard error) and exit status 1.
+    bool written = core.loadWritten;
+    if (!core.params.HasSerialSettings()) written = core.params.PutSerialSettings(SerialSettings()) && written;
+    if (!written) {
+        CliOutput::printError(json, CliOutput::ErrorStatus, core.params.LastStoreError(), true);
+        return 1;
+    }
     QJsonObject all;
     for (const QString& name : core.params.regist.AllValueNames()) {
         const QVariant v = core.params.regist.RawValue(name);
@@ -91,7 +97,7 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
     TMyIO io(core.params, core.clock, core.dialogs);
     int rc = 0;
     io.minutes = [&core] { return MinutesForDuration(core.params.Duration()); };
-    io.requestTermination = [&rc] {
+    io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
         rc = 1;
         QCoreApplication::quit();
     };
@@ -129,7 +135,7 @@ int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("--version")) {
         std::printf("korvactl %s\n", KorvaVersion);
@@ -144,7 +150,7 @@ int main(int argc, char** argv) {
         try {
             cl = ParseCommandLine(app.arguments().mid(1), util);
         } catch (const UsageError& e) {
-            return usage(QString::fromStdString(e.what()));
+            return usage(QString::fromStdString(e.what()), e.brief);
         }
     }
     if (cl.help) {
@@ -156,6 +162,13 @@ int main(int argc, char** argv) {
     QString port = cl.port;
 
     Core core;
+    if (cl.blockCheck) {
+        try {
+            cl.blockCheck(core.params.EEData()); // the checks that need the stored block
+        } catch (const UsageError& e) {
+            return usage(QString::fromStdString(e.what()), e.brief);
+        }
+    }
     if (command == "settings") return showSettings(core, json);
     if (command == "params" && !cl.params.needsTracker())
         return RunParams(cl.params, core.params, nullptr, core.clock, json);
@@ -189,3 +202,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+int main(int argc, char** argv) { return CliOutput::FinishStdout(run(argc, argv)); }

@@ -3,6 +3,7 @@
 // dialogs are answered by the test.
 #include "AppFixture.h"
 #include "LinkFixture.h"
+#include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
 #include "windows/UAbout.h"
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
 class TestApp : public QObject, AppFixture {
     Q_OBJECT
@@ -469,6 +471,87 @@ private slots:
         opens = true;
         QTest::mouseClick(find<QLabel>(a, "Web_Lbl"), Qt::LeftButton);
         QCOMPARE(dialogs.shown.size(), 2);
+    }
+
+    // A full disk under the recording: one message, recording stops, the program goes on,
+    // the status bar says why, and "path" or "save" starts recording again.
+    // Text from the controller, as the link hands it on.
+    void received(const QByteArray& text) {
+        app->CIF->Receive(reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size()));
+    }
+
+    void fullDiskStopsRecording() {
+        QVERIFY(QFile::link("/dev/full", dir->filePath("full.log")));
+        dialogs.saveAnswers << dir->filePath("full.log");
+        start();
+        QVERIFY(app->FiAp->MyIO().LogOpen());
+        dialogs.shown.clear();
+        received("one\rtwo\rthree\r");
+        QCOMPARE(dialogs.shown, QStringList{"write error log file " + dir->filePath("full.log") +
+                                            ": No space left on device - recording stopped"});
+        QCOMPARE(terminations, 0);
+        QVERIFY(terminal().contains("three")); // the terminal goes on
+        QLabel* recording = app->FiAp->findChild<QLabel*>("lbRecording");
+        QCOMPARE(recording->text(), "recording stopped: No space left on device");
+        QVERIFY(!action("save1")->isChecked());
+
+        dialogs.saveAnswers << dir->filePath("again.log");
+        action("path1")->trigger();
+        QCOMPARE(recording->text(), "again.log");
+        received("four\r");
+        QFile again(dir->filePath("again.log"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("05.03.14 14:07:09, four\r\n"));
+        QCOMPARE(dialogs.shown.size(), 1);
+
+        // The same from the save window: shown, it says recording is off; checked, it records.
+        QVERIFY(QFile::remove(dir->filePath("again.log")) && QFile::link("/dev/full", dir->filePath("again.log")));
+        app->FiAp->MyIO().OpenFiles(true); // again.log, now on the full device
+        received("five\r");
+        QCOMPARE(dialogs.shown.size(), 2);
+        action("save1")->trigger();
+        QCheckBox* rec = find<QCheckBox>(app->FSave.get(), "RecBox");
+        QVERIFY(!rec->isChecked());
+        rec->setChecked(true);
+        QVERIFY(app->FiAp->MyIO().LogOpen());
+        QCOMPARE(recording->text(), "20140305_140709_Primer.log");
+    }
+
+    // SIGTERM ends the program as "File" > "exit" does, also when it comes during the start.
+    void terminationSignalEndsAsExit_data() {
+        QTest::addColumn<bool>("duringStart");
+        QTest::newRow("running") << false;
+        QTest::newRow("during the start") << true;
+    }
+    void terminationSignalEndsAsExit() {
+        QFETCH(bool, duringStart);
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
+        ExitOnSignals exitOnSignals(*app);
+        if (duringStart) {
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents(); // heard before the windows exist
+        }
+        app->CreateWindows();
+        app->FiAp->requestTermination = [this] { ++terminations; };
+        QVERIFY(app->CIF->isOpen());
+        app->FiAp->move(33, 44);
+        // The serial port's lock file, where the system keeps one.
+        QString lock;
+        for (const char* folder : {"/run/lock", "/var/lock", "/tmp"}) {
+            const QString name = QString::fromLatin1(folder) + "/LCK.." + pty.devicePath().mid(5).replace(u'/', u'_');
+            if (QFileInfo::exists(name)) lock = name;
+        }
+        exitOnSignals.started();
+        if (!duringStart) ::raise(SIGTERM);
+        QTRY_COMPARE(terminations, 1);
+        QVERIFY(!app->CIF->isOpen()); // the port and its lock are let go
+        if (!lock.isEmpty()) QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!app->FiAp->MyIO().LogOpen());
+        const QByteArray view = TRegistry(store()).RawValue("View_FiAp").toByteArray();
+        QCOMPARE(view.size(), 17);
+        QCOMPARE(view.left(4), QByteArray::fromHex("21000000")); // left edge 33, as the window stood
     }
 };
 

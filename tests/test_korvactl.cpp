@@ -1,7 +1,9 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
+#include "Pty.h"
 #include "StoreFile.h"
+#include "WireBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestKorvactl : public QObject {
     Q_OBJECT
@@ -131,6 +137,7 @@ private slots:
         QTest::newRow("port without name") << QStringList{"--port"};
         QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
         QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
+        QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
     }
     void usageErrorsSendNothing() {
         QFETCH(QStringList, args);
@@ -263,6 +270,193 @@ private slots:
         QVERIFY(monitor.waitForFinished(5000));
         second.terminate();
         QVERIFY(second.waitForFinished(5000));
+    }
+
+    // A command that writes the settings store and could not: exit 1 with the reason, never "ok".
+    void storeWriteFailureIsExit1_data() {
+        QTest::addColumn<QString>("store"); // "read-only folder" or "dangling link"
+        QTest::addColumn<bool>("firstStart");
+        QTest::addColumn<QStringList>("args");
+        const QStringList import{"params", "import", "FILE", "--to", "store"};
+        QTest::newRow("import, read-only folder") << "read-only folder" << false << import;
+        QTest::newRow("settings, read-only folder, first start") << "read-only folder" << true << QStringList{"settings"};
+        QTest::newRow("import, dangling link") << "dangling link" << true << import;
+        QTest::newRow("settings, dangling link") << "dangling link" << true << QStringList{"settings"};
+    }
+    void storeWriteFailureIsExit1() {
+        QFETCH(QString, store);
+        QFETCH(bool, firstStart);
+        QFETCH(QStringList, args);
+        const QString file = dir.filePath("defaults.json");
+        QCOMPARE(korvactl({"params", "export", file, "--from", "defaults"}, false).exitCode, 0);
+        args.replaceInStrings("FILE", file);
+
+        QTemporaryDir config;
+        const QString folder = config.filePath("Velmora");
+        QVERIFY(QDir().mkpath(folder));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        auto run = [&](const QStringList& a) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(KORVACTL, a);
+            if (!p.waitForFinished(10000)) p.kill();
+            return Run{p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object(), {},
+                       p.readAllStandardError()};
+        };
+        if (!firstStart) QCOMPARE(run({"settings"}).exitCode, 0); // a whole store: loading writes nothing
+
+        QString reason = "No such file or directory";
+        std::function<void()> undo; // the folder as it was, whatever happens below
+        const auto release = qScopeGuard([&] {
+            if (undo) undo();
+        });
+        if (store == "dangling link") {
+            QVERIFY(QFile::link(config.filePath("nowhere/KorvaCfg.reg"), folder + "/KorvaCfg.reg"));
+        } else if (::geteuid() == 0) {
+            // The owner of every file writes anywhere: the folder becomes a read-only mount.
+            if (::mount(qPrintable(folder), qPrintable(folder), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("a read-only folder needs a bind mount, which is not allowed here");
+            undo = [&] { ::umount2(qPrintable(folder), MNT_DETACH); };
+            QCOMPARE(::mount(nullptr, qPrintable(folder), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+            reason = "Read-only file system";
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            undo = [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+            reason = "Permission denied";
+        }
+        const Run r = run(QStringList{"--json"} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.json["status"].toString(), QStringLiteral("error"));
+        const QString error = r.json["error"].toString();
+        QVERIFY2(error.startsWith("settings store error: could not write ") && error.endsWith(": " + reason),
+                 qPrintable(error));
+        QVERIFY2(r.err.contains(error.toUtf8()), r.err.constData());
+        QVERIFY(!r.json.contains("MyLabel")); // no settings shown as if they were stored
+    }
+
+    // Output that did not reach standard output (a full disk) is no success.
+    void fullStandardOutputIsExit1_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("a remote command") << QStringList{"--port", link, "--json", "whoami"};
+        QTest::newRow("a file command") << QStringList{"params", "export", dir.filePath("d.json"), "--from", "defaults"};
+        QTest::newRow("--version") << QStringList{"--version"};
+    }
+    void fullStandardOutputIsExit1() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(KORVACTL, args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardError(), QByteArray("korvactl: cannot write standard output: No space left on device\n"));
+    }
+
+    // A pipe as put-rom's block file is refused, not waited on.
+    void putRomOfAPipe() {
+        const QString fifo = dir.filePath("block.pipe");
+        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+        const Run r = korvactl({"put-rom", fifo});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith("korvactl: " + fifo.toUtf8() + ": not a regular file\n"), r.err.constData());
+    }
+
+    // korvactl checks values as the windows do (their limits, from the same tables): a refused
+    // value is a usage error in one line naming the field and its limits, and nothing reaches
+    // the port; an accepted one goes out as the window sends it.
+    void windowsChecksAndLimits_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        QTest::addColumn<QByteArray>("sent"); // accepted: the arguments on the wire
+        QTest::newRow("month 13") << QStringList{"set-time", "24", "13", "21", "12", "0", "0", "6"}
+                                  << "Month 13 is outside 0 .. 12" << QByteArray();
+        QTest::newRow("hour 99") << QStringList{"set-time", "24", "6", "21", "99", "0", "0", "6"}
+                                 << "Hour 99 is outside 0 .. 23" << QByteArray();
+        QTest::newRow("hour -1") << QStringList{"set-time", "24", "6", "21", "-1", "0", "0", "6"}
+                                 << "Hour -1 is outside 0 .. 23" << QByteArray();
+        QTest::newRow("four-digit year") << QStringList{"set-time", "2024", "6", "21", "12", "0", "0", "6"} << ""
+                                         << words({24, 6, 21, 12, 0, 0, 6});
+        QTest::newRow("memory at address 0")
+            << QStringList{"set-mem", "0", "4", "1"}
+            << "ADDR $00000000 is outside $00000001 .. $FFFFFFFF: address 0 is never written" << QByteArray();
+        QTest::newRow("memory at address 1") << QStringList{"set-mem", "1", "4", "5"} << "" << words({1, 4, 5});
+        QTest::newRow("motor beyond 1000") << QStringList{"run-motors", "1", "1001", "0"}
+                                           << "PA 1001 is outside -1000 .. 1000" << QByteArray();
+        QTest::newRow("motor beyond -1000") << QStringList{"run-motors", "1", "0", "-1001"}
+                                            << "SA -1001 is outside -1000 .. 1000" << QByteArray();
+        QTest::newRow("motor flag 2") << QStringList{"run-motors", "2", "0", "0"}
+                                      << "FLAG 2 is neither 0 (stop) nor 1 (run)" << QByteArray();
+        QTest::newRow("motors at the limits") << QStringList{"run-motors", "1", "1000", "-1000"} << ""
+                                              << words({1, 1000000, uint32_t(-1000000)});
+        QTest::newRow("target 1e40") << QStringList{"set-pos", "1e40", "0"}
+                                     << "PA 1e+40 is outside the travel range -399.991 .. 399.991 degrees"
+                                     << QByteArray();
+        // The default block stands in the store: SA from -130 to 2345 counts.
+        QTest::newRow("target beyond the stored block")
+            << QStringList{"set-pos", "10", "95"}
+            << "SA 95 is outside the travel range -4.989 .. 90.000 degrees of the stored parameter block"
+            << QByteArray();
+        QTest::newRow("no zero search") << QStringList{"find-zero", "0"} << "CODE 0 selects no zero search"
+                                        << QByteArray();
+    }
+    void windowsChecksAndLimits() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, sent);
+        Pty pty; // nobody answers: what korvactl sends stays here
+        const Run r = korvactl(QStringList{"--port", pty.devicePath()} + args, false);
+        const QByteArray wire = pty.readAvailable(refusal.isEmpty() ? 1000 : 0);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(r.exitCode, 2);
+            QCOMPARE(QString::fromUtf8(r.err), "korvactl: " + refusal + "\n");
+            QCOMPARE(wire, QByteArray());
+        } else {
+            QCOMPARE(r.exitCode, 1); // rtimeout
+            QVERIFY2(wire.contains(sent), wire.toHex(' ').constData());
+        }
+    }
+
+    // watch keeps nothing of its samples: no temporary file, with or without --csv.
+    void watchKeepsNoCopy_data() {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("standard output") << false;
+        QTest::newRow("--csv") << true;
+    }
+    void watchKeepsNoCopy() {
+        QFETCH(bool, toFile);
+        QTemporaryDir tmp; // the temporary folder of this run only
+        const QString csv = dir.filePath("watch.csv");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, QStringList{"--port", link, "watch", "--interval", "0.1", "--seconds", "60"} +
+                              (toFile ? QStringList{"--csv", csv} : QStringList{}));
+        QByteArray out;
+        auto lines = [&] {
+            if (toFile) {
+                QFile f(csv);
+                return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+            }
+            out += p.readAllStandardOutput();
+            return out.count('\n');
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lines() >= 5, 15000);
+        // Every file the process holds open: the tracker's device and the CSV file at most.
+        QStringList open;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char buf[4096];
+            const ssize_t n = ::readlink(qPrintable(fds + u'/' + fd), buf, sizeof buf);
+            const QString target = QString::fromLocal8Bit(buf, n > 0 ? n : 0);
+            if (target.startsWith(tmp.path()) || target.contains("(deleted)") || target.contains("korvacfg2-plot"))
+                open << target;
+        }
+        const QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(open, QStringList());
+        QCOMPARE(left, QStringList());
     }
 };
 

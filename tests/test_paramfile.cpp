@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 #include <cfloat>
 #include <cstring>
 #include <limits>
@@ -264,6 +266,15 @@ private slots:
             << "key \"tbits\": expected a hexadecimal text like \"0x00000000\"";
         QTest::newRow("bits beyond 32") << defaultsWith("  \"tbits\"", "  \"tbits\": \"0x100000000\"\n")
                                         << "key \"tbits\": expected a hexadecimal text like \"0x00000000\"";
+        QTest::newRow("bits with a blank") << defaultsWith("  \"tbits\"", "  \"tbits\": \"0x 1\"\n")
+                                           << "key \"tbits\": expected a hexadecimal text like \"0x00000000\"";
+        QTest::newRow("bits with a sign") << defaultsWith("  \"tbits\"", "  \"tbits\": \"0x+1\"\n")
+                                          << "key \"tbits\": expected a hexadecimal text like \"0x00000000\"";
+        // The reader would keep one of them without a word.
+        QTest::newRow("key twice") << defaultsWith("  \"Io\"", "  \"Io\": 0.6,\n  \"Io\": 2.5,\n")
+                                   << "key \"Io\" appears twice";
+        QTest::newRow("key twice, once escaped")
+            << defaultsWith("  \"sigma\"", "  \"sigma\": 0.1,\n  \"sig\\u006da\": 0.1,\n") << "key \"sigma\" appears twice";
     }
     void refusedWholeWithOneMessage() {
         QFETCH(QByteArray, text);
@@ -432,6 +443,38 @@ private slots:
         QVERIFY2(r.err.startsWith("korvactl: " + reason.toUtf8()), r.err.constData());
         QVERIFY(store.open(QIODevice::ReadOnly));
         QCOMPARE(store.readAll(), before);
+    }
+
+    // A pipe or a device is refused at once: opening a pipe would wait for a writer.
+    void notARegularFile() {
+        const QString fifo = dir.filePath(QStringLiteral("pipe.json"));
+        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0 || errno == EEXIST);
+        for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+            TIROM b = everyFieldChanged();
+            QCOMPARE(ReadParamFile(path, gears(), b), path + QStringLiteral(": not a regular file, not a parameter file"));
+            QCOMPARE(bytesOf(b), bytesOf(everyFieldChanged()));
+        }
+        // A link to a parameter file is read as the file.
+        const QString file = writeText(QStringLiteral("linked.json"), DefaultsText);
+        const QString link = dir.filePath(QStringLiteral("link.json"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(file, link));
+        TIROM b{};
+        QCOMPARE(ReadParamFile(link, gears(), b), QString());
+    }
+
+    // A refused file is told in one line, without the usage text.
+    void korvactlFileFaultInOneLine() {
+        const QString fifo = dir.filePath(QStringLiteral("pipe.json"));
+        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0 || errno == EEXIST);
+        const QString twice =
+            writeText(QStringLiteral("twice.json"), defaultsWith("  \"Io\"", "  \"Io\": 0.6,\n  \"Io\": 2.5,\n"));
+        const Run a = korvactl({"params", "import", fifo, "--to", "store"});
+        QCOMPARE(a.exitCode, 2);
+        QCOMPARE(a.err, "korvactl: " + fifo.toUtf8() + ": not a regular file, not a parameter file\n");
+        const Run b = korvactl({"params", "diff", "store", twice});
+        QCOMPARE(b.exitCode, 2);
+        QCOMPARE(b.err, "korvactl: " + twice.toUtf8() + ": key \"Io\" appears twice\n");
     }
 };
 

@@ -7,8 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 class TestRecording : public QObject {
     Q_OBJECT
@@ -17,7 +22,6 @@ class TestRecording : public QObject {
     ScriptedDialogs dialogs;
     MovableClock clock;
     std::unique_ptr<TMyIO> io;
-    int terminationRequests = 0;
 
     QByteArray contents(const QString& name) const {
         QFile f(dir->filePath(name));
@@ -32,11 +36,10 @@ private slots:
         params->Load();
         params->SetPath(dir->path());
         dialogs.shown.clear();
+        dialogs.whileShown = nullptr;
         clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
         io = std::make_unique<TMyIO>(*params, clock, dialogs);
         io->minutes = [] { return 10u; };
-        terminationRequests = 0;
-        io->requestTermination = [this] { ++terminationRequests; };
     }
     void cleanup() { io.reset(); }
 
@@ -142,15 +145,37 @@ private slots:
                                             "/absent/20140305_140709_Primer.log could not be created"});
     }
 
-    void writeErrorRequestsTermination() {
-        // A full device: every write fails.
+    // A write error stops the recording with one message naming the file and the reason;
+    // lines that come while the message is shown, and after it, are dropped without another.
+    void writeErrorStopsRecording() {
+        // A full device: every write fails with "No space left on device".
         QVERIFY(QFile::link("/dev/full", dir->filePath("full.log")));
         io->SetDateiname("full");
         io->OpenFiles(true);
         QVERIFY(io->LogOpen());
+        QStringList stops;
+        io->recordingStopped = [&](const QString& reason) { stops << reason; };
+        int changes = 0;
+        io->fileChanged = [&] { ++changes; };
+        dialogs.whileShown = [&] { io->Line2File("while the box is open"); };
         io->Line2File("lost");
-        QCOMPARE(dialogs.shown, QStringList{"write error log file"});
-        QCOMPARE(terminationRequests, 1);
+        io->Line2File("after the box");
+        const QString why = "No space left on device";
+        QCOMPARE(dialogs.shown,
+                 QStringList{"write error log file " + dir->filePath("full.log") + ": " + why + " - recording stopped"});
+        QCOMPARE(stops, QStringList{why});
+        QVERIFY(!io->LogOpen());
+        QCOMPARE(io->StopReason(), why);
+        QCOMPARE(changes, 1);
+        // Recording starts again when the operator opens a file; the reason is gone.
+        dialogs.whileShown = nullptr;
+        io->SetDateiname("again.txt");
+        io->OpenFiles(true);
+        QVERIFY(io->LogOpen());
+        QCOMPARE(io->StopReason(), QString());
+        io->Line2File("recorded");
+        QCOMPARE(contents("again.log"), QByteArray("05.03.14 14:07:09, recorded\r\n"));
+        QCOMPARE(dialogs.shown.size(), 1);
     }
 
     void lineCutShortIsTakenBack() {
@@ -165,11 +190,43 @@ private slots:
         small.rlim_cur = rlim_t(whole.size() + 10);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         io->Line2File("a line longer than what fits");
+        io->Line2File("dropped");
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
-        QCOMPARE(dialogs.shown, QStringList{"write error log file"});
-        QCOMPARE(terminationRequests, 1);
+        QCOMPARE(dialogs.shown, QStringList{"write error log file " + dir->filePath("20140305_140709_Primer.log") +
+                                            ": File too large - recording stopped"});
+        QVERIFY(!io->LogOpen());
         QCOMPARE(contents("20140305_140709_Primer.log"), whole);
+    }
+
+    // A real file system that fills up under the recording (a small tmpfs; mounting one needs root).
+    void fullFileSystem() {
+        const QString mnt = dir->filePath("small");
+        QVERIFY(QDir().mkpath(mnt));
+        if (::geteuid() != 0) QSKIP("mounting a small tmpfs needs root");
+        if (::mount("tmpfs", qPrintable(mnt), "tmpfs", 0, "size=16k") != 0)
+            QSKIP(qPrintable("cannot mount a tmpfs here: " + QString::fromLocal8Bit(std::strerror(errno))));
+        const auto unmount = qScopeGuard([&] { ::umount2(qPrintable(mnt), MNT_DETACH); });
+        params->SetPath(mnt);
+        io->OpenFiles(false);
+        QVERIFY(io->LogOpen());
+        const QString file = io->FilePath();
+        const QString line(200, u'x');
+        int written = 0;
+        while (io->LogOpen() && written < 1000) {
+            io->Line2File(line);
+            ++written;
+        }
+        QVERIFY(!io->LogOpen());
+        QCOMPARE(dialogs.shown, QStringList{"write error log file " + file +
+                                            ": No space left on device - recording stopped"});
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray kept = f.readAll();
+        QCOMPARE(kept.size() % (19 + 200 + 2), 0); // whole lines only (time stamp, text, CR LF)
+        QCOMPARE(kept.count('\n'), written - 1);
+        io->Line2File("dropped");
+        QCOMPARE(dialogs.shown.size(), 1);
     }
 
     // Two starts in one second with the same label: the first recording survives.

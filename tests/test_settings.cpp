@@ -1,12 +1,14 @@
 // The settings store in a real file: first start, damaged stores, view records,
 // and the parameter block's defaults and checksum rules.
 #include "BlockHelpers.h"
+#include "link/SerialSettings.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -333,6 +335,18 @@ private slots:
         QTest::newRow("binary") << QByteArray::fromHex("7f454c4602010100000000fffe");
         QTest::newRow("zeros after a crash") << QByteArray(4096, '\0');
         QTest::newRow("another program's text") << QByteArray("Duration = 5\nlabel: North\n");
+        // Comment lines vouch for nothing: what follows them must be of the format.
+        QTest::newRow("comment line and zeros") << QByteArray("; KorvaCfg settings\n") + QByteArray(2000, '\0');
+        QByteArray binary(4096, '\0');
+        QRandomGenerator random(23);
+        for (char& c : binary) c = char(random.bounded(256));
+        for (int at = 0; at + 1 < binary.size(); at += 97) binary.replace(at, 2, "\n;"); // lines that begin with ";"
+        QTest::newRow("binary with comment lines") << binary;
+        QTest::newRow("a key line of another program") << QByteArray("[Other]\n\x01\x02\n");
+        // A whole store, every line of the format, but larger than a store can be.
+        QByteArray large = "[Software\\Velmora\\KorvaCfg]\n\"MyLabel\"=\"North\"\n";
+        while (large.size() <= 1024 * 1024) large += "; " + QByteArray(1000, 'x') + "\n";
+        QTest::newRow("over 1 MiB") << large;
     }
     void unreadableStoreKeptAside() {
         QFETCH(QByteArray, contents);
@@ -390,6 +404,43 @@ private slots:
                               "settings store error: could not write " + store.file}));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);
+    }
+
+    // The values of the format are read strictly: a hexadecimal number has digits only.
+    void strictNumbers() {
+        QFile f(store.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Software\\Velmora\\KorvaCfg]\n"
+                "\"Duration\"=dword:+0000001\n"
+                "\"LogLevel\"=dword: 0000002\n"
+                "\"IROM\"=hex:+1,00\n");
+        f.close();
+        TParams p(store.file);
+        p.Load();
+        QCOMPARE(p.Duration(), 3u); // unreadable, so the default
+        QCOMPARE(p.LogLevel(), Short);
+        QCOMPARE(store.get("IROM").toByteArray().size(), 148);
+        QVERIFY(!QFileInfo::exists(store.file + ".unreadable")); // the section line vouches for it
+    }
+
+    // A write that failed is reported with the system's reason, and the operation says so.
+    void storeWriteFailureNamesTheReason() {
+        QVERIFY(QFile::link(dir->filePath("nowhere/KorvaCfg.reg"), store.file)); // a dangling link
+        TParams p(store.file);
+        QStringList errors;
+        QVERIFY(!p.Load()); // a first start: its defaults cannot be written
+        p.setErrorSink([&](const QString& e) { errors << e; });
+        const QString expected = "settings store error: could not write " + store.file + ": No such file or directory";
+        QCOMPARE(errors, QStringList{expected});
+        QCOMPARE(p.LastStoreError(), expected);
+        QVERIFY(!p.SetEEData(p.dIROM));
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(!p.PutSerialSettings(SerialSettings()));
+
+        TParams fine(dir->filePath("fine.reg"));
+        QVERIFY(fine.Load());
+        QVERIFY(fine.SetEEData(fine.dIROM));
+        QCOMPARE(fine.LastStoreError(), QString());
     }
 };
 

@@ -1,4 +1,5 @@
 // korvacfg2: the desktop application.
+#include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "KorvaVersion.h"
 #include "app/QtSeams.h"
@@ -61,8 +62,10 @@ int main(int argc, char** argv) {
     if (!ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)))
         QMessageBox::warning(nullptr, QStringLiteral("KorvaCfg2"),
                              QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
+    ExitOnSignals exitOnSignals(program); // SIGTERM ends the program as "File" > "exit" does
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());
+    exitOnSignals.started();
     const int rc = app.exec();
     program.ReleaseWindows();
     return rc;

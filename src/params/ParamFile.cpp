@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -284,10 +286,13 @@ QString readKey(const BlockKey& k, const QJsonValue& v, TIROM& b) {
         }
         case BlockKey::Bits: {
             const QString s = x.toString();
+            // Digits only after "0x": no blank, no sign ("0x 1" and "0x+1" are no numbers).
+            const bool digitsOnly = std::all_of(s.begin() + std::min<qsizetype>(2, s.size()), s.end(),
+                                                [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); });
             bool okHex = false;
             const uint32_t bits = s.mid(2).toUInt(&okHex, 16);
             if (!x.isString() || !s.startsWith(QLatin1String("0x")) || s.size() < 3 || s.size() > 10 ||
-                !okHex)
+                !digitsOnly || !okHex)
                 return QStringLiteral("key %1: expected a hexadecimal text like \"0x00000000\"")
                     .arg(valueName);
             storeAt(b, offset, bits);
@@ -340,6 +345,35 @@ QByteArray keepNegativeZeros(const QByteArray& text) {
     return out;
 }
 
+// The first key that the top-level object of a valid JSON text holds twice (the JSON
+// reader keeps only one of them); empty when every key is there once.
+QString duplicateKey(const QByteArray& text) {
+    QSet<QString> seen;
+    QByteArray containers; // '{' or '[' for each level entered
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            containers += c;
+        } else if (c == '}' || c == ']') {
+            containers.chop(1);
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (containers != "{") continue; // a text inside a value
+            qsizetype after = i + 1;
+            while (after < text.size() && QByteArrayView(" \t\r\n").contains(text[after])) ++after;
+            if (after >= text.size() || text[after] != ':') continue; // a value, not a key
+            // The key as the reader sees it, its escapes resolved.
+            const QString key =
+                QJsonDocument::fromJson('[' + text.mid(start, i + 1 - start) + ']').array().first().toString();
+            if (seen.contains(key)) return key;
+            seen << key;
+        }
+    }
+    return {};
+}
+
 QString parse(const QByteArray& text, const Gears& g, TIROM& out) {
     if (text.trimmed().isEmpty()) return QStringLiteral("the file is empty");
     QByteArray body = text;
@@ -351,6 +385,8 @@ QString parse(const QByteArray& text, const Gears& g, TIROM& out) {
             .arg(error.errorString())
             .arg(error.offset);
     if (!doc.isObject()) return QStringLiteral("not a parameter file: no JSON object");
+    if (const QString twice = duplicateKey(body); !twice.isEmpty())
+        return QStringLiteral("key %1 appears twice").arg(quoted(twice));
     const QJsonObject o = doc.object();
 
     if (o.value("format").toString() != QLatin1String(ParamFileFormat))
@@ -401,6 +437,10 @@ QString ParseParamFile(const QByteArray& text, const QString& fileName, const Ge
 }
 
 QString ReadParamFile(const QString& path, const Gears& g, TIROM& b) {
+    // A pipe or a device is never opened: opening a pipe waits for a writer, and a device
+    // may be read without end.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        return path + QStringLiteral(": not a regular file, not a parameter file");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return path + QStringLiteral(": cannot be read: ") + f.errorString();
     // The size is checked before anything is read; a device or a growing file is read

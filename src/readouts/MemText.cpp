@@ -40,6 +40,12 @@ int32_t WriteSizeCode(int item) {
     return item == 2 ? 4 : -4;
 }
 
+QString WriteAddressFault(uint32_t adr) {
+    if (adr >= LowestWriteAddress) return {};
+    return QStringLiteral("ADDR %1 is outside %2 .. %3: address 0 is never written")
+        .arg(AddressText(adr), AddressText(LowestWriteAddress), AddressText(0xFFFFFFFFu));
+}
+
 bool ParseWriteValue(const QString& text, int32_t& value) {
     const QString t = text.trimmed();
     uint32_t bits = 0;

@@ -21,6 +21,11 @@ QString ReadWordText(uint32_t w, uint32_t n);
 // The size code sent for a write size item: 4 for "Bit32" (item 2), -4 for every other.
 int32_t WriteSizeCode(int item);
 
+// SetMem never writes address 0.
+inline constexpr uint32_t LowestWriteAddress = 1;
+// Empty when SetMem may write at adr; else why, with the limits of an address.
+QString WriteAddressFault(uint32_t adr);
+
 // A write value: a signed 32-bit decimal, or hexadecimal after "$"; blanks around it
 // are ignored. False when the text is not an integer.
 bool ParseWriteValue(const QString& text, int32_t& value);

@@ -3,8 +3,10 @@
 #include "readouts/LocaleFormat.h"
 #include "common/Util.h"
 #include "params/IROM.h"
+#include "params/IROMFields.h"
 
 #include <cmath>
+#include <cstddef>
 
 const QStringList ModeItems = {"INIT", "SUN", "CLOCK", "REMOTE", "TEST"};
 const QStringList SubItems = {"DAY", "EVENING", "NEARZERO", "WAITZERO", "REWIND", "MORNING"};
@@ -13,6 +15,30 @@ const QStringList SAZeroItems = {"SA ccw", "SA cw", "SA -"};
 
 AxisRange AxisRangeDeg(const TIROM& block, int axis) {
     return {float(block.range[axis][0] * EC2DEG), float(block.range[axis][1] * EC2DEG)};
+}
+
+AxisRange WidestAxisRange(int axis) {
+    const std::size_t low = offsetof(TIROM, range) + std::size_t(axis) * 8, high = low + 4;
+    TIROM widest{};
+    for (const IROMField& f : IROMFields) {
+        if (f.offset == low) widest.range[axis][0] = DegreesToCounts(f.low);
+        if (f.offset == high) widest.range[axis][1] = DegreesToCounts(f.high);
+    }
+    return AxisRangeDeg(widest, axis);
+}
+
+QString TargetFault(int axis, double deg, AxisRange range) {
+    if (deg >= range.low && deg <= range.high) return {};
+    return QStringLiteral("%1 %2 is outside the travel range %3 .. %4 degrees")
+        .arg(axis == 0 ? QStringLiteral("PA") : QStringLiteral("SA"))
+        .arg(deg, 0, 'g', 9)
+        .arg(double(range.low), 0, 'f', 3)
+        .arg(double(range.high), 0, 'f', 3);
+}
+
+QString MotorDriveFault(const QString& axis, int64_t v) {
+    if (v >= -MotorDriveLimit && v <= MotorDriveLimit) return {};
+    return QStringLiteral("%1 %2 is outside %3 .. %4").arg(axis).arg(v).arg(-MotorDriveLimit).arg(MotorDriveLimit);
 }
 
 float ShownTarget(float deg, AxisRange range) {

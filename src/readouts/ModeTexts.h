@@ -25,6 +25,20 @@ struct AxisRange {
 // axis 0 is PA, 1 is SA; from the block's counts (360/9380 degrees each).
 AxisRange AxisRangeDeg(const TIROM& block, int axis);
 
+// The widest travel range the parameter editor lets a block give an axis (the limits
+// of its range fields), in degrees.
+AxisRange WidestAxisRange(int axis);
+// Empty when deg lies inside range; else "PA 350.000 is outside the travel range
+// -180.000 .. 180.000 degrees" (axis 0 is PA, 1 is SA).
+QString TargetFault(int axis, double deg, AxisRange range);
+
+// Motor drive values as typed: -MotorDriveLimit .. MotorDriveLimit each, sent multiplied
+// by MotorDriveScale.
+inline constexpr int32_t MotorDriveLimit = 1000;
+inline constexpr int32_t MotorDriveScale = 1000;
+// Empty when v is a drive value; else "PA 1500 is outside -1000 .. 1000".
+QString MotorDriveFault(const QString& axis, int64_t v);
+
 // The target that stands in the field and is sent: the parsed degrees rounded to
 // the three decimals shown. A value inside the range stays inside it: where
 // rounding would cross a limit it rounds toward the inside instead, so that the

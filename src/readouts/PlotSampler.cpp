@@ -70,10 +70,12 @@ QByteArray line(const PlotSample& s) {
 } // namespace PlotCsv
 
 PlotSampler::PlotSampler(TRemote& remote, const IClock& clock, std::function<const TIROM&()> block,
-                         QObject* parent)
-    : QObject(parent), m_remote(remote), m_clock(clock), m_block(std::move(block)),
-      m_spill(QDir::temp().filePath(QStringLiteral("korvacfg2-plot-XXXXXX.csv"))) {
-    m_spillOk = m_spill.open() && m_spill.write(PlotCsv::header()) > 0;
+                         QObject* parent, Keeping keeping)
+    : QObject(parent), m_remote(remote), m_clock(clock), m_block(std::move(block)), m_keeping(keeping) {
+    if (m_keeping == Keeping::ForExport) {
+        m_spill = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("korvacfg2-plot-XXXXXX.csv")));
+        m_spillOk = m_spill->open() && m_spill->write(PlotCsv::header()) > 0;
+    }
     connect(&m_timer, &QTimer::timeout, this, [this] { pollOnce(); });
     updateTimer();
 }
@@ -164,16 +166,20 @@ bool PlotSampler::pollOnce() {
 }
 
 void PlotSampler::keep(PlotSample s) {
-    if (m_spillOk) m_spillOk = m_spill.write(PlotCsv::line(s)) > 0;
+    ++m_total;
+    if (m_keeping == Keeping::Nothing) {
+        emit sampled(s);
+        return;
+    }
+    if (m_spillOk) m_spillOk = m_spill->write(PlotCsv::line(s)) > 0;
     m_samples.push_back(std::move(s));
     if (int(m_samples.size()) > MaxSamples) m_samples.pop_front();
-    ++m_total;
     emit sampled(m_samples.back());
 }
 
 bool PlotSampler::exportCsv(QIODevice& out) {
-    if (m_spillOk && m_spill.flush()) {
-        QFile copy(m_spill.fileName());
+    if (m_spillOk && m_spill->flush()) {
+        QFile copy(m_spill->fileName());
         if (copy.open(QIODevice::ReadOnly)) {
             while (!copy.atEnd())
                 if (out.write(copy.read(1 << 16)) < 0) return false;

@@ -2,6 +2,7 @@
 // The live plots' data: polls GetPos and GetSun at a chosen interval, keeps the
 // recent samples for the charts and writes every sample to a CSV spill file, so
 // an export holds everything since the sampler was made while memory stays bounded.
+// A sampler made to keep nothing (korvactl watch) only hands each sample on.
 //
 // Polling is polite: a tick is skipped while an exchange waits or the owner says
 // another command is due (mayPoll), the sun part of a tick is skipped when a
@@ -62,9 +63,13 @@ public:
     // The polling rates offered (per second); 0 is off.
     static constexpr std::array<double, 6> Rates{0.0, 0.5, 1.0, 2.0, 5.0, 10.0};
 
+    // What a sampler keeps of its samples: the recent ones in memory and all of them in the
+    // spill file (the plot window), or nothing: each goes only to `sampled` (korvactl watch).
+    enum class Keeping : uint8_t { ForExport, Nothing };
+
     // block: the parameter editor's current block (sun2rad, sofs) at the time of each sample.
     PlotSampler(TRemote& remote, const IClock& clock, std::function<const TIROM&()> block,
-                QObject* parent = nullptr);
+                QObject* parent = nullptr, Keeping keeping = Keeping::ForExport);
     ~PlotSampler() override;
 
     // false: another command is due, the tick is skipped (the handler guard's idle()).
@@ -117,7 +122,8 @@ private:
     std::deque<PlotSample> m_samples;
     qint64 m_total = 0;
     qint64 m_skipped = 0;
-    QTemporaryFile m_spill;
+    Keeping m_keeping;
+    std::unique_ptr<QTemporaryFile> m_spill; // made only where samples are kept
     bool m_spillOk = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

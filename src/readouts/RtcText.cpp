@@ -29,6 +29,23 @@ uint32_t RtcFromTexts(TUtil& util, const std::array<QString, 7>& texts, TRTC& da
     return sum;
 }
 
+QString RtcCheckTexts(const std::array<QString, 7>& texts, TRTC& dati) {
+    TRTC t = dati;
+    for (size_t i = 0; i < RtcFields.size(); ++i) {
+        const RtcField& f = RtcFields[i];
+        uint32_t bits = 0;
+        if (!TUtil::ParseInt32(texts[i], bits))
+            return QStringLiteral("%1 \"%2\" is not a whole number").arg(QLatin1String(f.name), texts[i]);
+        const auto v = int64_t(int32_t(bits)); // "-1" is below 0, not a large number
+        if (v < int64_t(f.low) || v > int64_t(f.high))
+            return QStringLiteral("%1 %2 is outside %3 .. %4").arg(QLatin1String(f.name)).arg(v).arg(f.low).arg(f.high);
+        t.*f.into = uint32_t(v);
+    }
+    t.yy %= 100; // the window sends a year's last two digits as well
+    dati = t;
+    return {};
+}
+
 QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead) {
     return st == ok ? okText : failedLead + TUtil::StatusStr(st) + u' ';
 }

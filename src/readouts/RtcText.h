@@ -29,5 +29,11 @@ QString RtcFieldText(const RtcField& f, const TRTC& t);
 // accepted year becomes (year mod 100) + 2000. Returns the sum of the result codes.
 uint32_t RtcFromTexts(TUtil& util, const std::array<QString, 7>& texts, TRTC& dati);
 
+// The same texts checked without asking anyone (korvactl): empty when each is a whole
+// number within its field's limits, and dati then holds them with the year as it is sent
+// (its last two digits); else the first fault, naming the field and its limits
+// ("Month 13 is outside 0 .. 12"). dati is untouched on a fault.
+QString RtcCheckTexts(const std::array<QString, 7>& texts, TRTC& dati);
+
 // A status line's text: okText when st is ok, else failedLead, the status's text and a blank.
 QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead);

@@ -34,6 +34,7 @@ QString TMyIO::FilePath() const { return m_params.MyPath() + LogStatus.curname +
 void TMyIO::OpenFiles(bool e) {
     const QString chosen = LogStatus.curname; // closing the current file clears the name
     CloseFiles();
+    m_stopReason.clear();
     LogStatus.created = m_clock.now();
     LogStatus.curname = e ? chosen : QFileInfo(CreatePathName()).fileName();
     const QString name = FilePath();
@@ -56,6 +57,7 @@ void TMyIO::OpenFiles(bool e) {
 
 void TMyIO::CloseFiles() {
     if (!LogStatus.open) return;
+    m_stopReason.clear();
     m_file.close();
     LogStatus.open = false;
     LogStatus.created = QDateTime();
@@ -84,11 +86,30 @@ void TMyIO::Line2File(const QString& s) {
         m_stamp = now.toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")).toLatin1();
     }
     const QByteArray line = m_stamp + s.toLatin1() + "\r\n";
-    const qint64 written = LogStatus.open ? m_file.write(line) : -1;
-    if (written != line.size()) {
-        // A line cut short (a full disk) is taken back: the file ends with its last whole line.
-        if (written > 0) m_file.resize(m_file.size() - written);
-        m_dialogs.showMessage(QStringLiteral("write error log file"));
-        if (requestTermination) requestTermination();
+    if (!LogStatus.open) return; // a rotation that failed has told the operator already
+    qint64 written = m_file.write(line);
+    if (written >= 0 && written < line.size()) {
+        // A short write (a disk that filled up under it) tells no reason; writing the rest does.
+        const qint64 more = m_file.write(line.constData() + written, line.size() - written);
+        if (more > 0) written += more;
     }
+    if (written == line.size()) return;
+    const QString reason = m_file.error() == QFileDevice::NoError
+                               ? QStringLiteral("the line was written only in part")
+                               : m_file.errorString();
+    // A line cut short is taken back: the file ends with its last whole line.
+    if (written > 0) m_file.resize(m_file.size() - written);
+    stopAfterWriteError(FilePath(), reason);
+}
+
+void TMyIO::stopAfterWriteError(const QString& name, const QString& reason) {
+    // Recording stops before the operator is told: lines that arrive while the message
+    // box is open find no file and are dropped, so the same failure is told once.
+    m_file.close();
+    LogStatus = TFStatus();
+    m_stopReason = reason;
+    if (fileChanged) fileChanged();
+    m_dialogs.showMessage(QStringLiteral("write error log file ") + name + QStringLiteral(": ") + reason +
+                          QStringLiteral(" - recording stopped"));
+    if (recordingStopped) recordingStopped(reason);
 }

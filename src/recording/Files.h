@@ -29,8 +29,9 @@ public:
     std::function<uint32_t()> minutes = [] { return 120u; };
     // Told when a recording file has been opened or closed (FilePath(), LogOpen()).
     std::function<void()> fileChanged;
-    // Asked after a write error: the program is to end.
-    std::function<void()> requestTermination;
+    // Told after a write error has stopped the recording (the reason, for example
+    // "No space left on device"). The operator has been told already.
+    std::function<void(const QString& reason)> recordingStopped;
 
     bool LogOpen() const { return LogStatus.open; }
     void SetLogOpen(bool on);
@@ -46,12 +47,18 @@ public:
 
     // The full name of the current (or last attempted) file.
     QString FilePath() const;
+    // Why the last recording stopped by itself (a write error); empty once a file is
+    // opened or closed again.
+    QString StopReason() const { return m_stopReason; }
 
 private:
+    void stopAfterWriteError(const QString& name, const QString& reason);
+
     const TParams& m_params;
     const IClock& m_clock;
     IOperatorDialogs& m_dialogs;
     QFile m_file;
     QDateTime m_stampTime;
     QByteArray m_stamp;
+    QString m_stopReason;
 };

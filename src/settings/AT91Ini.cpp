@@ -29,7 +29,7 @@ TParams::TParams() = default;
 
 TParams::TParams(const QString& storeFile) : regist(storeFile) {}
 
-void TParams::Load() {
+bool TParams::Load() {
     regist.Access = KEY_ALL_ACCESS;
     regist.OpenKey(QString::fromLatin1(KorvaKey), true);
     InitDuration();
@@ -39,16 +39,25 @@ void TParams::Load() {
     // An unreadable store is told as such; its "could not write" would only repeat it.
     const QString problem = regist.LoadProblem();
     if (problem.isEmpty()) return closeKey();
-    regist.CloseKey();
+    const bool written = regist.CloseKey();
     reportError(QStringLiteral("settings store error: ") + problem);
+    return written;
 }
 
-void TParams::closeKey() {
-    if (!regist.CloseKey())
-        reportError(QStringLiteral("settings store error: could not write ") + regist.StoreLocation());
+bool TParams::closeKey() {
+    if (regist.CloseKey()) return true;
+    reportWriteError();
+    return false;
+}
+
+void TParams::reportWriteError() {
+    const QString why = regist.WriteProblem();
+    reportError(QStringLiteral("settings store error: could not write ") + regist.StoreLocation() +
+                (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 void TParams::reportError(const QString& text) {
+    m_lastError = text;
     if (m_errorSink)
         m_errorSink(text);
     else
@@ -198,7 +207,7 @@ SerialSettings TParams::GetSerialSettings() {
     return s;
 }
 
-void TParams::PutSerialSettings(const SerialSettings& s) {
+bool TParams::PutSerialSettings(const SerialSettings& s) {
     RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
     regist.WriteString(QStringLiteral("Port"), s.Port);
     regist.WriteString(QStringLiteral("BaudRate"), s.BaudRate);
@@ -208,7 +217,7 @@ void TParams::PutSerialSettings(const SerialSettings& s) {
     regist.WriteString(QStringLiteral("DataBits"), s.DataBits);
     regist.WriteString(QStringLiteral("Parity"), s.Parity);
     regist.WriteString(QStringLiteral("FlowControl"), s.FlowControl);
-    closeKey();
+    return closeKey();
 }
 
 SerialSettings TParams::SerialSettingsForLink() {
@@ -242,11 +251,11 @@ void TParams::Reg2IROM() {
     closeKey();
 }
 
-void TParams::SetEEData(const TIROM& ee) {
+bool TParams::SetEEData(const TIROM& ee) {
     pIROM = ee;
     RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
     regist.WriteBinaryData(QStringLiteral("IROM"), &pIROM, IROMSize);
-    closeKey();
+    return closeKey();
 }
 
 bool TParams::GetView(IViewWindow& v) {

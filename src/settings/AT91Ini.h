@@ -33,7 +33,8 @@ public:
     explicit TParams(const QString& storeFile);
 
     // The start-up load: Duration, MyPath and MyLabel, LogLevel, the parameter block.
-    void Load();
+    // False when what it had to write (a first start's defaults) could not be written.
+    bool Load();
 
     TIROM dIROM{};
     // The open-key / read / close-key access; windows and the link use the named
@@ -57,7 +58,8 @@ public:
     uint32_t Duration() const { return pDuration; }
     void SetDuration(uint32_t index);
     const TIROM& EEData() const { return pIROM; }
-    void SetEEData(const TIROM& ee);
+    // False when the store could not be written (the block in memory is the new one).
+    bool SetEEData(const TIROM& ee);
 
     // The serial settings ("iCom" key): the port name, and the whole set.
     QString Port();
@@ -65,7 +67,7 @@ public:
     bool HasSerialSettings() const;
     // Missing texts read as empty (SerialSettings turns them into the starting values).
     SerialSettings GetSerialSettings();
-    void PutSerialSettings(const SerialSettings& s);
+    bool PutSerialSettings(const SerialSettings& s); // false: not written
     // The link's settings at its creation: the stored ones, or the starting ones, which are
     // then stored.
     SerialSettings SerialSettingsForLink();
@@ -94,8 +96,7 @@ public:
     public:
         explicit WriteBatch(TParams& p) : m_p(p) { m_p.regist.HoldWrites(); }
         ~WriteBatch() {
-            if (!m_p.regist.ReleaseWrites())
-                m_p.reportError(QStringLiteral("settings store error: could not write ") + m_p.regist.StoreLocation());
+            if (!m_p.regist.ReleaseWrites()) m_p.reportWriteError();
         }
         WriteBatch(const WriteBatch&) = delete;
         WriteBatch& operator=(const WriteBatch&) = delete;
@@ -107,6 +108,8 @@ public:
     // Store errors are told to the operator through this sink once it is bound;
     // errors found before (during the start-up load) wait for it.
     void setErrorSink(std::function<void(const QString&)> sink);
+    // The last store error told (empty while there was none).
+    QString LastStoreError() const { return m_lastError; }
 
 private:
     TErrSeverty Logger = Short;
@@ -115,8 +118,11 @@ private:
     TIROM pIROM{};
     uint32_t pDuration = 3;
 
-    void closeKey();
+    bool closeKey();
     void reportError(const QString& text);
+    // "settings store error: could not write FILE: REASON".
+    void reportWriteError();
+    QString m_lastError;
     std::function<void(const QString&)> m_errorSink;
     QStringList m_pendingErrors;
 };

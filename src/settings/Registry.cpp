@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstring>
 #include <utility>
 
@@ -88,18 +89,42 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
 bool TRegistry::CloseKey() {
     m_open = false;
     m_group.clear();
-    if (m_writesRefused) return !std::exchange(m_unsaved, false);
+    if (m_writesRefused) {
+        m_writeProblem.clear();
+        return !std::exchange(m_unsaved, false);
+    }
     if (m_holds > 0) return true;
+    return sync();
+}
+
+bool TRegistry::sync() {
     m_store->sync();
-    return m_store->status() == QSettings::NoError;
+    if (m_store->status() == QSettings::NoError) return true;
+    if (m_store->format() == QSettings::NativeFormat) {
+        m_writeProblem = QStringLiteral("the registry refused the write");
+        return false;
+    }
+    // The store does not say why. Opening the file for writing (without changing it), then
+    // replacing it the way the store does, tells the system's reason.
+    const QString file = m_store->fileName();
+    QFile existing(file);
+    QSaveFile replacement(file);
+    if (QFileInfo::exists(file) && !existing.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_writeProblem = existing.errorString();
+    } else if (!replacement.open(QIODevice::WriteOnly)) {
+        m_writeProblem = replacement.errorString();
+    } else {
+        replacement.cancelWriting();
+        m_writeProblem = QStringLiteral("the file could not be written whole");
+    }
+    return false;
 }
 
 void TRegistry::HoldWrites() { ++m_holds; }
 
 bool TRegistry::ReleaseWrites() {
     if (m_holds == 0 || --m_holds > 0 || m_writesRefused) return true;
-    m_store->sync();
-    return m_store->status() == QSettings::NoError;
+    return sync();
 }
 
 QString TRegistry::path(const QString& name) const { return m_group.isEmpty() ? name : m_group + u'/' + name; }

@@ -38,6 +38,10 @@ public:
     // Closes the current key and writes what changed. False when the store could not be written.
     bool CloseKey();
 
+    // Why the last write failed, in the system's words ("Read-only file system", "No such
+    // file or directory"); empty when the store refused it (an unreadable file left in place).
+    QString WriteProblem() const { return m_writeProblem; }
+
     // While held, closing a key keeps what changed in memory; the last release writes it all
     // at once (one file replacement instead of one per key closed). False when that write failed.
     void HoldWrites();
@@ -62,10 +66,12 @@ public:
 
 private:
     void keepUnreadableAside();
+    bool sync();
     void setValue(const QString& name, const QVariant& value);
     QString path(const QString& name) const;
     std::unique_ptr<QSettings> m_store;
     QString m_loadProblem;
+    QString m_writeProblem;
     bool m_writesRefused = false; // an unreadable file that stayed in place
     bool m_unsaved = false;       // a write was refused since the key was opened
     QString m_group;

@@ -40,6 +40,21 @@ bool readQuoted(const QString& s, int& pos, QString& out) {
     return false;
 }
 
+// Hexadecimal digits only: no sign, no blanks, no prefix.
+bool hexNumber(QStringView digits, uint& v) {
+    v = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        const int d = u >= u'0' && u <= u'9' ? u - u'0'
+                      : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                      : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                               : -1;
+        if (d < 0) return false;
+        v = v * 16 + uint(d);
+    }
+    return !digits.isEmpty();
+}
+
 bool readValue(const QString& text, QVariant& value) {
     if (text.startsWith(u'"')) {
         int pos = 0;
@@ -49,10 +64,9 @@ bool readValue(const QString& text, QVariant& value) {
         return true;
     }
     if (text.startsWith(QLatin1String("dword:"))) {
-        const QString digits = text.mid(6);
-        bool okNum = false;
-        const uint v = digits.toUInt(&okNum, 16);
-        if (!okNum || digits.size() != 8) return false;
+        const QStringView digits = QStringView(text).mid(6);
+        uint v = 0;
+        if (digits.size() != 8 || !hexNumber(digits, v)) return false;
         value = static_cast<int>(v);
         return true;
     }
@@ -61,9 +75,8 @@ bool readValue(const QString& text, QVariant& value) {
         const QString body = text.mid(4);
         if (!body.isEmpty()) {
             for (const QString& part : body.split(u',')) {
-                bool okNum = false;
-                const uint b = part.toUInt(&okNum, 16);
-                if (!okNum || part.size() != 2) return false;
+                uint b = 0;
+                if (part.size() != 2 || !hexNumber(part, b)) return false;
                 bytes.append(static_cast<char>(b));
             }
         }
@@ -96,41 +109,45 @@ QString valueText(const QVariant& v) {
 namespace RegistryFormat {
 
 bool read(QIODevice& device, QSettings::SettingsMap& map) {
+    // A store this large is not one the program wrote: it is not read at all.
+    if (device.size() > MaxFileSize) return false;
+    const QByteArray bytes = device.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) return false;
+
     const QString root = QString::fromLatin1(RootSection);
     QString group;
     bool inRoot = false;
-    // A file with text in it of which not one line is of this format (binary data, a file
-    // of zeros left by a crash, another program's file) cannot be read at all.
-    bool anyText = false, anyLineRead = false;
-    QString text = QString::fromUtf8(device.readAll());
+    // Comments vouch for nothing: binary data, or a file of zeros left by a crash, may have
+    // lines that begin with ";". A file with a line that is none of the format's is read
+    // only when some line is the program's key or a value.
+    bool anyDamaged = false, anyKeyOrValue = false;
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1); // a byte-order mark from an editor
     const QStringList lines = text.split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        anyText = true;
-        if (line.startsWith(u';')) {
-            anyLineRead = true;
-            continue;
-        }
+        if (line.trimmed().isEmpty() || line.startsWith(u';')) continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            anyLineRead = true;
             const QString section = line.mid(1, line.size() - 2);
             inRoot = section == root || section.startsWith(root + u'\\');
             group = inRoot ? section.mid(root.size() + 1).replace(u'\\', u'/') : QString();
+            anyKeyOrValue = anyKeyOrValue || inRoot; // another program's key vouches for nothing
             continue;
         }
         int pos = 0;
         QString name;
-        if (!readQuoted(line, pos, name) || pos >= line.size() || line[pos] != u'=') continue;
         QVariant value;
-        if (!readValue(line.mid(pos + 1), value)) continue;
-        anyLineRead = true;
+        if (!readQuoted(line, pos, name) || pos >= line.size() || line[pos] != u'=' ||
+            !readValue(line.mid(pos + 1), value)) {
+            anyDamaged = true;
+            continue;
+        }
+        anyKeyOrValue = true;
         // The store reads a slash as a key separator: such a name would land elsewhere.
         if (name.contains(u'/')) continue;
         if (inRoot) map.insert(group.isEmpty() ? name : group + u'/' + name, value);
     }
-    return anyLineRead || !anyText;
+    return anyKeyOrValue || !anyDamaged;
 }
 
 bool write(QIODevice& device, const QSettings::SettingsMap& map) {

@@ -12,7 +12,9 @@
 //
 // Strings escape \\, \", and line ends as \n and \r. Lines that cannot be read
 // are skipped, so a damaged file still yields every value it holds intact; read
-// fails only for a file with text of which no line at all is of this format.
+// fails for a file with a line that is none of this format's when no line is a
+// key of the program or a value (comments alone vouch for nothing), and for a
+// file over MaxFileSize.
 
 #include <QSettings>
 
@@ -21,6 +23,8 @@ namespace RegistryFormat {
 QSettings::Format format();
 // The section name of the program's top key.
 inline constexpr const char* RootSection = "Software\\Velmora\\KorvaCfg";
+// The program's store is a few kilobytes; a file over this size is not read.
+inline constexpr qint64 MaxFileSize = 1024 * 1024;
 
 bool read(QIODevice& device, QSettings::SettingsMap& map);
 bool write(QIODevice& device, const QSettings::SettingsMap& map);

@@ -150,7 +150,7 @@ void TFAny::IncButtonClick() {
 
 void TFAny::SetButtonClick() {
     uint32_t adr = Adr(edAdrC);
-    if (adr == 0) {
+    if (!WriteAddressFault(adr).isEmpty()) {
         edStatus->setText(QStringLiteral("bad address")); // address 0 is never written from here
         return;
     }

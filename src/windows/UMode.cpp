@@ -313,8 +313,10 @@ void TFMode::CheckButtonClick() {
 
 void TFMode::RunButtonClick() {
     int32_t pa = 0, sa = 0;
-    const uint32_t er0 = ctx.Util.GetInt(edPAmot->text(), QStringLiteral("PA-value"), -1000, 1000, pa);
-    const uint32_t er1 = ctx.Util.GetInt(edSAmot->text(), QStringLiteral("SA-value"), -1000, 1000, sa);
+    const uint32_t er0 =
+        ctx.Util.GetInt(edPAmot->text(), QStringLiteral("PA-value"), -MotorDriveLimit, MotorDriveLimit, pa);
+    const uint32_t er1 =
+        ctx.Util.GetInt(edSAmot->text(), QStringLiteral("SA-value"), -MotorDriveLimit, MotorDriveLimit, sa);
     if (er0 >= 2 || er1 >= 2) {
         meShow->setText(QStringLiteral("RunMotors - arg errors"));
         return;
@@ -322,7 +324,7 @@ void TFMode::RunButtonClick() {
     // A clamped value is sent; the field shows it.
     edPAmot->setText(QString::number(pa));
     edSAmot->setText(QString::number(sa));
-    const EStatus st = ctx.Remote.RunMotors(1, pa * 1000, sa * 1000);
+    const EStatus st = ctx.Remote.RunMotors(1, pa * MotorDriveScale, sa * MotorDriveScale);
     meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
     afterMotors(st);
 }

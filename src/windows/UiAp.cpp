@@ -144,7 +144,11 @@ void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
 
 void TFiAp::ShowRecording() {
     const bool on = m_myio->LogOpen();
-    lbRecording->setText(on ? QFileInfo(m_myio->FilePath()).fileName() : QStringLiteral("not recording"));
+    const QString stopped = m_myio->StopReason();
+    lbRecording->setText(on                  ? QFileInfo(m_myio->FilePath()).fileName()
+                         : stopped.isEmpty() ? QStringLiteral("not recording")
+                                             : QStringLiteral("recording stopped: ") + stopped);
+    save1->setChecked(on); // the menu's check mark follows recording
     lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
 }
 

@@ -25,6 +25,9 @@ public:
     QStringList shown;
     QStringList saveAnswers;
     QStringList saveProposals;
+    // Runs while a message box or question is up, as a modal box runs the event loop
+    // and takes the focus.
+    std::function<void()> whileShown;
     void showMessage(const QString& text) override {
         shown << text;
         if (whileShown) whileShown();
@@ -47,9 +50,6 @@ public:
         if (whileShown) whileShown();
         return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
     }
-    // Runs while a message box or question is up, as a modal box runs the event loop
-    // and takes the focus.
-    std::function<void()> whileShown;
 };
 
 class MovableClock final : public IClock {
