@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,16 @@ public:
     // Missing texts read as empty (SerialSettings turns them into the starting values).
     SerialSettings GetSerialSettings();
     void PutSerialSettings(const SerialSettings& s);
+    // Writes the named values of the "iCom" key (texts, or the integer "CustomBaudRate") and
+    // leaves its other values as they are.
+    void SetSerialValues(const QList<QPair<QString, QVariant>>& values);
+
+    // The ports that opened, the most recent first: the string "RecentPorts" in the main key,
+    // names joined by '|'. The port window offers them again.
+    QStringList RecentPorts();
+    // Puts an opened port first (a name holding '|' is not kept).
+    void NoteRecentPort(const QString& name);
+    static constexpr int MaxRecentPorts = 8;
 
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);
