@@ -62,6 +62,12 @@ QGroupBox* radioGroup(const QString& caption, const char* name, const QStringLis
     return box;
 }
 
+// The end of an action note: the status, and the controller's answer only when it answered.
+QString outcome(EStatus st, int32_t err) {
+    return QStringLiteral("status:") + TUtil::StatusStr(st) +
+           (st == ok ? QStringLiteral(" err:%1").arg(err) : QString());
+}
+
 // Selects the item `index`, or none when the list has no such item.
 void selectItem(QButtonGroup* group, int index) {
     if (QAbstractButton* b = group->button(index)) {
@@ -231,11 +237,10 @@ void TFMode::GetModeButtonClick() {
 void TFMode::ModeGroupClick(int mode) {
     uint32_t err = 0;
     const EStatus st = ctx.Remote.SetMode(uint32_t(mode), err);
-    ctx.Util.NoteAction(QStringLiteral("SetMode %1 (%2) - status:%3 err:%4")
+    ctx.Util.NoteAction(QStringLiteral("SetMode %1 (%2) - ")
                             .arg(mode)
-                            .arg(mode < ModeItems.size() ? ModeItems[mode] : QStringLiteral("?"),
-                                 TUtil::StatusStr(st))
-                            .arg(err));
+                            .arg(mode < ModeItems.size() ? ModeItems[mode] : QStringLiteral("?")) +
+                        outcome(st, int32_t(err)));
     // err means something only when the controller answered.
     QString text =
         st == ok ? SetModeResultText(err) : QStringLiteral("SetMode failed status:") + TUtil::StatusStr(st);
@@ -274,12 +279,11 @@ void TFMode::GoToPosButtonClick() {
     }
     uint32_t err = 0;
     const EStatus st = ctx.Remote.SetPos(cosys, DegToRad(pa), DegToRad(sa), err);
-    ctx.Util.NoteAction(QStringLiteral("SetPos %1 PA %2 SA %3 degrees - status:%4 err:%5")
+    ctx.Util.NoteAction(QStringLiteral("SetPos %1 PA %2 SA %3 degrees - ")
                             .arg(cosys == ASTRO ? QStringLiteral("astro") : QStringLiteral("tracker"))
                             .arg(double(pa), 0, 'f', 3)
-                            .arg(double(sa), 0, 'f', 3)
-                            .arg(TUtil::StatusStr(st))
-                            .arg(int32_t(err)));
+                            .arg(double(sa), 0, 'f', 3) +
+                        outcome(st, int32_t(err)));
     meShow->setText(Stamped(QStringLiteral(" SetPos sent - status:")) + TUtil::StatusStr(st) +
                     QString::asprintf(" err-returned:%d", int32_t(err)));
 }
@@ -318,11 +322,9 @@ void TFMode::GoButtonClick() {
     }
     int32_t err = 0;
     const EStatus st = ctx.Remote.FindZero(se, err);
-    ctx.Util.NoteAction(QStringLiteral("FindZero %1, %2 (code %3) - status:%4 err:%5")
-                            .arg(PABox->currentText(), SABox->currentText())
-                            .arg(se)
-                            .arg(TUtil::StatusStr(st))
-                            .arg(err));
+    ctx.Util.NoteAction(QStringLiteral("FindZero %1, %2 ($%3) - ")
+                            .arg(PABox->currentText(), SABox->currentText(), QString::number(se, 16).toUpper()) +
+                        outcome(st, err));
     meShow->setText(FindZeroText(se, err, st));
 }
 
