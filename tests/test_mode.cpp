@@ -548,7 +548,7 @@ private slots:
             QVERIFY(poll.pollOnce());
             QCOMPARE(poll.backingOff(), i == 3);
         }
-        QCOMPARE(f.status(), "GetPos failed status:rtimeout - tracker not answering, auto every 5 s");
+        QCOMPARE(f.status(), "GetPos failed status:rtimeout - tracker not answering, every 5 s");
         QCOMPARE(poll.currentIntervalMs(), 5000);
         QCOMPARE(f.term.lines.filter("ERROR rtatus:rtimeout").size(), 1);
 

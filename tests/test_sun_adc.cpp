@@ -75,7 +75,7 @@ void autoRefreshIn(const char* statusField, const QString& failedStatus, const Q
     f.results = QByteArray(); // silent from now on
     for (int i = 0; i < 3; ++i) QVERIFY(a->poll().pollOnce());
     QVERIFY(a->poll().backingOff());
-    QCOMPARE(f.edit(statusField)->text(), failedStatus + " - tracker not answering, auto every 5 s");
+    QCOMPARE(f.edit(statusField)->text(), failedStatus + " - tracker not answering, every 5 s");
     QCOMPARE(f.edit(firstField)->text(), firstValue); // a failed read leaves the fields
 }
 

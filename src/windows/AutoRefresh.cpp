@@ -35,6 +35,8 @@ AutoRefresh::AutoRefresh(ToolWindow& window, ToolContext& ctx, LivePoll::Read re
         if (i >= 0 && i < int(IntervalsMs.size())) m_poll.setIntervalMs(IntervalsMs[i]);
     });
     connect(&m_poll, &LivePoll::polled, this, &AutoRefresh::afterRead);
+    // A narrow status line shows the end of a long text (where the back-off is said); the whole is its hint.
+    connect(m_status, &QLineEdit::textChanged, m_status, &QLineEdit::setToolTip);
     m_window.installEventFilter(this);
     m_poll.setShown(m_window.isVisible());
 }
@@ -47,11 +49,11 @@ bool AutoRefresh::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AutoRefresh::afterRead() {
-    const QString every = QStringLiteral("auto every ") + intervalText(m_poll.currentIntervalMs());
+    const QString every = QStringLiteral("every ") + intervalText(m_poll.currentIntervalMs());
     switch (m_poll.lastOutcome()) {
     case LivePoll::Outcome::PortClosed:
         m_status->setText(m_window.Stamped(QStringLiteral("port not open")) +
-                          (m_poll.backingOff() ? QStringLiteral(" - ") + every : QString()));
+                          (m_poll.backingOff() ? QStringLiteral(", ") + every : QString()));
         break;
     case LivePoll::Outcome::Failed:
         if (m_poll.backingOff())

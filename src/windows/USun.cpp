@@ -50,7 +50,7 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     place(QStringLiteral("SA °"), edSA, 3, 2);
     grid->addWidget(SunButton, 2, 3);
     grid->addWidget(Auto, 2, 4);
-    grid->addWidget(meShow, 4, 0, 1, 4);
+    grid->addWidget(meShow, 4, 0, 1, -1);
 
     resize(sizeHint());
 
