@@ -228,11 +228,9 @@ private slots:
     // folding), polling drops to every 5 s after the third, and the first answer ends both.
     void aSilentTrackerIsPolledRarelyAndQuietly() {
         SamplerOnPeer f;
-        f.sampler.foldRepeatsIn(f.util);
         ToolContext ctx{f.params, f.util, f.remote, f.dialogs, f.clock, f.guard,
                         [&f]() -> const TIROM& { return f.block; }};
-        TFPlot w(ctx, f.cif);
-        w.sampler().foldRepeatsIn(f.util);
+        TFPlot w(ctx, f.cif); // its sampler folds its polls' lines in the window's terminal log
         w.IntervalBox->setCurrentIndex(5); // 10 per second
         w.sampler().setRunning(false);     // the ticks come from the test
         QSignalSpy backoff(&w.sampler(), &PlotSampler::backoffChanged);

@@ -4,6 +4,8 @@
 #include "link/PortError.h"
 #include "rpc/RPC.h"
 
+#include <exception>
+
 LivePoll::LivePoll(TRemote& remote, TUtil& util, Read read, QObject* parent)
     : QObject(parent), m_remote(remote), m_util(util), m_read(std::move(read)) {
     m_timer.setInterval(m_chosenMs);
@@ -59,6 +61,8 @@ bool LivePoll::pollOnce() {
         } catch (const EPortNotOpen&) {
             // Said on the status line, not in a message box: nobody asked for this read.
             portClosed = true;
+        } catch (const std::exception&) {
+            st = rtimeout; // nothing may cross the event loop; the read is as good as unanswered
         }
     }
     if (!*alive) return false;
