@@ -605,12 +605,13 @@ private slots:
         f.click("GetModeButton");
         f.answers.remove(fSetMode); // no answer: noted with its status, it may have arrived
         f.item("ModeGroup", "SUN")->click();
-        QCOMPARE(notes, QStringList({"[KorvaCfg2] SetMode 3 (REMOTE) - status:ok err:0",
-                                     "[KorvaCfg2] SetPos tracker PA 12.500 SA 20.750 degrees - status:ok err:0",
-                                     "[KorvaCfg2] FindZero PA cw, SA ccw ($102) - status:ok err:0",
-                                     "[KorvaCfg2] RunMotors PA 500 SA -200 - status:ok",
-                                     "[KorvaCfg2] RunMotors stop (Reset) - status:ok",
-                                     "[KorvaCfg2] SetMode 1 (SUN) - status:rtimeout"}));
+        QCOMPARE(notes,
+                 QStringList({"[KorvaCfg2] SetMode 3 (REMOTE) - status:ok err:0",
+                              "[KorvaCfg2] SetPos tracker PA 12.500 SA 20.750 degrees - status:ok err:0",
+                              "[KorvaCfg2] FindZero PA cw, SA ccw ($102) - status:ok err:0",
+                              "[KorvaCfg2] RunMotors PA 500 SA -200 - status:ok",
+                              "[KorvaCfg2] RunMotors stop (Reset) - status:ok",
+                              "[KorvaCfg2] SetMode 1 (SUN) - status:rtimeout"}));
     }
 
     // --- Against the virtual tracker -----------------------------------------------

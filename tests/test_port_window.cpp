@@ -59,8 +59,9 @@ private slots:
         QCOMPARE(f.w.windowTitle(), "ComPort-Setting");
         QCOMPARE(f.boxes(), QStringList({"57600", "7", "Even", "1", "None"}));
         QVERIFY(f.w.lbSettingsNote->isVisibleTo(&f.w));
-        QCOMPARE(f.w.lbSettingsNote->text(), "The store holds BaudRate \"fast\", StopBits \"1.5\", which name no "
-                                             "setting: shown is the setting in force.");
+        QCOMPARE(f.w.lbSettingsNote->text(),
+                 "The store holds BaudRate \"fast\", StopBits \"1.5\", which name no "
+                 "setting: shown is the setting in force.");
         QCOMPARE(f.w.cbBaudRate->count(), 15);
         QCOMPARE(f.w.cbParity->count(), 5);
         QCOMPARE(f.w.cbStopBits->count(), 2); // "1.5" has no equivalent: not offered

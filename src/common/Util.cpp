@@ -42,7 +42,9 @@ void TUtil::LogMsg(TErrSeverty ers, const QString& s) {
 void TUtil::showRepeats(const QDateTime& now) {
     if (m_runRepeats > 0 && MyMemo)
         Show(TimeStamp(now) + m_runText +
-             QStringLiteral(" (repeated %1 %2)").arg(m_runRepeats).arg(QLatin1String(m_runRepeats == 1 ? "time" : "times")));
+             QStringLiteral(" (repeated %1 %2)")
+                 .arg(m_runRepeats)
+                 .arg(QLatin1String(m_runRepeats == 1 ? "time" : "times")));
     m_runRepeats = 0;
     m_runShown = now;
 }

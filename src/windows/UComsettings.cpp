@@ -27,7 +27,8 @@ QString reportedDescription(const QString& name) {
         if (info.portName() != name) continue;
         QString text = info.description();
         const QString maker = info.manufacturer();
-        if (!maker.isEmpty() && !text.contains(maker)) text += text.isEmpty() ? maker : QStringLiteral(" (%1)").arg(maker);
+        if (!maker.isEmpty() && !text.contains(maker))
+            text += text.isEmpty() ? maker : QStringLiteral(" (%1)").arg(maker);
         return text;
     }
     return {};

@@ -322,9 +322,10 @@ void TFMode::GoButtonClick() {
     }
     int32_t err = 0;
     const EStatus st = ctx.Remote.FindZero(se, err);
-    ctx.Util.NoteAction(QStringLiteral("FindZero %1, %2 ($%3) - ")
-                            .arg(PABox->currentText(), SABox->currentText(), QString::number(se, 16).toUpper()) +
-                        outcome(st, err));
+    ctx.Util.NoteAction(
+        QStringLiteral("FindZero %1, %2 ($%3) - ")
+            .arg(PABox->currentText(), SABox->currentText(), QString::number(se, 16).toUpper()) +
+        outcome(st, err));
     meShow->setText(FindZeroText(se, err, st));
 }
 
