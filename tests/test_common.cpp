@@ -20,6 +20,7 @@ private slots:
         dialogs.shown.clear();
         term.lines.clear();
         level = Extensive;
+        clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
         util.MyMemo = &term;
         QLocale::setDefault(QLocale::c());
     }
@@ -58,6 +59,88 @@ private slots:
         util.LogMsg(Severe, QStringLiteral("severe"));
         QCOMPARE(term.lines, QStringList({QStringLiteral("14.03.05 14:07:09 short"),
                                           QStringLiteral("14.03.05 14:07:09 severe")}));
+    }
+
+    // A silent tracker under polling: each poll logs the same error line. Inside the polls
+    // it shows once, then as a count; every other line shows as it comes.
+    void repeatedLogLinesFoldWhilePolling() {
+        TUtil u{dialogs, clock, [this] { return level; }};
+        u.MyMemo = &term;
+        level = Short;
+        clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
+        const QString ts = QStringLiteral("14.03.05 14:07:09 ");
+        const QString err = QStringLiteral("ERROR rtatus:rtimeout");
+
+        // An operator's command (outside a poll): both attempts' lines show.
+        u.LogMsg(Severe, err);
+        u.LogMsg(Severe, err);
+        QCOMPARE(term.lines, QStringList({ts + err, ts + err}));
+
+        term.lines.clear();
+        {
+            const TUtil::RepeatFolding poll(&u);
+            for (int i = 0; i < 40; ++i) {
+                u.LogMsg(Severe, err);
+                u.LogMsg(Extensive, QStringLiteral("filtered out: neither shown nor breaking the run"));
+            }
+            QCOMPARE(term.lines, QStringList{ts + err});
+            u.Show(QStringLiteral("tracker text")); // the tracker's own lines pass, the run goes on
+            u.LogMsg(Severe, err);
+            u.LogMsg(Short, QStringLiteral("another line"));
+        }
+        QCOMPARE(term.lines, QStringList({ts + err, "tracker text", ts + err + " (repeated 40 times)",
+                                          ts + "another line"}));
+
+        // The run ended by an answer; the next such line shows again. One repeat reads "1 time".
+        term.lines.clear();
+        {
+            const TUtil::RepeatFolding poll(&u);
+            u.LogMsg(Severe, err);
+            u.LogMsg(Severe, err);
+            u.EndRepeats();
+            u.EndRepeats(); // nothing more to say
+            u.LogMsg(Severe, err);
+        }
+        QCOMPARE(term.lines, QStringList({ts + err, ts + err + " (repeated 1 time)", ts + err}));
+
+        // A long run says once a minute that it goes on; a line outside the polls ends it.
+        u.EndRepeats(); // (the line just shown starts no run now)
+        term.lines.clear();
+        {
+            const TUtil::RepeatFolding poll(&u);
+            u.LogMsg(Severe, err);
+            clock.advance(59);
+            u.LogMsg(Severe, err);
+            clock.advance(1);
+            u.LogMsg(Severe, err);
+            u.LogMsg(Severe, err);
+        }
+        u.LogMsg(Severe, err);
+        const QString later = QStringLiteral("14.03.05 14:08:09 ");
+        QCOMPARE(term.lines, QStringList({ts + err, later + err + " (repeated 2 times)",
+                                          later + err + " (repeated 1 time)", later + err}));
+
+        // A dump's identical lines are all shown.
+        level = Extensive;
+        term.lines.clear();
+        {
+            const TUtil::RepeatFolding poll(&u);
+            const uint8_t zeros[32] = {};
+            u.ShowRaw(Extensive, QString(), 32, zeros);
+            u.ShowRaw(Extensive, QString(), 32, zeros);
+        }
+        QCOMPARE(term.lines.size(), 4);
+    }
+
+    void actionNotes() {
+        TUtil u{dialogs, clock, [this] { return level; }};
+        u.MyMemo = &term;
+        u.NoteAction(QStringLiteral("unbound: goes nowhere"));
+        QStringList notes;
+        u.ActionSink = [&notes](const QString& line) { notes << line; };
+        u.NoteAction(QStringLiteral("SetMode 1 (SUN) - status:ok err:0"));
+        QCOMPARE(notes, QStringList{"[KorvaCfg2] SetMode 1 (SUN) - status:ok err:0"});
+        QVERIFY(term.lines.isEmpty()); // the recording's, not the terminal's
     }
 
     void showRawOfIdentificationFrame() {

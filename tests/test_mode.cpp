@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "WireBytes.h"
 #include "params/IROM.h"
+#include "windows/AutoRefresh.h"
 #include "windows/UMode.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
 #include <bit>
@@ -506,6 +508,110 @@ private slots:
         f.edit("edPAmot")->setText("10");
         f.click("RunButton");
         QCOMPARE(f.status(), "RunMotors done - st:rtimeout");
+    }
+
+    // --- Live refresh ("auto") and the recording's action notes ----------------------
+
+    void autoRefreshReadsPositionsWhileShown() {
+        OnPeer f;
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x2028});
+        AutoRefresh* a = f.w->Auto;
+        QCOMPARE(a->AutoBox->text(), "auto");
+        QVERIFY(!a->AutoBox->isChecked());
+        QCOMPARE(a->AutoInterval->currentText(), "1 s");
+        a->AutoInterval->setCurrentIndex(0);
+        QCOMPARE(a->AutoInterval->currentText(), "0.5 s");
+        a->AutoBox->setChecked(true);
+        QVERIFY(!a->poll().polling()); // a hidden window reads nothing
+        f.w->show();
+        QVERIFY(a->poll().polling());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sent(fGetPos).size() >= 2, 5000);
+        QCOMPARE(f.edit("edflg")->text(), "00002028");
+        QCOMPARE(f.status(), f.stamped(" GetPos done - status:ok"));
+        a->AutoBox->setChecked(false);
+        QVERIFY(!a->poll().polling());
+        a->AutoBox->setChecked(true);
+        f.w->close();
+        QVERIFY(!a->poll().polling()); // closed: nothing is watched
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // A silent tracker is asked every 5 s after three failed reads, its error lines fold; an
+    // operator's command given during a read runs right after it, before the next read; a
+    // closed port is said on the status line, not in a message box.
+    void autoRefreshBacksOffAndGivesWay() {
+        OnPeer f;
+        f.answers[fChkAxis] = words({0});
+        LivePoll& poll = f.w->Auto->poll();
+        f.term.lines.clear();
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(poll.pollOnce());
+            QCOMPARE(poll.backingOff(), i == 3);
+        }
+        QCOMPARE(f.status(), "GetPos failed status:rtimeout - tracker not answering, every 5 s");
+        QCOMPARE(poll.currentIntervalMs(), 5000);
+        QCOMPARE(f.term.lines.filter("ERROR rtatus:rtimeout").size(), 1);
+
+        // ChkAxis clicked while a read waits for its reply.
+        QTimer::singleShot(20, f.w.get(), [&] {
+            QVERIFY(f.remote.Busy());
+            f.click("CheckButton");
+        });
+        QVERIFY(poll.pollOnce());
+        QVERIFY(!poll.pollOnce()); // the command is due: this tick is its
+        QTRY_COMPARE(f.sent(fChkAxis).size(), 1);
+        QCOMPARE(f.sent(fGetPos).size(), 8); // four reads, each sent twice; the skipped one sent nothing
+        QVERIFY(f.status().startsWith("ChkAxis done - st:ok"));
+
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0});
+        QVERIFY(poll.pollOnce());
+        QVERIFY(!poll.backingOff());
+        QCOMPARE(poll.currentIntervalMs(), 1000);
+        QCOMPARE(f.status(), f.stamped(" GetPos done - status:ok"));
+
+        f.cif.FormClose();
+        QVERIFY(poll.pollOnce());
+        QCOMPARE(f.status(), f.stamped("port not open"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // What was done to the tracker, one line each, for the recording; reads and commands
+    // refused before sending are not noted.
+    void actionNotesForTheRecording() {
+        OnPeer f;
+        QStringList notes;
+        f.util.ActionSink = [&notes](const QString& line) { notes << line; };
+        f.answers[fSetMode] = words({0});
+        f.answers[fGetMode] = words({REMOTE, DAY});
+        f.answers[fSetPos] = words({0});
+        f.answers[fFindZero] = words({0});
+        f.answers[fRunMot] = QByteArray();
+        f.answers[fGetPos] = words({REMOTE, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0});
+        f.item("ModeGroup", "REMOTE")->click();
+        f.edit("edPA")->setText("12.5");
+        f.edit("edSA")->setText("20.75");
+        f.click("GoToPosButton");
+        f.edit("edPA")->setText("abc"); // refused: nothing sent, nothing noted
+        f.click("GoToPosButton");
+        f.dialogs.shown.clear();
+        f.w->PABox->setCurrentIndex(1);
+        f.w->SABox->setCurrentIndex(0);
+        f.click("GoButton");
+        f.edit("edPAmot")->setText("500");
+        f.edit("edSAmot")->setText("-200");
+        f.click("RunButton");
+        f.click("ResetButton");
+        f.click("GetPosButton");
+        f.click("GetModeButton");
+        f.answers.remove(fSetMode); // no answer: noted with its status, it may have arrived
+        f.item("ModeGroup", "SUN")->click();
+        QCOMPARE(notes,
+                 QStringList({"[KorvaCfg2] SetMode 3 (REMOTE) - status:ok err:0",
+                              "[KorvaCfg2] SetPos tracker PA 12.500 SA 20.750 degrees - status:ok err:0",
+                              "[KorvaCfg2] FindZero PA cw, SA ccw ($102) - status:ok err:0",
+                              "[KorvaCfg2] RunMotors PA 500 SA -200 - status:ok",
+                              "[KorvaCfg2] RunMotors stop (Reset) - status:ok",
+                              "[KorvaCfg2] SetMode 1 (SUN) - status:rtimeout"}));
     }
 
     // --- Against the virtual tracker -----------------------------------------------

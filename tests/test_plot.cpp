@@ -224,6 +224,53 @@ private slots:
         QVERIFY(f.sampler.running()); // it resumes when the port is back
     }
 
+    // A silent tracker: ten failed polls give one error line in the terminal (forty without
+    // folding), polling drops to every 5 s after the third, and the first answer ends both.
+    void aSilentTrackerIsPolledRarelyAndQuietly() {
+        SamplerOnPeer f;
+        ToolContext ctx{f.params, f.util, f.remote, f.dialogs, f.clock, f.guard,
+                        [&f]() -> const TIROM& { return f.block; }};
+        TFPlot w(ctx, f.cif); // its sampler folds its polls' lines in the window's terminal log
+        w.IntervalBox->setCurrentIndex(5); // 10 per second
+        w.sampler().setRunning(false);     // the ticks come from the test
+        QSignalSpy backoff(&w.sampler(), &PlotSampler::backoffChanged);
+        f.term.lines.clear(); // the port's "Serial: ..." line
+        f.silent = true;
+        const QString err = QStringLiteral("ERROR rtatus:rtimeout");
+        for (int i = 1; i <= 10; ++i) {
+            QVERIFY(w.sampler().pollOnce());
+            QCOMPARE(w.sampler().backingOff(), i >= 3);
+        }
+        QCOMPARE(f.peer.frames.size(), 40); // every poll asked: GetPos and GetSun, twice each
+        QCOMPARE(f.term.lines.filter(err).size(), 1);
+        QCOMPARE(f.term.lines.size(), 1);
+        QCOMPARE(w.sampler().currentIntervalMs(), 5000);
+        QCOMPARE(backoff.size(), 1);
+        QVERIFY(w.meShow->text().contains(QStringLiteral("tracker not answering - polling every 5 s")));
+
+        // The first answer: back to the chosen rate, and the count of what was held back.
+        f.silent = false;
+        QVERIFY(w.sampler().pollOnce());
+        QVERIFY(!w.sampler().backingOff());
+        QCOMPARE(w.sampler().currentIntervalMs(), 100);
+        QCOMPARE(f.term.lines, QStringList({TUtil::TimeStamp(f.clock.now()) + err,
+                                            TUtil::TimeStamp(f.clock.now()) + err + " (repeated 39 times)"}));
+        QVERIFY(w.meShow->text().contains(QStringLiteral("polling 10 /s")));
+
+        // Under real ticks: three failed polls at 10 per second, then none for seconds.
+        f.silent = true;
+        f.peer.frames.clear();
+        w.ShowFront();
+        QVERIFY(w.sampler().polling());
+        QTRY_VERIFY_WITH_TIMEOUT(w.sampler().backingOff(), 5000);
+        const qsizetype asked = f.peer.frames.size();
+        QCOMPARE(asked, 12);
+        QSignalSpy sampled(&w.sampler(), &PlotSampler::sampled);
+        QVERIFY(!sampled.wait(1500));
+        QCOMPARE(f.peer.frames.size(), asked);
+        w.close();
+    }
+
     void anOperatorCommandDuringAPollRunsRightAfterIt() {
         SamplerOnPeer f;
         f.delayMs = 60;

@@ -5,9 +5,11 @@
 #include "WindowFixture.h"
 #include "params/IROM.h"
 #include "readouts/SunMath.h"
+#include "windows/AutoRefresh.h"
 #include "windows/UGetADC.h"
 #include "windows/USun.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -52,6 +54,31 @@ template <typename... T> void bothLocales(const QString& name, const T&... value
     ((QTest::newRow(qPrintable(name + " / C")) << false) << ... << values);
     ((QTest::newRow(qPrintable(name + " / de")) << true) << ... << values);
 }
+// "auto" in one of the windows: reads while shown and checked, stops when closed, and says
+// on the status line (after the read's own text) when it backs off from a silent tracker.
+template <typename W>
+void autoRefreshIn(const char* statusField, const QString& failedStatus, const QString& firstField,
+                   const QString& firstValue) {
+    OnPeer<W> f;
+    f.results = floats({1, 1, 0, 0, 0, 0, 0, 0});
+    AutoRefresh* a = f.w->Auto;
+    QCOMPARE(a->AutoBox->text(), "auto");
+    a->AutoInterval->setCurrentIndex(0); // 0.5 s
+    a->AutoBox->setChecked(true);
+    QVERIFY(!a->poll().polling());
+    f.w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.peer.frames.size() >= 2, 5000);
+    QCOMPARE(f.edit(firstField)->text(), firstValue);
+    f.w->close();
+    QVERIFY(!a->poll().polling());
+
+    f.results = QByteArray(); // silent from now on
+    for (int i = 0; i < 3; ++i) QVERIFY(a->poll().pollOnce());
+    QVERIFY(a->poll().backingOff());
+    QCOMPARE(f.edit(statusField)->text(), failedStatus + " - tracker not answering, every 5 s");
+    QCOMPARE(f.edit(firstField)->text(), firstValue); // a failed read leaves the fields
+}
+
 QStringList local(bool comma, QStringList l) {
     if (comma)
         for (QString& s : l)
@@ -232,6 +259,23 @@ private slots:
         }
         QCOMPARE(labels, QStringList({"Powersupply", "Temperature", "Current PA", "Current SA", "Sun-Q0",
                                       "Sun-Q1", "Sun-Q2", "Sun-Q3"}));
+    }
+
+    // --- Live refresh ----------------------------------------------------------------
+
+    void autoRefresh() {
+        autoRefreshIn<TFSun>("meShow", "14.03.05 14:07:09 GetSun :rtimeout", "edq0", "   1.000");
+        autoRefreshIn<TFGetADC>("eStatus", "error status returned from GetADC", "Edit1", "   1.000");
+    }
+
+    // A read that sends nothing (no scaling chosen) neither answers nor fails.
+    void autoRefreshWithoutAScalingSendsNothing() {
+        OnPeer<TFGetADC> f;
+        f.w->SigModeBox->setEditText("amps");
+        for (int i = 0; i < 4; ++i) QVERIFY(f.w->Auto->poll().pollOnce());
+        QVERIFY(!f.w->Auto->poll().backingOff());
+        QVERIFY(f.peer.frames.isEmpty());
+        QCOMPARE(f.edit("eStatus")->text(), "error: no mode selected");
     }
 
     // --- Against the virtual tracker ----------------------------------------------

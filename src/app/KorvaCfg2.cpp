@@ -91,6 +91,14 @@ void KorvaCfg2::CreateWindows() {
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
     };
+    // The windows' notes of what they did to the tracker go into the recording.
+    Util.ActionSink = [this](const QString& line) {
+        if (FiAp) FiAp->MyIO().Line2File(line);
+    };
+    // Every port that opens (at start, chosen, back after a loss) is offered again later.
+    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+        if (state == LinkState::Open) Params.NoteRecentPort(Params.Port());
+    });
     Remote->addExchangeListener([this](EStatus st) {
         // Still pending at its end: the exchange was cut short before anything was sent.
         if (FiAp) FiAp->ShowExchange(st, Remote->RxStatus == rpending && !CIF->isOpen());

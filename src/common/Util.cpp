@@ -20,9 +20,49 @@ void TUtil::Show(const QString& s) {
 }
 
 void TUtil::LogMsg(TErrSeverty ers, const QString& s) {
-    if (ers > m_logLevel()) return;
-    const QString line = TimeStamp(m_clock.now()) + s;
-    if (MyMemo) Show(line);
+    if (ers > m_logLevel() || !MyMemo) return;
+    const QDateTime now = m_clock.now();
+    if (m_folding == 0) {
+        EndRepeats(); // the count first, where the run ended
+        Show(TimeStamp(now) + s);
+        return;
+    }
+    if (!m_runText.isEmpty() && s == m_runText) {
+        ++m_runRepeats;
+        // A long run still shows now and then that it goes on.
+        if (m_runShown.secsTo(now) >= RepeatSummarySeconds) showRepeats(now);
+        return;
+    }
+    showRepeats(now);
+    Show(TimeStamp(now) + s);
+    m_runText = s;
+    m_runShown = now;
+}
+
+void TUtil::showRepeats(const QDateTime& now) {
+    if (m_runRepeats > 0 && MyMemo)
+        Show(TimeStamp(now) + m_runText +
+             QStringLiteral(" (repeated %1 %2)")
+                 .arg(m_runRepeats)
+                 .arg(QLatin1String(m_runRepeats == 1 ? "time" : "times")));
+    m_runRepeats = 0;
+    m_runShown = now;
+}
+
+void TUtil::EndRepeats() {
+    if (m_runText.isEmpty()) return;
+    showRepeats(m_clock.now());
+    m_runText.clear();
+}
+
+void TUtil::logPlain(TErrSeverty ers, const QString& s) {
+    if (ers > m_logLevel() || !MyMemo) return;
+    EndRepeats();
+    Show(TimeStamp(m_clock.now()) + s);
+}
+
+void TUtil::NoteAction(const QString& what) {
+    if (ActionSink) ActionSink(QLatin1String(ActionLead) + what);
 }
 
 QString TUtil::StatusStr(EStatus st) { return StatusStr(static_cast<int>(st)); }
@@ -59,16 +99,16 @@ void TUtil::ShowRaw(TErrSeverty level, const QString& lead, uint16_t n, const ui
         line += hexByte(bb[i]);
         if (i % 16 == 7) line += QStringLiteral("   ");
         if (i % 16 == 15) {
-            LogMsg(level, line);
+            logPlain(level, line);
             line.clear();
         }
     }
-    if (!line.isEmpty()) LogMsg(level, line);
+    if (!line.isEmpty()) logPlain(level, line);
 }
 
 void TUtil::ShowPack(TErrSeverty level, const QString& lead, const TPack& h) {
     if (level > m_logLevel()) return;
-    LogMsg(level, lead + QStringLiteral(" bc:") + QString::number(h.bc));
+    logPlain(level, lead + QStringLiteral(" bc:") + QString::number(h.bc));
     // The record as it lies in memory: the little-endian count, then the data bytes.
     uint8_t rec[4 + Maxbc + 1];
     for (int k = 0; k < 4; ++k) rec[k] = static_cast<uint8_t>(h.bc >> (8 * k));
@@ -82,11 +122,11 @@ void TUtil::ShowPack(TErrSeverty level, const QString& lead, const TPack& h) {
         if (i % 8 == 7) line += QStringLiteral("  ");
         sum = (sum + rec[i]) & 0xFF;
         if (i % 16 == 15) {
-            LogMsg(level, line);
+            logPlain(level, line);
             line.clear();
         }
     }
-    LogMsg(level, line + QString::asprintf(" chs:%2X", 256 - sum));
+    logPlain(level, line + QString::asprintf(" chs:%2X", 256 - sum));
 }
 
 uint32_t TUtil::GetSingle(const QString& s, const QString& msg, float low, float high, float& z) {

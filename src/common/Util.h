@@ -24,7 +24,42 @@ public:
     static constexpr int MaxLines = 501;
 
     void Show(const QString& s);
+    // Inside a RepeatFolding scope (a background poll's exchanges), a line identical to the last
+    // logged one (a tracker that stopped answering repeats its error at every poll) is not shown
+    // again but counted; the count is shown as one line, "<text> (repeated N times)", when
+    // another line is logged, when EndRepeats() is called, and at least once a minute while the
+    // repeats go on. Outside such a scope every line shows.
     void LogMsg(TErrSeverty ers, const QString& s);
+    // Shows the count of a run of repeated lines now, and ends the run: the next such line
+    // is shown again (a poll that got its answer calls it).
+    void EndRepeats();
+    static constexpr int RepeatSummarySeconds = 60;
+
+    // The program's own actions on the tracker (identify, a block sent, a flash write, the
+    // clock set, a mode or target sent ...), said once each after the exchange: the root
+    // binds this to the recorder, so the recording tells what was done to the tracker and
+    // when. Unbound, nothing is noted.
+    std::function<void(const QString&)> ActionSink;
+    void NoteAction(const QString& what);
+    // What every action line in the recording starts with.
+    static constexpr const char* ActionLead = "[KorvaCfg2] ";
+
+    // While one lives, repeated log lines fold (see LogMsg). util may be null: no folding.
+    class RepeatFolding {
+    public:
+        explicit RepeatFolding(TUtil* util) : m_u(util) {
+            if (m_u) ++m_u->m_folding;
+        }
+        ~RepeatFolding() {
+            if (m_u) --m_u->m_folding;
+        }
+        RepeatFolding(const RepeatFolding&) = delete;
+        RepeatFolding& operator=(const RepeatFolding&) = delete;
+
+    private:
+        TUtil* m_u;
+    };
+
     static QString StatusStr(EStatus st);
     static QString StatusStr(int st);
     void ShowRaw(TErrSeverty level, const QString& lead, uint16_t n, const uint8_t* bb);
@@ -47,7 +82,17 @@ public:
     TErrSeverty logLevel() const { return m_logLevel(); }
 
 private:
+    // A dump's lines: shown as they are, never folded.
+    void logPlain(TErrSeverty ers, const QString& s);
+    void showRepeats(const QDateTime& now);
+
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;
     std::function<TErrSeverty()> m_logLevel;
+    // The run of identical logged lines: its text (empty: none), when it was last shown, and
+    // how often it came since without being shown.
+    QString m_runText;
+    QDateTime m_runShown;
+    int m_runRepeats = 0;
+    int m_folding = 0; // RepeatFolding scopes alive
 };

@@ -86,20 +86,24 @@ void PlotSampler::followLink(TCIF& link) {
     m_linkOpen = link.linkState() == LinkState::Open;
     connect(&link, &TCIF::linkStateChanged, this, [this](LinkState state) {
         m_linkOpen = state == LinkState::Open;
+        if (m_linkOpen) resetBackoff(); // perhaps another port, another tracker
         updateTimer();
     });
     updateTimer();
 }
 
+int PlotSampler::chosenIntervalMs() const { return m_rate > 0 ? int(std::lround(1000.0 / m_rate)) : 1000; }
+
 void PlotSampler::setRate(double perSecond) {
     m_rate = perSecond > 0 ? perSecond : 0.0;
-    if (m_rate > 0) m_timer.setInterval(int(std::lround(1000.0 / m_rate)));
+    if (m_rate > 0) m_timer.setInterval(m_backoff.intervalMs(chosenIntervalMs()));
     updateTimer();
 }
 
 void PlotSampler::setIntervalMs(int ms) { setRate(ms > 0 ? 1000.0 / ms : 0.0); }
 
 void PlotSampler::setRunning(bool on) {
+    if (on && !m_running) resetBackoff(); // resumed: at the chosen rate again
     m_running = on;
     updateTimer();
 }
@@ -107,11 +111,27 @@ void PlotSampler::setRunning(bool on) {
 void PlotSampler::updateTimer() {
     const bool want = m_running && m_rate > 0 && m_linkOpen;
     if (want == m_timer.isActive()) return;
-    if (want)
+    if (want) {
         m_timer.start();
-    else
+    } else {
         m_timer.stop();
+        if (m_util) m_util->EndRepeats(); // a count still held back is shown now
+    }
     emit pollingChanged(want);
+}
+
+void PlotSampler::resetBackoff() {
+    if (!m_backoff.active()) return;
+    m_backoff.reset();
+    m_timer.setInterval(chosenIntervalMs());
+    emit backoffChanged(false);
+}
+
+void PlotSampler::noteAnswer(bool answered) {
+    if (answered && m_util) m_util->EndRepeats();
+    const bool changed = m_backoff.note(answered);
+    if (m_rate > 0) m_timer.setInterval(m_backoff.intervalMs(chosenIntervalMs()));
+    if (changed) emit backoffChanged(m_backoff.active());
 }
 
 bool PlotSampler::pollOnce() {
@@ -124,6 +144,7 @@ bool PlotSampler::pollOnce() {
     m_inPoll = true;
     PlotSample s;
     s.time = sampleTime(m_clock);
+    const TUtil::RepeatFolding fold(m_util);
     try {
         Single4 trg{}, pos{};
         s.posStatus = m_remote.GetPos(s.mode, s.subm, trg, pos, s.raw, s.flg);
@@ -148,6 +169,7 @@ bool PlotSampler::pollOnce() {
         return false;
     }
     m_inPoll = false;
+    noteAnswer(s.posPart == PlotSample::Part::Ok || s.sunPart == PlotSample::Part::Ok);
     // A failed part keeps no values: whatever the reply buffer held is not a result.
     if (s.posPart != PlotSample::Part::Ok) {
         s.mode = {};

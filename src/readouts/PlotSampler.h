@@ -8,7 +8,11 @@
 // another command is due (mayPoll), the sun part of a tick is skipped when a
 // command became due during the GetPos exchange, and nothing is polled while the
 // port is not open. A failed exchange is a gap in the samples, never zeros.
+// A tracker that does not answer is polled only every 5 s after three failed polls
+// (PollBackoff) until its first answer, and the polls' repeated error lines fold in
+// the terminal when a TUtil is given (foldRepeatsIn).
 
+#include "readouts/PollBackoff.h"
 #include "readouts/SunMath.h"
 #include "common/AT91def.h"
 
@@ -23,6 +27,7 @@
 
 class TRemote;
 class TCIF;
+class TUtil;
 class IClock;
 class QIODevice;
 struct TIROM;
@@ -76,6 +81,8 @@ public:
     void setMayPoll(std::function<bool()> mayPoll) { m_mayPoll = std::move(mayPoll); }
     // Polls only while this link's port is open.
     void followLink(TCIF& link);
+    // The polls' repeated error lines fold in this terminal log (the windows' TUtil).
+    void foldRepeatsIn(TUtil& util) { m_util = &util; }
 
     // Polls per second (0: off). Takes effect at once.
     void setRate(double perSecond);
@@ -88,6 +95,10 @@ public:
     bool linkOpen() const { return m_linkOpen; }
     // True while ticks come: running, a rate, the port open.
     bool polling() const { return m_timer.isActive(); }
+    // The tracker did not answer the last polls: ticks come every 5 s (or slower, by the rate).
+    bool backingOff() const { return m_backoff.active(); }
+    // The interval ticks come at now.
+    int currentIntervalMs() const { return m_timer.interval(); }
 
     // One poll now (what a tick does); false when it was skipped.
     bool pollOnce();
@@ -105,15 +116,23 @@ signals:
     void sampled(const PlotSample& s);
     // Polling started or stopped (rate, pause, port).
     void pollingChanged(bool polling);
+    // The back-off started or ended.
+    void backoffChanged(bool on);
 
 private:
     void updateTimer();
     void keep(PlotSample s);
+    // After a poll: back off while the tracker does not answer.
+    void noteAnswer(bool answered);
+    void resetBackoff();
+    int chosenIntervalMs() const;
 
     TRemote& m_remote;
     const IClock& m_clock;
     std::function<const TIROM&()> m_block;
     std::function<bool()> m_mayPoll;
+    TUtil* m_util = nullptr;
+    PollBackoff m_backoff;
     QTimer m_timer;
     double m_rate = 1.0;
     bool m_running = true;

@@ -227,6 +227,37 @@ SerialSettings TParams::SerialSettingsForLink() {
     return starting;
 }
 
+void TParams::SetSerialValues(const QList<QPair<QString, QVariant>>& values) {
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(ComKey), true);
+    for (const auto& [name, value] : values) {
+        if (value.typeId() == QMetaType::Int)
+            regist.WriteInteger(name, value.toInt());
+        else
+            regist.WriteString(name, value.toString());
+    }
+    closeKey();
+}
+
+QStringList TParams::RecentPorts() {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(KorvaKey), false)) return {};
+    const QString joined = regist.ReadString(QStringLiteral("RecentPorts"));
+    regist.CloseKey();
+    QStringList ports = joined.split(u'|', Qt::SkipEmptyParts);
+    ports.removeDuplicates();
+    return ports.mid(0, MaxRecentPorts);
+}
+
+void TParams::NoteRecentPort(const QString& name) {
+    if (name.isEmpty() || name.contains(u'|')) return;
+    QStringList ports = RecentPorts();
+    if (!ports.isEmpty() && ports.first() == name) return; // the store stays untouched
+    ports.removeAll(name);
+    ports.prepend(name);
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteString(QStringLiteral("RecentPorts"), ports.mid(0, MaxRecentPorts).join(u'|'));
+    closeKey();
+}
+
 void TParams::IROMDefaults(TIROM& ee) {
     FillIROMDefaults(ee, pGears);
     romdefaults = true;

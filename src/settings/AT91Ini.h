@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,16 @@ public:
     // The link's settings at its creation: the stored ones, or the starting ones, which are
     // then stored.
     SerialSettings SerialSettingsForLink();
+    // Writes the named values of the "iCom" key (texts, or the integer "CustomBaudRate") and
+    // leaves its other values as they are.
+    void SetSerialValues(const QList<QPair<QString, QVariant>>& values);
+
+    // The ports that opened, the most recent first: the string "RecentPorts" in the main key,
+    // names joined by '|'. The port window offers them again.
+    QStringList RecentPorts();
+    // Puts an opened port first (a name holding '|' is not kept).
+    void NoteRecentPort(const QString& name);
+    static constexpr int MaxRecentPorts = 8;
 
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);

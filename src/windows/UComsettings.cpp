@@ -1,22 +1,67 @@
 #include "windows/UComsettings.h"
 
 #include "common/OperatorDialogs.h"
+#include "link/SerialSettings.h"
 #include "settings/AT91Ini.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
-static QStringList reportedPorts() {
+namespace {
+QStringList reportedPorts() {
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
     return names;
 }
 
+QString reportedDescription(const QString& name) {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.portName() != name) continue;
+        QString text = info.description();
+        const QString maker = info.manufacturer();
+        if (!maker.isEmpty() && !text.contains(maker))
+            text += text.isEmpty() ? maker : QStringLiteral(" (%1)").arg(maker);
+        return text;
+    }
+    return {};
+}
+
+// The popup shows each port with its description; the field itself only the name.
+class PortItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString description = index.data(TFComsettings::DescriptionRole).toString();
+        if (!description.isEmpty()) option->text += QStringLiteral("  -  ") + description;
+    }
+};
+
+QComboBox* box(const char* name, const QStringList& items) {
+    auto* b = new QComboBox;
+    b->setObjectName(QLatin1String(name));
+    b->addItems(items);
+    return b;
+}
+} // namespace
+
+const QStringList TFComsettings::BaudRates = {"110",   "300",   "600",   "1200",   "2400",   "4800",
+                                              "9600",  "14400", "19200", "38400",  "56000",  "57600",
+                                              "115200", "128000", "256000"};
+
 TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), systemPorts(reportedPorts), m_params(params), m_dialogs(dialogs) {
+    : QWidget(parent, Qt::Window), systemPorts(reportedPorts), portDescription(reportedDescription),
+      m_params(params), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FComsettings"));
     setWindowTitle(QStringLiteral("ComPort-Setting"));
     cbCOMno = new QComboBox(this);
@@ -26,14 +71,57 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget
     // Wide enough for a device path; a longer one widens the window.
     cbCOMno->setMinimumContentsLength(32);
     cbCOMno->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (int i = 1; i <= 15; ++i) cbCOMno->addItem(QStringLiteral("COM%1").arg(i));
+    cbCOMno->setItemDelegate(new PortItemDelegate(cbCOMno));
+    for (int i = 1; i <= 15; ++i) m_listed << QStringLiteral("COM%1").arg(i);
+    cbCOMno->addItems(m_listed);
     cbCOMno->setCurrentIndex(-1);
+    lbPortInfo = new QLabel(this);
+    lbPortInfo->setObjectName(QStringLiteral("lbPortInfo"));
+    lbPortInfo->setEnabled(false); // drawn dimmer: a hint, not a control
+
+    // The texts the store keeps; "1.5" stop bits and the flow control "Custom" have no
+    // equivalent on this platform and are not offered.
+    cbBaudRate = box("cbBaudRate", BaudRates);
+    cbBaudRate->setEditable(true);
+    cbBaudRate->setInsertPolicy(QComboBox::NoInsert);
+    cbBaudRate->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), cbBaudRate));
+    cbDataBits = box("cbDataBits", {"5", "6", "7", "8"});
+    cbParity = box("cbParity", {"None", "Odd", "Even", "Mark", "Space"});
+    cbStopBits = box("cbStopBits", {"1", "2"});
+    cbFlowControl = box("cbFlowControl", {"None", "Hardware", "Software"});
+    m_fields = {{cbBaudRate, QStringLiteral("BaudRate"), {}},
+                {cbDataBits, QStringLiteral("DataBits"), {}},
+                {cbParity, QStringLiteral("Parity"), {}},
+                {cbStopBits, QStringLiteral("StopBits"), {}},
+                {cbFlowControl, QStringLiteral("FlowControl"), {}}};
+    lbSettingsNote = new QLabel(this);
+    lbSettingsNote->setObjectName(QStringLiteral("lbSettingsNote"));
+    lbSettingsNote->setWordWrap(true);
+    lbSettingsNote->hide();
+
     okButton = new QPushButton(QStringLiteral("ok"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(cbCOMno);
-    row->addWidget(okButton);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Port"), cbCOMno);
+    form->addRow(QString(), lbPortInfo);
+    form->addRow(QStringLiteral("Baud rate"), cbBaudRate);
+    form->addRow(QStringLiteral("Data bits"), cbDataBits);
+    form->addRow(QStringLiteral("Parity"), cbParity);
+    form->addRow(QStringLiteral("Stop bits"), cbStopBits);
+    form->addRow(QStringLiteral("Flow control"), cbFlowControl);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addWidget(lbSettingsNote);
+    all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cbCOMno, &QComboBox::currentIndexChanged, this, &TFComsettings::showPortInfo);
+    connect(cbCOMno, &QComboBox::editTextChanged, this, &TFComsettings::showPortInfo);
     connect(okButton, &QPushButton::clicked, this, &TFComsettings::okButtonClick);
 }
 
@@ -43,23 +131,71 @@ void TFComsettings::showEvent(QShowEvent* e) {
 }
 
 void TFComsettings::FormShow() {
+    fillPorts();
+    fillLineSettings();
+}
+
+void TFComsettings::fillPorts() {
     const QStringList names = systemPorts();
-    if (!names.isEmpty()) { // else the list keeps what it had
-        cbCOMno->clear();
-        cbCOMno->addItems(names);
+    const bool reported = !names.isEmpty();
+    if (reported) m_listed = names; // else the list keeps what it had
+    cbCOMno->clear();
+    for (const QString& name : m_listed) {
+        cbCOMno->addItem(name);
+        if (reported) cbCOMno->setItemData(cbCOMno->count() - 1, portDescription(name), DescriptionRole);
     }
-    // The port in use is always there and chosen, also a typed path the system does not list.
+    const auto add = [this](const QString& name, const QString& description) {
+        if (cbCOMno->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
+        cbCOMno->addItem(name);
+        cbCOMno->setItemData(cbCOMno->count() - 1, description, DescriptionRole);
+    };
+    // Ports that opened lately, the one in use among them, also paths the system does not list.
+    for (const QString& name : m_params.RecentPorts()) add(name, QStringLiteral("used lately"));
     const QString stored = m_params.Port();
     if (stored.isEmpty()) {
         cbCOMno->setCurrentIndex(-1);
         return;
     }
-    int index = cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        cbCOMno->addItem(stored);
-        index = cbCOMno->count() - 1;
+    add(stored, QStringLiteral("in use"));
+    cbCOMno->setCurrentIndex(cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    showPortInfo();
+}
+
+void TFComsettings::fillLineSettings() {
+    // Each box shows the setting in force: a missing text as its starting value, and so an
+    // unknown one, which the note below names.
+    const SerialSettings stored = m_params.GetSerialSettings();
+    const QStringList inForce = {stored.baudText(), stored.dataText(), stored.parityText(), stored.stopText(),
+                                 stored.flowText()};
+    const QStringList raw = {stored.BaudRate, stored.DataBits, stored.Parity, stored.StopBits, stored.FlowControl};
+    QStringList unknown;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        Field& f = m_fields[i];
+        if (f.box->findText(inForce[i]) < 0) f.box->addItem(inForce[i]); // a rate the list does not hold
+        f.box->setCurrentIndex(f.box->findText(inForce[i]));
+        f.shown = inForce[i];
+        bool named = raw[i].isEmpty() || raw[i] == inForce[i];
+        if (i == 0 && !named) {
+            bool isNumber = false;
+            named = raw[i] == QLatin1String("Custom") ? stored.CustomBaudRate > 0
+                                                      : raw[i].toInt(&isNumber) > 0 && isNumber;
+        }
+        if (!named) unknown << QStringLiteral("%1 \"%2\"").arg(f.value, raw[i]);
     }
-    cbCOMno->setCurrentIndex(index);
+    lbSettingsNote->setText(unknown.isEmpty() ? QString()
+                                              : QStringLiteral("The store holds %1, which %2 no setting: "
+                                                               "shown is the setting in force.")
+                                                    .arg(unknown.join(QStringLiteral(", ")),
+                                                         unknown.size() == 1 ? QStringLiteral("names")
+                                                                             : QStringLiteral("name")));
+    lbSettingsNote->setVisible(!unknown.isEmpty());
+}
+
+void TFComsettings::showPortInfo() {
+    const int i = cbCOMno->findText(cbCOMno->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QString description = i >= 0 ? cbCOMno->itemData(i, DescriptionRole).toString() : QString();
+    lbPortInfo->setText(description);
+    cbCOMno->setToolTip(description);
 }
 
 void TFComsettings::okButtonClick() {
@@ -69,7 +205,20 @@ void TFComsettings::okButtonClick() {
         m_dialogs.showMessage(QStringLiteral("no port selected"));
         return;
     }
-    m_params.SetPort(name);
+    bool isNumber = false;
+    if (cbBaudRate->currentText().toInt(&isNumber) <= 0 || !isNumber) {
+        m_dialogs.showMessage(QStringLiteral("baud rate must be a positive whole number"));
+        return;
+    }
+    // Only what the operator changed is written: a text the store holds stays as it is.
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("Port"), name}};
+    for (Field& f : m_fields) {
+        if (f.box->currentText() == f.shown) continue;
+        values << qMakePair(f.value, QVariant(f.box->currentText()));
+        f.shown = f.box->currentText();
+    }
+    m_params.SetSerialValues(values);
+    // The link reads the whole group again and opens the port with it.
     if (resetLink) resetLink(name);
     hide();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// "ComPort-Setting": choose the serial port; the choice is stored and the link
-// switched to it at once. A device path may be typed into the list.
+// "ComPort-Setting": choose the serial port and its line settings; the choice is
+// stored and the link switched to it at once. A device path may be typed into the
+// list. The list shows each adapter's description and the ports that opened lately.
 
 #include <QWidget>
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class TParams;
 class IOperatorDialogs;
@@ -19,8 +21,22 @@ public:
     std::function<void(const QString&)> resetLink;
     // The system's port names; replaceable so the list can be shown with any set of ports.
     std::function<QStringList()> systemPorts;
+    // What the system says of a port's adapter ("FT232R USB UART (FTDI)"); empty when nothing.
+    std::function<QString(const QString&)> portDescription;
+
+    // A list item's description (the port window's popup shows it beside the name).
+    static constexpr int DescriptionRole = Qt::UserRole + 1;
+    // The baud rates offered (any other positive whole number may be typed).
+    static const QStringList BaudRates;
 
     QComboBox* cbCOMno;
+    QLabel* lbPortInfo; // the chosen port's description
+    QComboBox* cbBaudRate;
+    QComboBox* cbDataBits;
+    QComboBox* cbParity;
+    QComboBox* cbStopBits;
+    QComboBox* cbFlowControl;
+    QLabel* lbSettingsNote; // stored texts that name no setting
     QPushButton* okButton;
 
     void okButtonClick();
@@ -30,6 +46,18 @@ protected:
 
 private:
     void FormShow();
+    void fillPorts();
+    void fillLineSettings();
+    void showPortInfo();
+
+    // One line setting: its box and the "iCom" value it stands for.
+    struct Field {
+        QComboBox* box;
+        QString value;
+        QString shown; // what the box showed when the window opened
+    };
+    QList<Field> m_fields;
+    QStringList m_listed; // the list's base: the system's names (at first the designed ones)
     TParams& m_params;
     IOperatorDialogs& m_dialogs;
 };

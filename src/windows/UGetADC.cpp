@@ -4,6 +4,7 @@
 #include "readouts/SignalTexts.h"
 #include "common/Clock.h"
 #include "rpc/RPC.h"
+#include "windows/AutoRefresh.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -39,6 +40,11 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     eStatus->setReadOnly(true);
     grid->addWidget(eStatus, 9, 0, 1, 2);
     edp = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    Auto = new AutoRefresh(*this, ctx, [this] {
+        ADCButtonClick();
+        return m_read;
+    }, eStatus);
+    grid->addWidget(Auto, 0, 2);
 
     resize(sizeHint());
 
@@ -46,6 +52,7 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
 }
 
 void TFGetADC::ADCButtonClick() {
+    m_read.reset();
     const int index = SigModeIndex(SigModeBox->currentText());
     if (index < 0) {
         eStatus->setText(QStringLiteral("error: no mode selected"));
@@ -54,7 +61,8 @@ void TFGetADC::ADCButtonClick() {
     const QString time = LongTimeText(ctx.clock.now().time());
     const ESig mode = ESig(index);
     std::array<float, 8> sigs{};
-    if (ctx.Remote.GetADC(mode, sigs) != ok) {
+    m_read = ctx.Remote.GetADC(mode, sigs);
+    if (*m_read != ok) {
         eStatus->setText(QStringLiteral("error status returned from GetADC"));
         return;
     }

@@ -4,8 +4,12 @@
 
 #include "windows/ToolWindow.h"
 
-#include <array>
+#include "common/AT91def.h"
 
+#include <array>
+#include <optional>
+
+class AutoRefresh;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +23,7 @@ public:
 
     QComboBox* SigModeBox;
     QPushButton* ADCButton;
+    AutoRefresh* Auto; // "auto": Update again and again
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
@@ -31,4 +36,5 @@ public:
 
 private:
     std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
+    std::optional<EStatus> m_read;   // what the last Update came to (nothing: nothing sent)
 };

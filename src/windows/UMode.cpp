@@ -1,6 +1,7 @@
 #include "windows/UMode.h"
 
 #include "readouts/ModeTexts.h"
+#include "windows/AutoRefresh.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "params/IROM.h"
@@ -59,6 +60,12 @@ QGroupBox* radioGroup(const QString& caption, const char* name, const QStringLis
     }
     column->addStretch();
     return box;
+}
+
+// The end of an action note: the status, and the controller's answer only when it answered.
+QString outcome(EStatus st, int32_t err) {
+    return QStringLiteral("status:") + TUtil::StatusStr(st) +
+           (st == ok ? QStringLiteral(" err:%1").arg(err) : QString());
 }
 
 // Selects the item `index`, or none when the list has no such item.
@@ -159,6 +166,7 @@ TFMode::TFMode(ToolContext& ctx)
 
     meShow = named(new QLineEdit, "meShow");
     meShow->setReadOnly(true);
+    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readPositions()); }, meShow);
 
     auto* top = new QHBoxLayout;
     top->addWidget(ModeGroup);
@@ -176,6 +184,7 @@ TFMode::TFMode(ToolContext& ctx)
     flags->addWidget(new QLabel(QStringLiteral("flags")));
     flags->addWidget(edflg);
     flags->addWidget(GetPosButton);
+    flags->addWidget(Auto);
     flags->addStretch();
 
     auto* commands = new QHBoxLayout;
@@ -228,6 +237,10 @@ void TFMode::GetModeButtonClick() {
 void TFMode::ModeGroupClick(int mode) {
     uint32_t err = 0;
     const EStatus st = ctx.Remote.SetMode(uint32_t(mode), err);
+    ctx.Util.NoteAction(QStringLiteral("SetMode %1 (%2) - ")
+                            .arg(mode)
+                            .arg(mode < ModeItems.size() ? ModeItems[mode] : QStringLiteral("?")) +
+                        outcome(st, int32_t(err)));
     // err means something only when the controller answered.
     QString text =
         st == ok ? SetModeResultText(err) : QStringLiteral("SetMode failed status:") + TUtil::StatusStr(st);
@@ -266,11 +279,18 @@ void TFMode::GoToPosButtonClick() {
     }
     uint32_t err = 0;
     const EStatus st = ctx.Remote.SetPos(cosys, DegToRad(pa), DegToRad(sa), err);
+    ctx.Util.NoteAction(QStringLiteral("SetPos %1 PA %2 SA %3 degrees - ")
+                            .arg(cosys == ASTRO ? QStringLiteral("astro") : QStringLiteral("tracker"))
+                            .arg(double(pa), 0, 'f', 3)
+                            .arg(double(sa), 0, 'f', 3) +
+                        outcome(st, int32_t(err)));
     meShow->setText(Stamped(QStringLiteral(" SetPos sent - status:")) + TUtil::StatusStr(st) +
                     QString::asprintf(" err-returned:%d", int32_t(err)));
 }
 
-void TFMode::GetPosButtonClick() {
+void TFMode::GetPosButtonClick() { readPositions(); }
+
+EStatus TFMode::readPositions() {
     Emode mode{};
     Esubm subm{};
     Single4 trg{}, pos{};
@@ -279,7 +299,7 @@ void TFMode::GetPosButtonClick() {
     const EStatus st = ctx.Remote.GetPos(mode, subm, trg, pos, raw, flg);
     if (st != ok) {
         meShow->setText(QStringLiteral("GetPos failed status:") + TUtil::StatusStr(st));
-        return;
+        return st;
     }
     QLineEdit* const targets[4] = {edTAPA, edTASA, edTTPA, edTTSA};
     QLineEdit* const current[4] = {edCAPA, edCASA, edCTPA, edCTSA};
@@ -291,6 +311,7 @@ void TFMode::GetPosButtonClick() {
     }
     edflg->setText(FlagsText(flg));
     meShow->setText(Stamped(QStringLiteral(" GetPos done - status:ok")) + showModes(mode, subm));
+    return st;
 }
 
 void TFMode::GoButtonClick() {
@@ -301,6 +322,10 @@ void TFMode::GoButtonClick() {
     }
     int32_t err = 0;
     const EStatus st = ctx.Remote.FindZero(se, err);
+    ctx.Util.NoteAction(
+        QStringLiteral("FindZero %1, %2 ($%3) - ")
+            .arg(PABox->currentText(), SABox->currentText(), QString::number(se, 16).toUpper()) +
+        outcome(st, err));
     meShow->setText(FindZeroText(se, err, st));
 }
 
@@ -325,12 +350,14 @@ void TFMode::RunButtonClick() {
     edPAmot->setText(QString::number(pa));
     edSAmot->setText(QString::number(sa));
     const EStatus st = ctx.Remote.RunMotors(1, pa * MotorDriveScale, sa * MotorDriveScale);
+    ctx.Util.NoteAction(QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
     meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
     afterMotors(st);
 }
 
 void TFMode::ResetButtonClick() {
     const EStatus st = ctx.Remote.RunMotors(0, 0, 0);
+    ctx.Util.NoteAction(QStringLiteral("RunMotors stop (Reset) - status:") + TUtil::StatusStr(st));
     meShow->setText(QStringLiteral("ResetMotors done - st:") + TUtil::StatusStr(st));
     edPAmot->setText(QStringLiteral("0"));
     edSAmot->setText(QStringLiteral("0"));

@@ -7,6 +7,7 @@
 #include "windows/ToolWindow.h"
 #include "common/AT91def.h"
 
+class AutoRefresh;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,7 @@ public:
     QLineEdit* edhSA;
     QLineEdit* edflg;
     QPushButton* GetPosButton;
+    AutoRefresh* Auto; // "auto": GetPos again and again
     QComboBox* PABox;
     QComboBox* SABox;
     QPushButton* GoButton;
@@ -61,6 +63,8 @@ public:
     QLineEdit* meShow;
 
 private:
+    // GetPos, shown in the fields (which keep what they show when it fails).
+    EStatus readPositions();
     // Selects the items of a mode and sub-mode (none for a number beyond the list);
     // returns what the status line adds for such numbers.
     QString showModes(Emode mode, Esubm subm);

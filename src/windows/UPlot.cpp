@@ -146,6 +146,7 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     : ToolWindow(ctx, QStringLiteral("FPlot"), QStringLiteral("Plot")), m_link(link),
       m_sampler(ctx.Remote, ctx.clock, ctx.eeprom) {
     m_sampler.setMayPoll([&guard = ctx.guard] { return guard.idle(); });
+    m_sampler.foldRepeatsIn(ctx.Util);
     m_sampler.followLink(link);
     m_sampler.setRunning(false); // until the window is shown
 
@@ -222,6 +223,7 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
         showState();
     });
     connect(&m_sampler, &PlotSampler::pollingChanged, this, [this] { showState(); });
+    connect(&m_sampler, &PlotSampler::backoffChanged, this, [this] { showState(); });
     m_redraw.setInterval(500);
     connect(&m_redraw, &QTimer::timeout, this, [this] {
         if (m_dirty) redraw();
@@ -243,6 +245,9 @@ void TFPlot::showState() {
         state = QStringLiteral("polling off");
     else if (!m_sampler.linkOpen())
         state = QStringLiteral("port not open - polling paused");
+    else if (m_sampler.backingOff())
+        state = QStringLiteral("tracker not answering - polling every %1 s")
+                    .arg(m_sampler.currentIntervalMs() / 1000.0);
     else
         state = QStringLiteral("polling %1").arg(IntervalBox->currentText());
     meShow->setText(Stamped(QStringLiteral("%1 - %2 samples%3").arg(state).arg(m_sampler.totalSamples()).arg(

@@ -2,6 +2,7 @@
 
 #include "readouts/SunMath.h"
 #include "common/Util.h"
+#include "windows/AutoRefresh.h"
 #include "rpc/RPC.h"
 
 #include <QGridLayout>
@@ -32,6 +33,7 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     meShow = valueField("meShow");
     meShow->setMinimumWidth(0);
     meShow->setMaximumWidth(QWIDGETSIZE_MAX);
+    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readSun()); }, meShow);
 
     // The fields stand where the quadrants lie on the sensor: q0 q3 above, q1 q2 below.
     auto* grid = new QGridLayout(this);
@@ -47,14 +49,17 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     place(QStringLiteral("PA °"), edPA, 3, 0);
     place(QStringLiteral("SA °"), edSA, 3, 2);
     grid->addWidget(SunButton, 2, 3);
-    grid->addWidget(meShow, 4, 0, 1, 4);
+    grid->addWidget(Auto, 2, 4);
+    grid->addWidget(meShow, 4, 0, 1, -1);
 
     resize(sizeHint());
 
     onClick(SunButton, &TFSun::SunButtonClick);
 }
 
-void TFSun::SunButtonClick() {
+void TFSun::SunButtonClick() { readSun(); }
+
+EStatus TFSun::readSun() {
     std::array<float, 4> q{};
     const EStatus st = ctx.Remote.GetSun(q);
     meShow->setText(Stamped(QStringLiteral("GetSun :")) + TUtil::StatusStr(st));
@@ -65,4 +70,5 @@ void TFSun::SunButtonClick() {
     edSum->setText(QuadrantText(r.sum));
     edPA->setText(OffsetText(r.pa));
     edSA->setText(OffsetText(r.sa));
+    return st;
 }

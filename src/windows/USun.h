@@ -3,7 +3,9 @@
 // sun's offset on both axes, read when "Update" is pressed.
 
 #include "windows/ToolWindow.h"
+#include "common/AT91def.h"
 
+class AutoRefresh;
 class QLineEdit;
 class QPushButton;
 
@@ -22,5 +24,10 @@ public:
     QLineEdit* edPA;
     QLineEdit* edSA;
     QPushButton* SunButton;
+    AutoRefresh* Auto; // "auto": Update again and again
     QLineEdit* meShow;
+
+private:
+    // GetSun, shown in the fields.
+    EStatus readSun();
 };
