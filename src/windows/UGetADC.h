@@ -2,11 +2,13 @@
 // "GetADC": the controller's eight analogue signals in the chosen scaling, read
 // when "Update" is pressed.
 
+#include "common/AT91def.h"
 #include "windows/ToolWindow.h"
 
 #include <array>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,5 +32,8 @@ public:
     QLineEdit* eStatus;
 
 private:
+    void showUnits(ESig mode);
+
     std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
+    std::array<QLabel*, 8> m_units{}; // beside each field: the unit of the value it shows
 };

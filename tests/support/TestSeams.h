@@ -5,6 +5,7 @@
 #include "common/OperatorDialogs.h"
 #include "common/Terminal.h"
 
+#include <QList>
 #include <QStringList>
 
 class LineTerminal final : public ITerminal {
@@ -17,22 +18,35 @@ public:
     void appendLine(const QString& line) override { lines << line; }
 };
 
-// Keeps every message shown; answers the save-file dialogs (the path's and a new file's)
-// from one queue, the open-file dialog from another (cancel when empty).
+// Keeps every message shown and the window it belonged to; answers the save-file dialogs
+// (the path's and a new file's) from one queue, the open-file dialog from another (cancel
+// when empty), and keeps the window each file dialog belonged to.
 class ScriptedDialogs final : public IOperatorDialogs {
 public:
     QStringList shown;
+    QList<QObject*> owners; // of each message in `shown` (null: none said)
     QStringList saveAnswers;
     QStringList saveProposals;
-    void showMessage(const QString& text) override { shown << text; }
+    QList<QObject*> fileOwners; // of each file dialog, in order
+    void showMessage(const QString& text) override {
+        shown << text;
+        owners << owner();
+    }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
+        fileOwners << owner();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     // The open-file dialog answers from its own queue (cancel when empty).
     QStringList openAnswers;
     QString askOpenFileName(const QString&) override {
+        fileOwners << owner();
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    void clear() {
+        shown.clear();
+        owners.clear();
+        fileOwners.clear();
     }
 };
 
