@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -32,7 +33,8 @@ TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
     int widest = 0;
     for (const QString& line : About_Text->toPlainText().split(u'\n'))
         widest = std::max(widest, fm.horizontalAdvance(line));
-    About_Text->setMinimumSize(widest + 40, fm.lineSpacing() * 5 + 24);
+    const int around = 2 * (int(About_Text->document()->documentMargin()) + About_Text->frameWidth()) + 4;
+    About_Text->setFixedSize(widest + around + 16, fm.lineSpacing() * 5 + around);
     About_Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     About_Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbVersion = new QLabel(QStringLiteral("korvacfg2 ") + QString::fromLatin1(KorvaVersion), this);
