@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         // Its text is the received lines only; it can be selected and copied.
         QVERIFY(app->FiAp->Memo1->isReadOnly());
-        QVERIFY(app->FiAp->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QVERIFY(app->FiAp->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
     // Alt with a marked letter opens the menu and types nothing to the tracker.
@@ -232,6 +233,13 @@ private slots:
         for (int i = 0; i < 20 && got.size() < 6; ++i) got += pty.readAvailable(10);
         QCOMPARE(got, QByteArray("help\r\n"));
         QCOMPARE(terminal().join(u'\n'), before);
+        // What is selected can be copied; the copy key sends nothing.
+        c.setPosition(memo->toPlainText().indexOf("old"));
+        c.setPosition(c.position() + 3, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "old");
+        QCOMPARE(pty.readAvailable(30), QByteArray());
     }
 
     void keyWithoutPort() {

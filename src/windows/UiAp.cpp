@@ -41,9 +41,10 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setContentsMargins(4, 4, 4, 4);
     // Typed keys go to the port only: the text changes through received lines alone,
-    // while it can still be selected, copied and scrolled.
+    // while it can still be selected with the mouse, copied and scrolled. No caret in it
+    // suggests that typing would change an old line.
     Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Memo1->setAttribute(Qt::WA_InputMethodEnabled); // composed characters go to the port as well
     Memo1->installEventFilter(this);
     setCentralWidget(Memo1);
@@ -234,12 +235,12 @@ bool TFiAp::Memo1KeyPress(QChar key) {
 bool TFiAp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress && CIF) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Alt with a letter belongs to the menu (Alt and Ctrl together are AltGr on Windows).
+        // A letter with Alt belongs to the menu, one with Ctrl to the text area (copy); Alt
+        // and Ctrl together are AltGr on Windows and type. A control character goes as ever.
         const Qt::KeyboardModifiers mods = key->modifiers();
-        const bool menuKey = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
-        if (!menuKey)
-            for (QChar c : key->text())
-                if (!Memo1KeyPress(c)) return true;
+        const bool shortcut = bool(mods & Qt::AltModifier) != bool(mods & Qt::ControlModifier);
+        for (QChar c : key->text())
+            if (!(shortcut && c.unicode() >= 32) && !Memo1KeyPress(c)) return true;
         // The text area is read-only: what it does with the key is moving, selecting, copying.
     }
     if (watched == Memo1 && event->type() == QEvent::InputMethod && CIF) {

@@ -78,11 +78,16 @@ private:
     void settle() {
         if (!pending || !m_w.isVisible()) return; // hidden again: settles at its next showing
         const QMargins m = liveMargins(m_w);
-        if (m.isNull() && --m_triesLeft > 0) {
-            settleLater();
+        if (m.isNull()) {
+            // No frame (yet): look again; a display without a window manager never frames,
+            // and the place set stands as it is.
+            if (--m_triesLeft > 0)
+                settleLater();
+            else
+                pending = false;
             return;
         }
-        if (!m.isNull()) margins = m;
+        margins = m;
         pending = false;
         const QPoint place = onScreen(wanted, m_w.size(), margins);
         wanted = place;
@@ -108,8 +113,9 @@ QMargins FrameMargins(const QWidget& w) {
 
 ViewRecord ViewOf(const QWidget& w) {
     QPoint place = w.pos();
-    if (const PlaceKeeper* k = PlaceKeeper::find(w); k && k->pending) {
-        place = k->wanted; // not framed since it was put there
+    const PlaceKeeper* k = PlaceKeeper::find(w);
+    if (k && k->pending && !w.isVisible()) {
+        place = k->wanted; // not shown since it was put there
     } else {
         QMargins m = liveMargins(w);
         if (m.isNull() && k) m = k->margins;
