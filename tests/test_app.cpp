@@ -583,6 +583,13 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 2);
         QCOMPARE(dialogs.shown[0], "Port Not Open");
         QCOMPARE(dialogs.owners, (QList<QObject*>{app->FGetADC.get(), memory}));
+        // The editor's check: its field messages are the editor's.
+        app->FIROM->ShowFront(); // shows the block in its fields
+        dialogs.clear();
+        app->FIROM->findChild<QLineEdit*>("edSUI0")->setText("abc");
+        app->FIROM->findChild<QPushButton*>("Button2")->click(); // PutRAM checks first
+        QCOMPARE(dialogs.shown, QStringList{"Bad string in Io"});
+        QCOMPARE(dialogs.owners, QList<QObject*>{app->FIROM.get()});
         // The save window: recording turned on where no file can be made.
         dialogs.clear();
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);

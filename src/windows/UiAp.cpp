@@ -216,19 +216,17 @@ void TFiAp::SetLocalLogLevel(int level) {
 
 bool TFiAp::Memo1KeyPress(QChar key) {
     bool written = false;
-    m_guard.runNow(
-        [&] {
-            const char16_t c = key.unicode();
-            if (c >= 32) {
-                CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
-            } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
-                CIF->WriteRaw(QByteArray(1, '\r'));
-                CIF->WriteRaw(QByteArray(1, '\n'));
-            }
-            prevkey = key;
-            written = true;
-        },
-        this);
+    m_guard.runNow([&] {
+        const char16_t c = key.unicode();
+        if (c >= 32) {
+            CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
+        } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
+            CIF->WriteRaw(QByteArray(1, '\r'));
+            CIF->WriteRaw(QByteArray(1, '\n'));
+        }
+        prevkey = key;
+        written = true;
+    }, this); // a refused key's message belongs to this window
     return written;
 }
 
