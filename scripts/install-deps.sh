@@ -10,6 +10,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file help2man librsvg2-bin groff-base
   clang libclang-rt-14-dev
   xvfb xauth
+  openbox # a window manager on Xvfb: the window-place test needs frames
 )
 
 missing=()

@@ -6,18 +6,32 @@
 #include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
+#include "KorvaVersion.h"
 #include "windows/UAbout.h"
+#include "windows/UAny.h"
+#include "windows/UGetADC.h"
+#include "windows/UiROM.h"
+#include "windows/RemoteLogLevel.h"
+#include "windows/WindowPlace.h"
+#include "windows/ZeitDatum.h"
 #include "windows/UComsettings.h"
 #include "windows/UiAp.h"
 #include "recording/Files.h"
 #include "windows/USave.h"
+#include "windows/PathField.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -109,12 +123,44 @@ private slots:
                                    "LoadLog", "UpdateLog", "ClearLog1", "SetLogLevel1", "Severe1", "Short1",
                                    "Extensive1", "About1"};
         for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n), qPrintable(n));
+        // Each caption reads as designed; its marked letter opens it with Alt (Alt+F: "File").
         QStringList menus;
-        for (QAction* a : app->FiAp->menuBar()->actions()) menus << a->text();
+        QList<QKeySequence> keys;
+        for (QAction* a : app->FiAp->menuBar()->actions()) {
+            menus << QString(a->text()).remove(u'&');
+            keys << QKeySequence::mnemonic(a->text());
+        }
         QCOMPARE(menus, QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "About"}));
+        QCOMPARE(keys, (QList<QKeySequence>{QKeySequence("Alt+F"), QKeySequence("Alt+R"), QKeySequence("Alt+U"),
+                                             QKeySequence("Alt+M"), QKeySequence("Alt+L"), QKeySequence("Alt+A")}));
+        // Within each menu, no two items share a letter, and every item has one.
+        for (QMenu* m : app->FiAp->menuBar()->findChildren<QMenu*>()) {
+            QList<QKeySequence> inMenu;
+            for (QAction* a : m->actions()) {
+                const QKeySequence k = QKeySequence::mnemonic(a->text());
+                QVERIFY2(!k.isEmpty() && !inMenu.contains(k), qPrintable(a->text()));
+                inMenu << k;
+            }
+        }
         for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n)->isEnabled(), qPrintable(n)); // every window exists
         QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(!app->FiAp->Memo1->isReadOnly());
+        // Its text is the received lines only; it can be selected and copied.
+        QVERIFY(app->FiAp->Memo1->isReadOnly());
+        QVERIFY(app->FiAp->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    // Alt with a marked letter opens the menu and types nothing to the tracker.
+    void altLetterOpensTheMenu() {
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        start();
+        app->FiAp->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app->FiAp.get()));
+        app->FiAp->Memo1->setFocus();
+        QTest::keyClick(app->FiAp->Memo1, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(app->FiAp->Files1->isVisible());
+        app->FiAp->Files1->close();
+        QCOMPARE(pty.readAvailable(50), QByteArray());
     }
 
     void logLevelMarks() {
@@ -157,7 +203,36 @@ private slots:
         for (int i = 0; i < 20 && got.size() < sent.size(); ++i) got += pty.readAvailable(10);
         got += pty.readAvailable(20); // nothing more follows
         QCOMPARE(got, sent);
-        if (typed == "ab") QVERIFY(app->FiAp->Memo1->toPlainText().contains("ab")); // shown locally as well
+    }
+
+    // Typing into the terminal changes none of its lines, wherever the caret stands: the
+    // keys go to the port only.
+    void typingLeavesTheTerminalAlone() {
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        start();
+        app->Util.Show(QStringLiteral("an old line"));
+        app->Util.Show(QStringLiteral("the last line"));
+        const QString before = terminal().join(u'\n');
+        QPlainTextEdit* memo = app->FiAp->Memo1;
+        QTextCursor c = memo->textCursor();
+        c.setPosition(memo->toPlainText().indexOf("old") + 1); // a click into an old line
+        memo->setTextCursor(c);
+        QTest::keyClicks(memo, "help");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QByteArray got;
+        for (int i = 0; i < 20 && got.size() < 6; ++i) got += pty.readAvailable(10);
+        QCOMPARE(got, QByteArray("help\r\n"));
+        QCOMPARE(terminal().join(u'\n'), before);
+        // What is selected can be copied; the copy key sends nothing.
+        c.setPosition(memo->toPlainText().indexOf("old"));
+        c.setPosition(c.position() + 3, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "old");
+        QCOMPARE(pty.readAvailable(30), QByteArray());
     }
 
     void keyWithoutPort() {
@@ -268,8 +343,9 @@ private slots:
         QVERIFY(s->isVisible());
     }
 
-    // A label goes into every generated file name: one that could not stand there is refused
-    // with a message, and the field, the label in use and the store keep the previous one.
+    // A label goes into every generated file name: one that could not stand there is refused,
+    // said beside the field without a message box, and the field, the label in use and the
+    // store keep the previous one.
     void labelField_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("used");    // the label in use (and in the store) afterwards
@@ -293,16 +369,63 @@ private slots:
         QCOMPARE(label->text(), used);
         QCOMPARE(app->Params.MyLabel(), used);
         QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), used);
-        if (message.isEmpty()) {
-            QCOMPARE(dialogs.shown, QStringList());
-        } else {
-            QCOMPARE(dialogs.shown.size(), 1);
-            QVERIFY2(dialogs.shown[0].contains(message), qPrintable(dialogs.shown[0]));
+        QCOMPARE(dialogs.shown, QStringList());
+        if (!message.isEmpty()) {
+            const QString hint = find<QLabel>(app->FSave.get(), "lbLabelHint")->text();
+            QVERIFY2(hint.contains(message), qPrintable(hint));
         }
         clock.advance(1);
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(true);
         QCOMPARE(app->FiAp->MyIO().FilePath(), dir->filePath("20140305_140710_" + used + ".log"));
+    }
+
+    // Keys that a label cannot hold are refused as they are typed: the others go on, no
+    // message box interrupts, and the hint beside the field says why.
+    void labelTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("hint"); // part of the hint afterwards; empty: the rule
+        QTest::newRow("separator mid-word") << "Site7/A" << "Site7A" << "\"/\"";
+        QTest::newRow("too long") << QString(27, u'x') << QString(25, u'x') << "at most 25 characters";
+        QTest::newRow("good") << "North_2" << "North_2" << "";
+    }
+    void labelTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, hint);
+        start();
+        app->FSave->ShowSave();
+        QLineEdit* label = find<QLineEdit>(app->FSave.get(), "edLabel");
+        label->clear();
+        QTest::keyClicks(label, typed);
+        QCOMPARE(label->text(), kept);
+        QCOMPARE(app->Params.MyLabel(), kept);
+        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), kept);
+        QCOMPARE(dialogs.shown, QStringList());
+        QLabel* said = find<QLabel>(app->FSave.get(), "lbLabelHint");
+        if (hint.isEmpty())
+            QVERIFY2(said->text().startsWith("at most 25 characters"), qPrintable(said->text()));
+        else
+            QVERIFY2(said->text().contains(hint), qPrintable(said->text()));
+    }
+
+    // The current path is shortened in the middle, so the file's name stays in sight; the
+    // field's text and its hint hold it whole.
+    void savePathShortenedInTheMiddle() {
+        const QString deep = dir->filePath(QString("a-rather-long-folder-name/").repeated(6));
+        QVERIFY(QDir().mkpath(deep));
+        preset("MyPath", deep);
+        start();
+        app->FSave->ShowSave();
+        QLineEdit* path = find<QLineEdit>(app->FSave.get(), "edSave");
+        const QString whole = deep + "20140305_140709_Primer";
+        QCOMPARE(path->text(), whole);
+        QCOMPARE(path->toolTip(), whole);
+        const QString shown = static_cast<PathField*>(path)->shownText();
+        QVERIFY2(shown.size() < whole.size() && shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.startsWith(whole.left(5)));
+        QVERIFY(shown.endsWith("_Primer"));
     }
 
     // A label in the store that the field would refuse is not used either.
@@ -432,6 +555,175 @@ private slots:
         QCOMPARE(list->currentText(), pty.devicePath());
     }
 
+    // Every message and file dialog belongs to the window whose command raised it.
+    void dialogsBelongToTheirWindow() {
+        start(); // COM1 does not open here
+        dialogs.clear();
+        // The main window's path command: its file dialog, and the recorder's message.
+        dialogs.saveAnswers << dir->filePath("no/such/folder/x.log");
+        action("path1")->trigger();
+        QCOMPARE(dialogs.fileOwners, QList<QObject*>{app->FiAp.get()});
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.owners, QList<QObject*>{app->FiAp.get()});
+        // A tool window's command: the port's error, and a message of the window's own.
+        dialogs.clear();
+        app->FGetADC->findChild<QPushButton*>("ADCButton")->click();
+        TFAny* memory = app->FAny.get();
+        memory->findChild<QLineEdit*>("edAdrC")->setText("2000");
+        memory->findChild<QLineEdit*>("edValueC")->setText("twelve");
+        memory->findChild<QPushButton*>("SetButton")->click();
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[0], "Port Not Open");
+        QCOMPARE(dialogs.owners, (QList<QObject*>{app->FGetADC.get(), memory}));
+        // The editor's check: its field messages are the editor's.
+        app->FIROM->ShowFront(); // shows the block in its fields
+        dialogs.clear();
+        app->FIROM->findChild<QLineEdit*>("edSUI0")->setText("abc");
+        app->FIROM->findChild<QPushButton*>("Button2")->click(); // PutRAM checks first
+        QCOMPARE(dialogs.shown, QStringList{"Bad string in Io"});
+        QCOMPARE(dialogs.owners, QList<QObject*>{app->FIROM.get()});
+        // The save window: recording turned on where no file can be made.
+        dialogs.clear();
+        find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);
+        app->Params.SetPath(dir->filePath("gone/"));
+        find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(true);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.owners, QList<QObject*>{app->FSave.get()});
+        // About: a link that nothing could open.
+        dialogs.clear();
+        app->FAbout->openUrl = [](const QUrl&) { return false; };
+        QTest::mouseClick(find<QLabel>(app->FAbout.get(), "Web_Lbl"), Qt::LeftButton);
+        QCOMPARE(dialogs.owners, QList<QObject*>{app->FAbout.get()});
+    }
+
+    // The message box itself stands over the window it belongs to, not over the main window.
+    void messageBoxOverItsWindow() {
+        QtDialogs qt;
+        QWidget main;
+        main.show();
+        qt.setParent(&main);
+        QWidget tool(nullptr, Qt::Window);
+        tool.show();
+        QList<QWidget*> parents;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                parents << box->parentWidget();
+                box->close();
+            }
+        });
+        closer.start(5);
+        WindowDialogs toolDialogs(qt, &tool);
+        toolDialogs.showMessage("from the tool window");
+        {
+            const IOperatorDialogs::OwnedBy owned(qt, &tool); // a command the tool window gave
+            qt.showMessage("from its command");
+        }
+        tool.hide(); // a window that is not on the screen leaves it to the main window
+        toolDialogs.showMessage("from a hidden window");
+        QCOMPARE(parents, (QList<QWidget*>{&tool, &tool, &main}));
+    }
+
+    // Enter presses a window's main button where that is safe; never the editor's flash buttons.
+    void enterPressesTheMainButton() {
+        start();
+        QCOMPARE(app->FGetADC->mainButton(), app->FGetADC->findChild<QPushButton*>("ADCButton"));
+        QCOMPARE(app->FRemoteLogLevel->mainButton(), app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
+        QCOMPARE(app->FAny->mainButton()->text(), "GetMem");
+        QCOMPARE(app->FZeitDatum->mainButton()->text(), "Remote");
+        QVERIFY(!app->FIROM->mainButton());
+        // In the save window Enter is "ok".
+        app->FSave->ShowSave();
+        QLineEdit* label = find<QLineEdit>(app->FSave.get(), "edLabel");
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_Return);
+        QVERIFY(!app->FSave->isVisible());
+    }
+
+    // First start: the tool windows open beside the main window or cascaded over it below
+    // its menu bar, each at a place of its own, with their title bars on the screen.
+    void firstPlaces() {
+        start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int menuBottom = app->FiAp->menuBar()->mapToGlobal(QPoint(0, app->FiAp->menuBar()->height())).y();
+        QList<QPoint> places;
+        for (const char* name : {"FMode", "FMsgs", "FAny", "FGetADC", "FIROM", "FSun", "FZeitDatum",
+                                 "FRemoteLogLevel"}) {
+            const QByteArray bytes = TRegistry(store()).RawValue(QStringLiteral("View_") + name).toByteArray();
+            QCOMPARE(bytes.size(), TVPos::Size);
+            const ViewRecord r = TVPos::fromBytes(reinterpret_cast<const uint8_t*>(bytes.constData())).record();
+            QVERIFY2(r.place.y() >= menuBottom || r.place.x() >= app->FiAp->frameGeometry().right(), name);
+            QVERIFY2(screen.contains(r.place), name);
+            if (r.size.width() <= screen.width() && r.size.height() <= screen.height())
+                QVERIFY2(screen.contains(QRect(r.place, r.size)), name);
+            QVERIFY2(!places.contains(r.place), name);
+            places << r.place;
+        }
+        action("About1")->trigger();
+        QVERIFY(app->FAbout->pos().y() >= menuBottom);
+        QVERIFY(screen.contains(app->FAbout->frameGeometry()));
+    }
+
+    // A place on a screen that is gone, or partly off the screen, is moved fully onto it;
+    // the record is not otherwise changed: the store keeps it, size and visibility hold.
+    void restoredPlacesOnScreen_data() {
+        QTest::addColumn<QPoint>("stored");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("screen gone") << QPoint(screen.right() + 2000, screen.bottom() + 900);
+        QTest::newRow("above and left") << QPoint(-150, -40);
+        QTest::newRow("partly below") << QPoint(100, screen.bottom() - 20);
+        QTest::newRow("on the screen") << QPoint(30, 50);
+    }
+    void restoredPlacesOnScreen() {
+        QFETCH(QPoint, stored);
+        const QSize size(480, 420); // above the window's least size
+        uint8_t bytes[TVPos::Size];
+        TVPos::of({stored, size, true}).toBytes(bytes);
+        {
+            TRegistry r(store());
+            r.OpenKey(QString::fromLatin1(KorvaKey), true);
+            r.WriteBinaryData("View_FGetADC", bytes, TVPos::Size);
+            r.CloseKey();
+        }
+        start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TFGetADC* w = app->FGetADC.get();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->size(), size);
+        QVERIFY(screen.contains(w->frameGeometry()));
+        if (screen.contains(QRect(stored, size))) QCOMPARE(w->pos(), stored); // left where it was
+        QCOMPARE(TRegistry(store()).RawValue("View_FGetADC").toByteArray(),
+                 QByteArray(reinterpret_cast<const char*>(bytes), TVPos::Size));
+        // At exit the window's record holds where it stands.
+        action("exit1")->trigger();
+        const QByteArray saved = TRegistry(store()).RawValue("View_FGetADC").toByteArray();
+        QCOMPARE(TVPos::fromBytes(reinterpret_cast<const uint8_t*>(saved.constData())).record(),
+                 (ViewRecord{w->pos(), size, true}));
+    }
+
+    // The arithmetic of places: fitting onto a screen, choosing the screen, the cascade.
+    void placeArithmetic() {
+        const QRect area(0, 0, 1280, 800);
+        // Fully in; one larger than the area keeps its title bar (top-left) in it.
+        QCOMPARE(FitInto(QRect(1200, 700, 200, 150), area), QRect(1080, 650, 200, 150));
+        QCOMPARE(FitInto(QRect(-50, -20, 200, 150), area), QRect(0, 0, 200, 150));
+        QCOMPARE(FitInto(QRect(300, 300, 1500, 900), area).topLeft(), QPoint(0, 0));
+        QCOMPARE(FitInto(QRect(10, 20, 200, 150), area), QRect(10, 20, 200, 150));
+        // The screen it overlaps most; none: the fallback (a screen that is gone).
+        const QRect right(1280, 0, 1920, 1080);
+        QCOMPARE(AreaFor(QRect(1200, 10, 300, 200), {area, right}, area), right);
+        QCOMPARE(AreaFor(QRect(5000, 10, 300, 200), {area, right}, area), area);
+        // Beside the main window while there is room, else over it below its menu bar.
+        QCOMPARE(CascadePlace(QRect(0, 0, 600, 400), 45, QSize(300, 200), 0, area), QPoint(600, 0));
+        QCOMPARE(CascadePlace(QRect(0, 0, 600, 400), 45, QSize(300, 200), 2, area), QPoint(600, 56));
+        QCOMPARE(CascadePlace(QRect(700, 0, 580, 400), 45, QSize(300, 200), 0, area), QPoint(400, 0));
+        QCOMPARE(CascadePlace(QRect(0, 0, 1000, 700), 45, QSize(400, 300), 0, area), QPoint(28, 45));
+        QCOMPARE(CascadePlace(QRect(0, 0, 1000, 700), 45, QSize(400, 300), 2, area), QPoint(84, 101));
+        QCOMPARE(CascadePlace(QRect(0, 0, 1000, 700), 45, QSize(400, 300), 8, area), QPoint(28, 45));
+        // Always on the screen, even where the cascade would leave it.
+        QCOMPARE(CascadePlace(QRect(0, 0, 1280, 800), 45, QSize(1200, 700), 3, area), QPoint(80, 100));
+    }
+
     void aboutWindow() {
         start();
         action("About1")->trigger();
@@ -441,6 +733,8 @@ private slots:
                  QStringList({"KorvaCfg Version 2.00 of 5-Mar-2014", "",
                               "KorvaCfg allows to set up an KORVA Solar Tracker and",
                               "is also useful to collect status data during operational", "use."}));
+        // The program's own version on a line of its own, as --version gives it.
+        QCOMPARE(find<QLabel>(a, "lbVersion")->text(), QStringLiteral("korvacfg2 ") + KorvaVersion);
         QCOMPARE(find<QLabel>(a, "Web_Lbl")->text(), "click to open our website");
         QVERIFY(find<QLabel>(a, "Mail_Lbl")->toolTip().contains("subject=KorvaCfg&body=enter_your_text_here"));
         // Its place is restored each time it is opened.

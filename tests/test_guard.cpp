@@ -49,19 +49,46 @@ private slots:
     void aPortErrorEndsTheCommandWithItsMessage() {
         LinkFixture f; // the port is not open
         HandlerGuard guard(f.dialogs, [&] { return f.remote.Busy(); });
+        QObject window; // the window that gave the command
         bool after = false;
-        guard.run([&] {
-            uint32_t axis = 0;
-            f.remote.ChkAxis(axis);
-            after = true;
-        });
+        guard.run(
+            [&] {
+                uint32_t axis = 0;
+                f.remote.ChkAxis(axis);
+                after = true;
+            },
+            &window);
         QVERIFY(!after);
         QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.owners, QList<QObject*>{&window}); // the message belongs to it
+        QVERIFY(!f.dialogs.owner());
         QVERIFY(!f.remote.Busy());
         // The next command runs normally.
         bool ran = false;
         QVERIFY(guard.runNow([&] { ran = true; }));
         QVERIFY(ran);
+    }
+
+    // A command that waits its turn still raises its dialogs over the window that gave it.
+    void waitingCommandsKeepTheirWindow() {
+        LinkFixture f;
+        QVERIFY(f.connect());
+        HandlerGuard guard(f.dialogs, [&] { return f.remote.Busy(); });
+        f.remote.addExchangeListener([&](EStatus) { guard.exchangeEnded(); });
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f.peer.send(ScriptedPeer::replyFrame(QByteArray::fromHex("2820000000000000")), 60);
+        };
+        QObject first, second;
+        QTimer::singleShot(10, [&] { guard.run([&] { f.dialogs.showMessage("second"); }, &second); });
+        guard.run(
+            [&] {
+                uint32_t axis = 0;
+                f.remote.ChkAxis(axis);
+                f.dialogs.showMessage("first");
+            },
+            &first);
+        QTRY_COMPARE(f.dialogs.shown, QStringList({"first", "second"}));
+        QCOMPARE(f.dialogs.owners, (QList<QObject*>{&first, &second}));
     }
 };
 

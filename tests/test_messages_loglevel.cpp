@@ -190,6 +190,10 @@ private slots:
         QCOMPARE(items, QStringList({"eSEVERE", "eSHORT", "eEXTENSIVE"}));
         QCOMPARE(box->currentText(), "eSEVERE");
         QCOMPARE(f.w->findChild<QLineEdit*>("edStatusMsg")->text(), "");
+        // Wide enough for its whole title beside the title bar's buttons.
+        QFont bold = f.w->font();
+        bold.setBold(true);
+        QVERIFY(f.w->width() > QFontMetrics(bold).horizontalAdvance(f.w->windowTitle()) + 100);
     }
 
     void setLevel_data() {
@@ -255,6 +259,7 @@ private slots:
         app.FiAp->UpdateLog->trigger();
         QVERIFY(app.FMsgs->isVisible());
         QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(dialogs.owners, QList<QObject*>{app.FMsgs.get()}); // over the window that read
         QCOMPARE(app.FMsgs->Memo1->toPlainText(), Separator);
         QCOMPARE(app.FMsgs->oldn(), 0);
         // ClearLog without a port clears nothing, here or in the tracker.

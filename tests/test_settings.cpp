@@ -28,16 +28,14 @@ struct FakeWindow : IViewWindow {
     explicit FakeWindow(QString n) : name(std::move(n)) {}
     bool viewVisibleAtFirst() const override { return mainWindow || vis; }
     QString viewName() const override { return name; }
-    int viewLeft() const override { return l; }
-    int viewTop() const override { return t; }
-    int viewHeight() const override { return h; }
-    int viewWidth() const override { return w; }
-    bool viewVisible() const override { return vis; }
-    void setViewLeft(int v) override { l = v; }
-    void setViewTop(int v) override { t = v; }
-    void setViewHeight(int v) override { h = v; }
-    void setViewWidth(int v) override { w = v; }
-    void setViewVisible(bool v) override { vis = v; }
+    ViewRecord viewRecord() const override { return {QPoint(l, t), QSize(w, h), vis}; }
+    void setViewRecord(const ViewRecord& r) override {
+        l = r.place.x();
+        t = r.place.y();
+        w = r.size.width();
+        h = r.size.height();
+        vis = r.visible;
+    }
 };
 
 // Raw access to the store file, for setting up damage and reading results back.

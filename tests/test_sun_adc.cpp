@@ -259,6 +259,47 @@ private slots:
         }
         QCOMPARE(labels, QStringList({"Powersupply", "Temperature", "Current PA", "Current SA", "Sun-Q0",
                                       "Sun-Q1", "Sun-Q2", "Sun-Q3"}));
+        // The scaling's box shows "physical" whole.
+        f.w->show();
+        QLineEdit* choice = f.w->SigModeBox->lineEdit();
+        QTRY_VERIFY(choice->width() > choice->fontMetrics().horizontalAdvance("physical") + 4);
+    }
+
+    // Beside each value its unit: those of the values shown, whatever the box says since.
+    void adcUnits() {
+        OnPeer<TFGetADC> f;
+        f.results = floats({24, 31.5f, 1.2f, 0.05f, 0.9f, 0.6f, 1.1f, 1.4f});
+        auto units = [&] {
+            QStringList u;
+            for (int i = 1; i <= 8; ++i) u << f.w->findChild<QLabel*>(QStringLiteral("Unit%1").arg(i))->text();
+            return u;
+        };
+        const QStringList physical = {"V", "\u00B0C", "A", "A", "", "", "", ""};
+        QCOMPARE(units(), physical); // the box's scaling before the first reading
+        f.w->SigModeBox->setCurrentIndex(eVOLT);
+        QCOMPARE(units(), physical); // nothing read in volts yet
+        f.w->ADCButton->click();
+        QCOMPARE(units(), QStringList(8, "V"));
+        f.w->SigModeBox->setCurrentIndex(eRAW);
+        f.w->ADCButton->click();
+        QCOMPARE(units(), QStringList(8, "counts"));
+        f.results = QByteArray(); // a failed reading keeps values and units
+        f.w->SigModeBox->setCurrentIndex(ePHYS);
+        f.w->ADCButton->click();
+        QCOMPARE(units(), QStringList(8, "counts"));
+    }
+
+    // Enter in the window reads the signals, as "Update" does.
+    void adcEnterUpdates() {
+        OnPeer<TFGetADC> f;
+        f.results = floats({1, 2, 3, 4, 5, 6, 7, 8});
+        f.w->show();
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.w->SigModeBox->lineEdit()->setFocus();
+        QTest::keyClick(f.w->SigModeBox->lineEdit(), Qt::Key_Return);
+        QCOMPARE(f.peer.frames.size(), 1);
+        QCOMPARE(f.edit("Edit1")->text(), "   1.000");
     }
 
     // --- Live refresh ----------------------------------------------------------------

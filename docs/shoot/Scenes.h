@@ -16,7 +16,15 @@ struct Scene {
     std::function<void(KorvaCfg2&)> prepare;    // fill the window (press its buttons, show it)
     int settleMs = 500;                         // time for replies to arrive
     std::function<QWidget*(KorvaCfg2&)> window; // what to take
+    bool onlyWhenNamed = false;                 // a check picture, not one of the README's
 };
+
+// Message boxes are real ones while this is on (else their texts go to standard error).
+void UseRealDialogs(bool on);
+
+// The window as the screen shows it: its title bar and frame included (under a window
+// manager), on a label that is never shown.
+QWidget* Framed(QWidget* w);
 
 QList<Scene>& Scenes();
 

@@ -14,16 +14,17 @@ bool HandlerGuard::canRunNow() const { return m_depth == 0 && !(m_busy && m_busy
 
 bool HandlerGuard::idle() const { return canRunNow() && m_queue.empty(); }
 
-void HandlerGuard::run(std::function<void()> command) {
+void HandlerGuard::run(std::function<void()> command, QObject* window) {
     if (!m_queue.empty() || !canRunNow()) {
-        m_queue.push_back(std::move(command));
+        m_queue.push_back({std::move(command), window});
         return;
     }
-    runNow(command);
+    runNow(command, window);
     schedule();
 }
 
-bool HandlerGuard::runNow(const std::function<void()>& command) {
+bool HandlerGuard::runNow(const std::function<void()>& command, QObject* window) {
+    const IOperatorDialogs::OwnedBy owned(m_dialogs, window);
     ++m_depth;
     bool done = false;
     try {
@@ -53,8 +54,8 @@ void HandlerGuard::schedule() {
 void HandlerGuard::drain() {
     // A busy engine or a running command calls schedule() again when it ends.
     if (m_queue.empty() || !canRunNow()) return;
-    std::function<void()> next = std::move(m_queue.front());
+    Waiting next = std::move(m_queue.front());
     m_queue.pop_front();
-    runNow(next);
+    runNow(next.command, next.window);
     schedule();
 }

@@ -7,8 +7,11 @@
 //   during another command's wait or during a background poll), or while
 //   another command still runs (behind its message box), runs as soon as that
 //   has ended, in the order the commands were given: nothing is refused or lost.
+// - The dialogs a command raises (its error's included) belong to the window that
+//   gave it.
 
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <functional>
 
@@ -19,11 +22,12 @@ public:
     // exchangeBusy: true while the call engine waits for a reply.
     HandlerGuard(IOperatorDialogs& dialogs, std::function<bool()> exchangeBusy);
 
-    // Runs the command now, or after what is in progress.
-    void run(std::function<void()> command);
+    // Runs the command now, or after what is in progress. window: the one that gives
+    // it, which the command's dialogs belong to.
+    void run(std::function<void()> command, QObject* window = nullptr);
     // Runs the command now, whatever is in progress (typed keys go to the port at
     // once); false when it ended with an error, which has been shown.
-    bool runNow(const std::function<void()>& command);
+    bool runNow(const std::function<void()>& command, QObject* window = nullptr);
     // The call engine's exchange has ended: waiting commands may run.
     void exchangeEnded();
     // Nothing runs, waits or is being exchanged: background work may take its turn.
@@ -37,7 +41,11 @@ private:
 
     IOperatorDialogs& m_dialogs;
     std::function<bool()> m_busy;
-    std::deque<std::function<void()>> m_queue;
+    struct Waiting {
+        std::function<void()> command;
+        QPointer<QObject> window;
+    };
+    std::deque<Waiting> m_queue;
     int m_depth = 0;
     bool m_scheduled = false;
     QObject m_anchor; // queued drains die with the guard

@@ -104,6 +104,7 @@ void KorvaCfg2::CreateWindows() {
         if (FiAp) FiAp->ShowExchange(st, Remote->RxStatus == rpending && !CIF->isOpen());
     });
     FiAp->FormCreate();
+    m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it
     add(FMode, {FiAp->meMode});
     // 3: the port selection window exists before the link opens its port, which may show it.
     FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);
@@ -133,6 +134,7 @@ void KorvaCfg2::CreateWindows() {
     add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
     // 13: About; its view record is restored each time it is shown.
     FAbout = std::make_unique<TFAbout>(m_dialogs);
+    FAbout->move(FiAp->firstPlaces().next(*FAbout));
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
     QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
         Params.GetView(*m_aboutView);

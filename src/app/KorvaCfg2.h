@@ -36,19 +36,11 @@ class TFPlot;
 class LinkView final : public IViewWindow {
 public:
     QString viewName() const override { return QStringLiteral("CIF"); }
-    int viewLeft() const override { return l; }
-    int viewTop() const override { return t; }
-    int viewHeight() const override { return h; }
-    int viewWidth() const override { return w; }
-    bool viewVisible() const override { return false; }
-    void setViewLeft(int v) override { l = v; }
-    void setViewTop(int v) override { t = v; }
-    void setViewHeight(int v) override { h = v; }
-    void setViewWidth(int v) override { w = v; }
-    void setViewVisible(bool) override {}
+    ViewRecord viewRecord() const override { return m_record; }
+    void setViewRecord(const ViewRecord& r) override { m_record = {r.place, r.size, false}; }
 
 private:
-    int l = 0, t = 0, h = 95, w = 245;
+    ViewRecord m_record{QPoint(0, 0), QSize(245, 95), false};
 };
 
 class KorvaCfg2 {

@@ -53,28 +53,34 @@ void MemoTerminal::flush() {
     m_pending.clear();
 }
 
+QWidget* QtDialogs::parentWindow() const {
+    // The window whose command raised the dialog, when it is on the screen; else the
+    // one the operator is working in; else the main window.
+    if (auto* w = qobject_cast<QWidget*>(owner()); w && w->window()->isVisible()) return w->window();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return m_parent;
+}
+
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox::information(m_parent, QStringLiteral("KorvaCfg2"), text);
+    QMessageBox::information(parentWindow(), QStringLiteral("KorvaCfg2"), text);
 }
 
 QString QtDialogs::askSaveFileName(const QString& proposal) {
-    return QFileDialog::getSaveFileName(m_parent, QString(), proposal, QString(), nullptr,
+    return QFileDialog::getSaveFileName(parentWindow(), QString(), proposal, QString(), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogs::askOpenFileName(const QString& filter) {
-    return QFileDialog::getOpenFileName(m_parent, QString(), QString(), filter);
+    return QFileDialog::getOpenFileName(parentWindow(), QString(), QString(), filter);
 }
 
 QString QtDialogs::askNewFileName(const QString& proposal, const QString& filter) {
-    return QFileDialog::getSaveFileName(m_parent, QString(), proposal, filter);
+    return QFileDialog::getSaveFileName(parentWindow(), QString(), proposal, filter);
 }
 
 bool QtDialogs::askConfirm(const QString& title, const QString& text, const QString& action) {
     // The question belongs to the window whose button asked it.
-    QWidget* owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton,
-                    owner ? owner : m_parent.data());
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parentWindow());
     QPushButton* go = box.addButton(action, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);

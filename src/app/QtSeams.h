@@ -5,6 +5,7 @@
 #include "common/OperatorDialogs.h"
 #include "common/Terminal.h"
 #include "settings/ViewWindow.h"
+#include "windows/WindowPlace.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,8 +34,10 @@ private:
     QTimer m_flushTimer;
 };
 
+// Each dialog over the window it belongs to (see IOperatorDialogs).
 class QtDialogs final : public IOperatorDialogs {
 public:
+    // The window dialogs belong to when no other says so: the main window.
     void setParent(QWidget* parent) { m_parent = parent; }
     void showMessage(const QString& text) override;
     QString askSaveFileName(const QString& proposal) override;
@@ -43,6 +46,7 @@ public:
     bool askConfirm(const QString& title, const QString& text, const QString& action) override;
 
 private:
+    QWidget* parentWindow() const;
     QPointer<QWidget> m_parent;
 };
 
@@ -52,17 +56,9 @@ public:
     WidgetView(QWidget& w, QString name, bool visibleAtFirst = false)
         : m_w(w), m_name(std::move(name)), m_visibleAtFirst(visibleAtFirst) {}
     QString viewName() const override { return m_name; }
-    bool viewVisibleAtFirst() const override { return m_visibleAtFirst || viewVisible(); }
-    int viewLeft() const override { return m_w.x(); }
-    int viewTop() const override { return m_w.y(); }
-    int viewHeight() const override { return m_w.height(); }
-    int viewWidth() const override { return m_w.width(); }
-    bool viewVisible() const override { return m_w.isVisible(); }
-    void setViewLeft(int v) override { m_w.move(v, m_w.y()); }
-    void setViewTop(int v) override { m_w.move(m_w.x(), v); }
-    void setViewHeight(int v) override { m_w.resize(m_w.width(), v); }
-    void setViewWidth(int v) override { m_w.resize(v, m_w.height()); }
-    void setViewVisible(bool v) override { m_w.setVisible(v); }
+    bool viewVisibleAtFirst() const override { return m_visibleAtFirst || m_w.isVisible(); }
+    ViewRecord viewRecord() const override { return ViewOf(m_w); }
+    void setViewRecord(const ViewRecord& r) override { ApplyView(m_w, r); }
 
 private:
     QWidget& m_w;

@@ -15,3 +15,11 @@ int SigModeIndex(const QString& text) {
 QString SignalText(ESig mode, float value) {
     return FormatFixed(value, 8, mode == eRAW ? 0 : 3);
 }
+
+QString SignalUnit(ESig mode, int index) {
+    if (mode == eRAW) return QStringLiteral("counts");
+    if (mode == eVOLT) return QStringLiteral("V");
+    static const QStringList physical = {QStringLiteral("V"), QStringLiteral("\u00B0C"), QStringLiteral("A"),
+                                         QStringLiteral("A")};
+    return index >= 0 && index < physical.size() ? physical[index] : QString();
+}

@@ -13,3 +13,6 @@ extern const QStringList SignalLabels; // "Powersupply" .. "Sun-Q3", in signal o
 int SigModeIndex(const QString& text);
 // A value as the field shows it: "%8.0f" for raw counts, "%8.3f" for volts and physical units.
 QString SignalText(ESig mode, float value);
+// The unit beside signal `index` (0 .. 7) in the given scaling: "counts" of the converter,
+// volts, or the controller's physical units (V, °C, A, A, the sun quadrants plain).
+QString SignalUnit(ESig mode, int index);

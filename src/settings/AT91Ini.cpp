@@ -25,6 +25,12 @@ TVPos TVPos::fromBytes(const uint8_t* in) {
     return p;
 }
 
+TVPos TVPos::of(const ViewRecord& r) {
+    return {r.place.x(), r.place.y(), r.size.height(), r.size.width(), uint8_t(r.visible ? 1 : 0)};
+}
+
+ViewRecord TVPos::record() const { return {QPoint(l, t), QSize(w, h), s == 1}; }
+
 TParams::TParams() = default;
 
 TParams::TParams(const QString& storeFile) : regist(storeFile) {}
@@ -298,38 +304,26 @@ bool TParams::GetView(IViewWindow& v) {
         // Longer than a record or not binary: the window keeps its designed place.
         closeKey();
         reportError(QStringLiteral("settings store error: value ") + name + QStringLiteral(" is not a view record"));
-        return v.viewVisible();
+        return v.viewRecord().visible;
     }
     TVPos p;
     if (n != TVPos::Size) {
-        p.l = v.viewLeft();
-        p.t = v.viewTop();
-        p.h = v.viewHeight();
-        p.w = v.viewWidth();
-        p.s = v.viewVisibleAtFirst() ? 1 : 0;
+        ViewRecord designed = v.viewRecord();
+        designed.visible = v.viewVisibleAtFirst();
+        p = TVPos::of(designed);
         p.toBytes(bytes);
         regist.WriteBinaryData(name, bytes, TVPos::Size);
     } else {
         p = TVPos::fromBytes(bytes);
     }
     closeKey();
-    v.setViewLeft(p.l);
-    v.setViewTop(p.t);
-    v.setViewHeight(p.h);
-    v.setViewWidth(p.w);
-    v.setViewVisible(p.s == 1);
+    v.setViewRecord(p.record());
     return p.s == 1;
 }
 
 void TParams::PutView(IViewWindow& v) {
-    TVPos p;
-    p.l = v.viewLeft();
-    p.t = v.viewTop();
-    p.h = v.viewHeight();
-    p.w = v.viewWidth();
-    p.s = v.viewVisible() ? 1 : 0;
     uint8_t bytes[TVPos::Size];
-    p.toBytes(bytes);
+    TVPos::of(v.viewRecord()).toBytes(bytes);
     RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
     regist.WriteBinaryData(QStringLiteral("View_") + v.viewName(), bytes, TVPos::Size);
     closeKey();

@@ -16,14 +16,17 @@
 
 class IViewWindow;
 struct SerialSettings;
+struct ViewRecord;
 
-// View record of a window: 17 bytes, little-endian, height before width.
+// View record of a window as the store holds it: 17 bytes, little-endian, height before width.
 struct TVPos {
     int32_t l = 0, t = 0, h = 0, w = 0;
     uint8_t s = 0;
     static constexpr int Size = 17;
     void toBytes(uint8_t* out) const;
     static TVPos fromBytes(const uint8_t* in);
+    static TVPos of(const ViewRecord& r);
+    ViewRecord record() const;
 };
 
 class TParams {

@@ -33,9 +33,16 @@ TFRemoteLogLevel::TFRemoteLogLevel(ToolContext& ctx)
     column->addWidget(edStatusMsg);
     column->addStretch(1);
     column->setSizeConstraint(QLayout::SetMinimumSize);
-    resize(sizeHint()); // the designed size, kept by a new view record
+    // Wide enough that the title bar shows the whole title beside its buttons (the window
+    // manager's title font is taken as the window's own in bold).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 130);
+    resize(sizeHint().expandedTo(minimumSize())); // the designed size, kept by a new view record
 
     onClick(SetLevelButton, &TFRemoteLogLevel::SetLevelButtonClick);
+    // Enter sets the chosen level: it only changes how much the tracker writes to its log.
+    setMainButton(SetLevelButton);
 }
 
 void TFRemoteLogLevel::SetLevelButtonClick() {

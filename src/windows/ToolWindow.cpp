@@ -5,16 +5,28 @@
 #include "common/Util.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/WindowPlace.h"
 
 #include <QAbstractButton>
+#include <QShortcut>
 
 ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString& title)
-    : QWidget(nullptr, Qt::Window), ctx(context) {
+    : QWidget(nullptr, Qt::Window), m_dialogs(context.dialogs, this),
+      ctx{context.Params, context.Util,  context.Remote,   m_dialogs,
+          context.clock,  context.guard, context.eeprom,   context.firstPlaces} {
     setObjectName(name);
     setWindowTitle(title);
 }
 
-void ToolWindow::FormCreate() { ctx.Params.GetView(*this); }
+void ToolWindow::FormCreate() {
+    // The designed place, which a first start keeps: beside the main window, not on its menu.
+    if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
+    ctx.Params.GetView(*this);
+}
+
+ViewRecord ToolWindow::viewRecord() const { return ViewOf(*this); }
+
+void ToolWindow::setViewRecord(const ViewRecord& r) { ApplyView(*this, r); }
 
 void ToolWindow::ShowFront() {
     show();
@@ -32,8 +44,22 @@ QString ToolWindow::TrackerName() const {
     return who + QStringLiteral(" on ") + port;
 }
 
-void ToolWindow::guarded(std::function<void()> command) { ctx.guard.run(std::move(command)); }
+void ToolWindow::guarded(std::function<void()> command) { ctx.guard.run(std::move(command), this); }
 
 void ToolWindow::bindClick(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this, [this, handler] { guarded(handler); });
+}
+
+void ToolWindow::setMainButton(QAbstractButton* button) {
+    m_mainButton = button;
+    // Enter anywhere in the window, a field or a list included, once.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &ToolWindow::pressMainButton);
+}
+
+void ToolWindow::pressMainButton() {
+    // On another button Enter is not a slip towards the main one: it presses nothing
+    // (Space presses that button).
+    if (qobject_cast<QAbstractButton*>(focusWidget()) && focusWidget() != m_mainButton) return;
+    if (m_mainButton && m_mainButton->isEnabled()) m_mainButton->click();
 }

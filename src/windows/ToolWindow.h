@@ -1,20 +1,24 @@
 #pragma once
 // The shape of every window beside the main window: its object name is the name
-// of its view record; creation restores that record and "show" brings it to the
-// front; its commands run inside the one handler guard; its status line starts
-// with the time stamp of the PC's clock.
+// of its view record; creation restores that record (or, at a first start, puts
+// the window beside the main window) and "show" brings it to the front; its
+// commands run inside the one handler guard, and the dialogs they raise belong to
+// it; Enter presses its main button; its status line starts with the time stamp
+// of the PC's clock.
 
+#include "common/OperatorDialogs.h"
 #include "settings/ViewWindow.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class TParams;
 class TUtil;
 class TRemote;
-class IOperatorDialogs;
 class IClock;
 class HandlerGuard;
+class FirstPlaces;
 class QAbstractButton;
 struct TIROM;
 
@@ -28,6 +32,8 @@ struct ToolContext {
     HandlerGuard& guard;
     // The parameter editor's current block (`eeprom`).
     std::function<const TIROM&()> eeprom;
+    // Where windows without a view record open (beside the main window); none: where they are made.
+    FirstPlaces* firstPlaces = nullptr;
 };
 
 class ToolWindow : public QWidget, public IViewWindow {
@@ -42,22 +48,19 @@ public:
     void ShowFront();
 
     QString viewName() const override { return objectName(); }
-    int viewLeft() const override { return x(); }
-    int viewTop() const override { return y(); }
-    int viewHeight() const override { return height(); }
-    int viewWidth() const override { return width(); }
-    bool viewVisible() const override { return isVisible(); }
-    void setViewLeft(int v) override { move(v, y()); }
-    void setViewTop(int v) override { move(x(), v); }
-    void setViewHeight(int v) override { resize(width(), v); }
-    void setViewWidth(int v) override { resize(v, height()); }
-    void setViewVisible(bool v) override { setVisible(v); }
+    ViewRecord viewRecord() const override;
+    void setViewRecord(const ViewRecord& r) override;
 
     // "yy.mm.dd hh:nn:ss " of now, then the text.
     QString Stamped(const QString& text) const;
     // The tracker on the link's port as its last WhoAmI there named it ("unknown tracker"
     // when none did), and the port: for the questions before a step that cannot be undone.
     QString TrackerName() const;
+
+    // The button that Enter presses (one whose command is safe to give by a slip of the
+    // key); set once the window's fields exist.
+    void setMainButton(QAbstractButton* button);
+    QAbstractButton* mainButton() const { return m_mainButton; }
 
 protected:
     // Runs a command inside the handler guard (after a waiting exchange, in order).
@@ -69,5 +72,16 @@ protected:
     }
     void bindClick(QAbstractButton* button, std::function<void()> handler);
 
-    ToolContext& ctx;
+private:
+    void pressMainButton();
+
+private:
+    WindowDialogs m_dialogs; // the program's dialogs, belonging to this window
+
+protected:
+    // The root's context, but with this window's own dialogs.
+    ToolContext ctx;
+
+private:
+    QAbstractButton* m_mainButton = nullptr; // a child: lives as long as the window
 };

@@ -1,12 +1,14 @@
 #include "windows/UAbout.h"
 
-#include "common/OperatorDialogs.h"
+#include "KorvaVersion.h"
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <algorithm>
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
@@ -14,7 +16,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), openUrl(&QDesktopServices::openUrl), m_dialogs(dialogs) {
+    : QWidget(parent, Qt::Window), openUrl(&QDesktopServices::openUrl), m_dialogs(dialogs, this) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFont(QFont(QStringLiteral("Tahoma")));
@@ -26,7 +28,18 @@ TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
                                             "KorvaCfg allows to set up an KORVA Solar Tracker and\n"
                                             "is also useful to collect status data during operational\n"
                                             "use."));
-    About_Text->setMinimumSize(420, 110);
+    // Room for the five lines: none of them is cut or needs a scroll bar.
+    const QFontMetrics fm(About_Text->font());
+    int widest = 0;
+    for (const QString& line : About_Text->toPlainText().split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int around = 2 * (int(About_Text->document()->documentMargin()) + About_Text->frameWidth()) + 4;
+    About_Text->setFixedSize(widest + around + 16, fm.lineSpacing() * 5 + around);
+    About_Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    About_Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbVersion = new QLabel(QStringLiteral("korvacfg2 ") + QString::fromLatin1(KorvaVersion), this);
+    lbVersion->setObjectName(QStringLiteral("lbVersion"));
+    lbVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Web_Lbl = new LinkLabel(QStringLiteral("click to open our website"), this);
     Web_Lbl->setObjectName(QStringLiteral("Web_Lbl"));
     Web_Lbl->setToolTip(QString::fromLatin1(WebLink));
@@ -39,9 +52,11 @@ TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
     }
     auto* col = new QVBoxLayout(this);
     col->addWidget(About_Text);
+    col->addWidget(lbVersion);
     col->addWidget(Web_Lbl);
     col->addWidget(Mail_Lbl);
     col->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its size is known before it is first placed
 }
 
 void TFAbout::Web_LblClick(QObject* sender) {

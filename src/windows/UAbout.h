@@ -1,13 +1,14 @@
 #pragma once
 // "About": version, purpose and two links to the maker.
 
+#include "common/OperatorDialogs.h"
+
 #include <QLabel>
 #include <QWidget>
 #include <functional>
 
 class QPlainTextEdit;
 class QUrl;
-class IOperatorDialogs;
 
 // A label that opens its hint (a web or mail link) when clicked.
 class LinkLabel : public QLabel {
@@ -31,6 +32,8 @@ public:
     std::function<bool(const QUrl&)> openUrl;
 
     QPlainTextEdit* About_Text;
+    // The program's own version, as --version gives it, on a line of its own.
+    QLabel* lbVersion;
     LinkLabel* Web_Lbl;
     LinkLabel* Mail_Lbl;
 
@@ -44,5 +47,5 @@ public:
     static QString NotOpenedMessage(const QUrl& url);
 
 private:
-    IOperatorDialogs& m_dialogs;
+    WindowDialogs m_dialogs; // the program's dialogs, belonging to this window
 };

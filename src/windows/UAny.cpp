@@ -118,6 +118,7 @@ TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), QString
     onClick(GetButton, &TFAny::GetButtonClick);
     onClick(IncButton, &TFAny::IncButtonClick);
     onClick(SetButton, &TFAny::SetButtonClick);
+    setMainButton(GetButton); // Enter reads; writing takes a click
 }
 
 uint32_t TFAny::readSize() const {

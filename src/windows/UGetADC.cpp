@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC"), QStringLiteral("GetADC")) {
     SigModeBox = new QComboBox;
@@ -20,12 +21,18 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     SigModeBox->setInsertPolicy(QComboBox::NoInsert);
     SigModeBox->addItems(SigModeItems);
     SigModeBox->setCurrentIndex(ePHYS);
+    // Wide enough for the longest scaling ("physical") beside the arrow.
+    SigModeBox->setMinimumContentsLength(int(std::max_element(SigModeItems.begin(), SigModeItems.end(),
+                                                              [](const QString& a, const QString& b) {
+                                                                  return a.size() < b.size();
+                                                              })->size()) + 1);
+    SigModeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ADCButton = new QPushButton(QStringLiteral("Update"));
     ADCButton->setObjectName(QStringLiteral("ADCButton"));
     QLineEdit** const fields[8] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
     auto* grid = new QGridLayout(this);
     grid->addWidget(SigModeBox, 0, 0);
-    grid->addWidget(ADCButton, 0, 1);
+    grid->addWidget(ADCButton, 0, 1, 1, 2);
     for (int i = 0; i < 8; ++i) {
         auto* e = new QLineEdit;
         e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
@@ -34,21 +41,32 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
         *fields[i] = e;
         grid->addWidget(new QLabel(SignalLabels[i]), i + 1, 0);
         grid->addWidget(e, i + 1, 1);
+        m_units[i] = new QLabel;
+        m_units[i]->setObjectName(QStringLiteral("Unit%1").arg(i + 1));
+        // As wide as the widest unit, so the window keeps its width when the scaling changes.
+        m_units[i]->setMinimumWidth(m_units[i]->fontMetrics().horizontalAdvance(QStringLiteral("counts")));
+        grid->addWidget(m_units[i], i + 1, 2);
     }
     eStatus = new QLineEdit;
     eStatus->setObjectName(QStringLiteral("eStatus"));
     eStatus->setReadOnly(true);
-    grid->addWidget(eStatus, 9, 0, 1, 2);
+    grid->addWidget(eStatus, 9, 0, 1, 3);
     edp = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
     Auto = new AutoRefresh(*this, ctx, [this] {
         ADCButtonClick();
         return m_read;
     }, eStatus);
     grid->addWidget(Auto, 0, 2);
+    showUnits(ePHYS);
 
     resize(sizeHint());
 
     onClick(ADCButton, &TFGetADC::ADCButtonClick);
+    setMainButton(ADCButton); // Enter reads the signals again
+}
+
+void TFGetADC::showUnits(ESig mode) {
+    for (int i = 0; i < 8; ++i) m_units[i]->setText(SignalUnit(mode, i));
 }
 
 void TFGetADC::ADCButtonClick() {
@@ -69,4 +87,5 @@ void TFGetADC::ADCButtonClick() {
     eStatus->setText(time + QStringLiteral(" status ok"));
     for (int i = 0; i < 8; ++i)
         edp[i]->setText(SignalText(mode, sigs[i]));
+    showUnits(mode); // the units of the values shown, whatever the box says later
 }

@@ -2,6 +2,7 @@
 // "GetADC": the controller's eight analogue signals in the chosen scaling, read
 // when "Update" is pressed.
 
+#include "common/AT91def.h"
 #include "windows/ToolWindow.h"
 
 #include "common/AT91def.h"
@@ -11,6 +12,7 @@
 
 class AutoRefresh;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +37,9 @@ public:
     QLineEdit* eStatus;
 
 private:
+    void showUnits(ESig mode);
+
     std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
     std::optional<EStatus> m_read;   // what the last Update came to (nothing: nothing sent)
+    std::array<QLabel*, 8> m_units{}; // beside each field: the unit of the value it shows
 };

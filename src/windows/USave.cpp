@@ -2,19 +2,50 @@
 
 #include "recording/Durations.h"
 #include "recording/Files.h"
-#include "common/OperatorDialogs.h"
 #include "settings/AT91Ini.h"
+#include "windows/PathField.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+#include <utility>
+
+namespace {
+
+// Takes a label only as the store does: a character that a file name cannot hold is
+// not even typed in.
+class LabelValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const QString refusal = TParams::LabelRefusal(input);
+        if (refusal.isEmpty()) return Acceptable;
+        m_refusal = refusal;
+        return Invalid;
+    }
+    // Why the last text was refused.
+    QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
+
+private:
+    mutable QString m_refusal;
+};
+
+QString labelRule() {
+    return QStringLiteral("at most %1 characters that a file name can hold").arg(TParams::MaxLabelLength);
+}
+
+} // namespace
 
 TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs) {
+    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this),
+      m_hintTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("FSave"));
     setWindowTitle(QStringLiteral("Save-Parameters"));
     auto make = [this](auto* w, const char* name) {
@@ -23,8 +54,21 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     };
     Label3 = make(new QLabel(QStringLiteral("Label"), this), "Label3");
     edLabel = make(new QLineEdit(QStringLiteral("edLabel"), this), "edLabel");
-    // No more than the store takes, so what the field shows is the label in use.
+    // No more than the store takes, and nothing it refuses, so what the field shows is
+    // the label in use; a refused key is said beside the field, without a message box.
     edLabel->setMaxLength(TParams::MaxLabelLength);
+    auto* validator = new LabelValidator(edLabel);
+    edLabel->setValidator(validator);
+    lbLabelHint = make(new QLabel(labelRule(), this), "lbLabelHint");
+    lbLabelHint->setEnabled(false); // drawn dim while it only says the rule
+    m_hintTimer->setSingleShot(true);
+    m_hintTimer->setInterval(6000);
+    connect(m_hintTimer, &QTimer::timeout, this, [this] { showHint(QString()); });
+    connect(edLabel, &QLineEdit::inputRejected, this, [this, validator] {
+        const QString refusal = validator->takeRefusal();
+        showHint(!refusal.isEmpty() ? refusal
+                                    : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
+    });
     RecBox = make(new QCheckBox(QStringLiteral("recording on"), this), "RecBox");
     RecBox->setChecked(true);
     Label1 = make(new QLabel(QStringLiteral("Duration [minutes]"), this), "Label1");
@@ -32,7 +76,8 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     for (const char* text : DurationTexts) DauerCombo->addItem(QString::fromLatin1(text));
     DauerCombo->setCurrentIndex(DefaultDurationIndex);
     Label2 = make(new QLabel(QStringLiteral("Current path:"), this), "Label2");
-    edSave = make(new QLineEdit(QStringLiteral("edSave"), this), "edSave");
+    edSave = make(new PathField(this), "edSave");
+    edSave->setText(QStringLiteral("edSave"));
     edSave->setEnabled(false);
     edSave->setMinimumWidth(360);
     SaveOk = make(new QPushButton(QStringLiteral("ok"), this), "SaveOk");
@@ -41,11 +86,12 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(edLabel, 0, 1);
     grid->addWidget(RecBox, 0, 2);
-    grid->addWidget(Label1, 1, 0);
-    grid->addWidget(DauerCombo, 1, 1);
-    grid->addWidget(Label2, 2, 0);
-    grid->addWidget(edSave, 2, 1, 1, 2);
-    grid->addWidget(SaveOk, 3, 2);
+    grid->addWidget(lbLabelHint, 1, 1, 1, 2);
+    grid->addWidget(Label1, 2, 0);
+    grid->addWidget(DauerCombo, 2, 1);
+    grid->addWidget(Label2, 3, 0);
+    grid->addWidget(edSave, 3, 1, 1, 2);
+    grid->addWidget(SaveOk, 4, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // A change of state runs the handler, from a click or from code alike.
@@ -87,6 +133,8 @@ void TFSave::showEvent(QShowEvent* e) {
 void TFSave::FormShow() { edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname); }
 
 void TFSave::RecBoxClick() {
+    // A file that cannot be opened is reported over this window.
+    const IOperatorDialogs::OwnedBy owned(m_dialogs.all(), this);
     if (RecBox->isChecked()) {
         m_myio.OpenFiles(false);
         edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname);
@@ -109,9 +157,28 @@ void TFSave::edLabelChange(const QString& text) {
         m_params.SetLabel(text);
         return;
     }
-    // The field goes back to the label in use (which stores it again, as any change does).
-    m_dialogs.showMessage(refusal);
+    // Only a text set from outside the keyboard gets here (typed keys are refused as they
+    // come): the field goes back to the label in use (which stores it again, as any change does).
+    showHint(refusal);
     edLabel->setText(m_params.MyLabel());
 }
 
+void TFSave::showHint(const QString& refusal) {
+    lbLabelHint->setText(refusal.isEmpty() ? labelRule() : refusal);
+    lbLabelHint->setEnabled(!refusal.isEmpty());
+    if (refusal.isEmpty())
+        m_hintTimer->stop();
+    else
+        m_hintTimer->start(); // says it for a while, then the rule again
+}
+
 void TFSave::SaveOkClick() { hide(); }
+
+void TFSave::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QAbstractButton*>(focusWidget())) {
+        SaveOk->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

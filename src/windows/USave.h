@@ -2,6 +2,8 @@
 // "Save-Parameters": recording on or off, the label of generated names, the
 // duration after which the recorder starts a new file.
 
+#include "common/OperatorDialogs.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -11,15 +13,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TMyIO;
 class TParams;
-class IOperatorDialogs;
 
 class TFSave : public QWidget {
     Q_OBJECT
 public:
     // save1: the main window's "save" item, whose check mark follows recording;
-    // dialogs: where a refused label is reported.
+    // dialogs: where a recording file that cannot be opened is reported.
     TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs,
            QWidget* parent = nullptr);
 
@@ -29,15 +31,19 @@ public:
 
     QLabel* Label3;
     QLineEdit* edLabel;
+    // Beside the label field: what a label may hold, or why a character was refused.
+    QLabel* lbLabelHint;
     QCheckBox* RecBox;
     QLabel* Label1;
     QComboBox* DauerCombo;
     QLabel* Label2;
-    QLineEdit* edSave;
+    QLineEdit* edSave; // the whole path; shown shortened in the middle, whole in its hint
     QPushButton* SaveOk;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter that no control took presses "ok".
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();
@@ -46,10 +52,12 @@ private:
     void DauerComboChange(int index);
     void edLabelChange(const QString& text);
     void SaveOkClick();
+    void showHint(const QString& refusal);
 
     TParams& m_params;
     TMyIO& m_myio;
     QAction& m_save1;
-    IOperatorDialogs& m_dialogs;
+    WindowDialogs m_dialogs; // the program's dialogs, belonging to this window
+    QTimer* m_hintTimer;
     uint32_t pMinutes = 120;
 };

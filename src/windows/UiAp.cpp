@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,7 +21,7 @@
 #include <QStatusBar>
 
 TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
-    : m_params(params), m_util(util), m_dialogs(dialogs), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
+    : m_params(params), m_util(util), m_dialogs(dialogs, this), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
       m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
     setObjectName(QStringLiteral("FiAp"));
     setWindowTitle(QStringLiteral("Korva-Terminal"));
@@ -39,6 +40,12 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setContentsMargins(4, 4, 4, 4);
+    // Typed keys go to the port only: the text changes through received lines alone,
+    // while it can still be selected with the mouse, copied and scrolled. No caret in it
+    // suggests that typing would change an old line.
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Memo1->setAttribute(Qt::WA_InputMethodEnabled); // composed characters go to the port as well
     Memo1->installEventFilter(this);
     setCentralWidget(Memo1);
     m_terminal = std::make_unique<MemoTerminal>(*Memo1);
@@ -57,7 +64,8 @@ TFiAp::~TFiAp() {
 QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)()) {
     QAction* a = menu->addAction(QString::fromLatin1(caption));
     a->setObjectName(QString::fromLatin1(name));
-    if (handler) connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }); });
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }, this); });
     return a;
 }
 
@@ -67,37 +75,38 @@ void TFiAp::buildMenu() {
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    Files1 = menu("File", "Files1");
-    save1 = item(Files1, "save", "save1", &TFiAp::save1Click);
+    // Each caption marks its letter for the keyboard (Alt+F opens "File").
+    Files1 = menu("&File", "Files1");
+    save1 = item(Files1, "&save", "save1", &TFiAp::save1Click);
     save1->setToolTip(QStringLiteral("define where and what to save"));
     save1->setCheckable(true);
-    path1 = item(Files1, "path", "path1", &TFiAp::path1Click);
-    exit1 = item(Files1, "exit", "exit1", &TFiAp::exit1Click);
+    path1 = item(Files1, "&path", "path1", &TFiAp::path1Click);
+    exit1 = item(Files1, "e&xit", "exit1", &TFiAp::exit1Click);
 
-    meRemote = menu("RemoteCfg", "meRemote");
-    meEEProm = item(meRemote, "EEProm", "meEEProm");
-    meTimeDate = item(meRemote, "TimeDate", "meTimeDate");
-    comsettings = item(meRemote, "comsettings", "comsettings");
-    SetRemoteLogLevel1 = item(meRemote, "SetRemoteLogLevel", "SetRemoteLogLevel1");
+    meRemote = menu("&RemoteCfg", "meRemote");
+    meEEProm = item(meRemote, "&EEProm", "meEEProm");
+    meTimeDate = item(meRemote, "&TimeDate", "meTimeDate");
+    comsettings = item(meRemote, "&comsettings", "comsettings");
+    SetRemoteLogLevel1 = item(meRemote, "Set&RemoteLogLevel", "SetRemoteLogLevel1");
 
-    meUtilities = menu("Utilities", "meUtilities");
-    meWhoAmI = item(meUtilities, "WhoAmI", "meWhoAmI", &TFiAp::meWhoAmIClick);
-    meMode = item(meUtilities, "Position", "meMode");
-    Sun1 = item(meUtilities, "Sun", "Sun1");
-    Memory1 = item(meUtilities, "Memory", "Memory1");
-    ADC1 = item(meUtilities, "ADC", "ADC1");
-    Plot1 = item(meUtilities, "Plot", "Plot1");
+    meUtilities = menu("&Utilities", "meUtilities");
+    meWhoAmI = item(meUtilities, "&WhoAmI", "meWhoAmI", &TFiAp::meWhoAmIClick);
+    meMode = item(meUtilities, "&Position", "meMode");
+    Sun1 = item(meUtilities, "&Sun", "Sun1");
+    Memory1 = item(meUtilities, "&Memory", "Memory1");
+    ADC1 = item(meUtilities, "&ADC", "ADC1");
+    Plot1 = item(meUtilities, "P&lot", "Plot1");
 
-    meLoglevel = menu("Messages", "meLoglevel");
-    LoadLog = item(meLoglevel, "LoadLog", "LoadLog");
-    UpdateLog = item(meLoglevel, "UpdateLog", "UpdateLog");
-    ClearLog1 = item(meLoglevel, "ClearLog", "ClearLog1");
-    SetLogLevel1 = item(meLoglevel, "SetLogLevel", "SetLogLevel1");
+    meLoglevel = menu("&Messages", "meLoglevel");
+    LoadLog = item(meLoglevel, "&LoadLog", "LoadLog");
+    UpdateLog = item(meLoglevel, "&UpdateLog", "UpdateLog");
+    ClearLog1 = item(meLoglevel, "&ClearLog", "ClearLog1");
+    SetLogLevel1 = item(meLoglevel, "&SetLogLevel", "SetLogLevel1");
 
-    Log1 = menu("LocalLog", "Log1");
-    Severe1 = item(Log1, "Severe", "Severe1");
-    Short1 = item(Log1, "Short", "Short1");
-    Extensive1 = item(Log1, "Extensive", "Extensive1");
+    Log1 = menu("&LocalLog", "Log1");
+    Severe1 = item(Log1, "Se&vere", "Severe1");
+    Short1 = item(Log1, "&Short", "Short1");
+    Extensive1 = item(Log1, "&Extensive", "Extensive1");
     int level = 0;
     for (QAction* a : {Severe1, Short1, Extensive1}) {
         a->setCheckable(true);
@@ -105,7 +114,7 @@ void TFiAp::buildMenu() {
         ++level;
     }
 
-    About1 = menuBar()->addAction(QStringLiteral("About"));
+    About1 = menuBar()->addAction(QStringLiteral("&About"));
     About1->setObjectName(QStringLiteral("About1"));
 }
 
@@ -221,15 +230,25 @@ bool TFiAp::Memo1KeyPress(QChar key) {
         }
         prevkey = key;
         written = true;
-    });
+    }, this); // a refused key's message belongs to this window
     return written;
 }
 
 bool TFiAp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress && CIF) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        for (QChar c : text)
-            if (!Memo1KeyPress(c)) return true; // the port refused it: not inserted either
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A letter with Alt belongs to the menu, one with Ctrl to the text area (copy); Alt
+        // and Ctrl together are AltGr on Windows and type. A control character goes as ever.
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const bool shortcut = bool(mods & Qt::AltModifier) != bool(mods & Qt::ControlModifier);
+        for (QChar c : key->text())
+            if (!(shortcut && c.unicode() >= 32) && !Memo1KeyPress(c)) return true;
+        // The text area is read-only: what it does with the key is moving, selecting, copying.
+    }
+    if (watched == Memo1 && event->type() == QEvent::InputMethod && CIF) {
+        for (QChar c : static_cast<QInputMethodEvent*>(event)->commitString())
+            if (!Memo1KeyPress(c)) break;
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

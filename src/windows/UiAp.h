@@ -4,6 +4,7 @@
 #include "app/QtSeams.h"
 #include "common/AT91def.h"
 #include "link/Link.h"
+#include "windows/WindowPlace.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -35,6 +36,8 @@ public:
     WidgetView& view() { return m_view; }
     // The terminal over Memo1 (its lines reach the text area in batches).
     MemoTerminal& terminal() { return *m_terminal; }
+    // Where the other windows open at a first start: beside this one, or over it below its menu.
+    FirstPlaces& firstPlaces() { return m_firstPlaces; }
 
     // Wired by the composition root once the other objects exist.
     TCIF* CIF = nullptr;
@@ -83,11 +86,12 @@ private:
 
     TParams& m_params;
     TUtil& m_util;
-    IOperatorDialogs& m_dialogs;
+    WindowDialogs m_dialogs; // the program's dialogs, belonging to this window
     HandlerGuard& m_guard;
     std::unique_ptr<TMyIO> m_myio;
     std::unique_ptr<MemoTerminal> m_terminal;
     WidgetView m_view;
+    FirstPlaces m_firstPlaces{*this};
     QChar prevkey = QChar(0);
     bool m_exited = false;
 };

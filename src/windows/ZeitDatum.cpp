@@ -73,6 +73,7 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
     onClick(GetButton, &TFZeitDatum::GetButtonClick);
     onClick(SetButton, &TFZeitDatum::SetButtonClick);
     onClick(SendButton, &TFZeitDatum::SendButtonClick);
+    setMainButton(GetButton); // Enter reads the tracker's clock; setting it takes a click
 }
 
 void TFZeitDatum::FormCreate() {

@@ -5,6 +5,7 @@
 #include "common/OperatorDialogs.h"
 #include "common/Terminal.h"
 
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -18,27 +19,33 @@ public:
     void appendLine(const QString& line) override { lines << line; }
 };
 
-// Keeps every message shown; answers the save-file dialogs (the path's and a new file's)
-// from one queue, the open-file dialog from another (cancel when empty).
+// Keeps every message shown and the window it belonged to; answers the save-file dialogs
+// (the path's and a new file's) from one queue, the open-file dialog from another (cancel
+// when empty), and keeps the window each file dialog belonged to.
 class ScriptedDialogs final : public IOperatorDialogs {
 public:
     QStringList shown;
+    QList<QObject*> owners; // of each message in `shown` (null: none said)
     QStringList saveAnswers;
     QStringList saveProposals;
     // Runs while a message box or question is up, as a modal box runs the event loop
     // and takes the focus.
     std::function<void()> whileShown;
+    QList<QObject*> fileOwners; // of each file dialog, in order
     void showMessage(const QString& text) override {
         shown << text;
+        owners << owner();
         if (whileShown) whileShown();
     }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
+        fileOwners << owner();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     // The open-file dialog answers from its own queue (cancel when empty).
     QStringList openAnswers;
     QString askOpenFileName(const QString&) override {
+        fileOwners << owner();
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
     // Questions asked (title, a line feed, text) and the answers in turn: true for the
@@ -49,6 +56,11 @@ public:
         asked << title + u'\n' + text;
         if (whileShown) whileShown();
         return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+    }
+    void clear() {
+        shown.clear();
+        owners.clear();
+        fileOwners.clear();
     }
 };
 
