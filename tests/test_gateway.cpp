@@ -248,11 +248,18 @@ private slots:
         const quint16 port = gateway.rawPort();
         QVERIFY2(gateway.restart(), qPrintable(gateway.error()));
         QCOMPARE(gateway.rawPort(), port);
+        // The raw port passes every byte as it is: the framing bytes 0x02, 0x03 and 0x10, 0xFF, and
+        // XON and XOFF (0x11, 0x13) both ways.
+        const QByteArray stored = words({0x20000310, 4, 0x1311FF02});
         FrameClient again;
         QVERIFY(again.connectTo(gateway.rawPort()));
-        again.send(callFrame(fGetMem, words({0x20000000, 4})));
+        again.send(callFrame(fSetMem, stored));
         QTRY_COMPARE(again.frames.size(), 1);
-        QCOMPARE(again.frames[0].payload.mid(ReplyHeaderSize), le32(0x23456789));
+        QCOMPARE(again.frames[0].payload.mid(ReplyHeaderSize), stored);
+        again.send(callFrame(fGetMem, words({0x20000310, 4})));
+        QTRY_COMPARE(again.frames.size(), 2);
+        QCOMPARE(again.frames[1].verdict, ok);
+        QCOMPARE(again.frames[1].payload.mid(ReplyHeaderSize), le32(0x1311FF02));
     }
 
     // ser2net opens the device only for a client: it starts without one, and a client that comes
