@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   openbox # a window manager on Xvfb: the window-place test needs frames
+  ser2net # the serial-to-network gateway that the network tests put in front of the virtual tracker
 )
 
 missing=()
@@ -30,3 +31,9 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Debian starts ser2net as a system service with its example configuration (localhost ports
+# onto ttyS0 and ttyS1). The tests start their own ser2net, so a service installed here is stopped.
+if [[ " ${missing[*]} " == *" ser2net "* ]] && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now ser2net.service > /dev/null 2>&1 || true
+fi

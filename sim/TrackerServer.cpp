@@ -35,10 +35,7 @@ const char* FaultName(ReplyFault fault) {
     return names[int(fault)];
 }
 
-TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent)
-    : QObject(parent), m_fd(fd), m_model(model), m_readNotifier(fd, QSocketNotifier::Read),
-      m_writeNotifier(fd, QSocketNotifier::Write) {
-    m_writeNotifier.setEnabled(false);
+TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent) : QObject(parent), m_model(model) {
     m_rx.onText = [this](uint8_t c) { typed(c); };
     m_rx.onPack = [this](EStatus st, uint32_t& n, uint8_t* b) {
         if (st == ok && n > 0) onCall(QByteArray(reinterpret_cast<const char*>(b), qsizetype(n) - 1));
@@ -47,6 +44,32 @@ TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent)
     connect(&m_readNotifier, &QSocketNotifier::activated, this, &TrackerServer::readable);
     connect(&m_writeNotifier, &QSocketNotifier::activated, this, &TrackerServer::writable);
     connect(&m_status, &QTimer::timeout, this, &TrackerServer::statusTick);
+    setFd(fd);
+}
+
+void TrackerServer::setFd(int fd) {
+    m_readNotifier.setEnabled(false);
+    m_writeNotifier.setEnabled(false);
+    ++m_line;
+    m_fd = fd;
+    m_out.clear();
+    m_rx.Reset();
+    m_typed.clear();
+    m_lastDropped.clear();
+    m_broken = false;
+    if (fd < 0) return;
+    m_readNotifier.setSocket(fd);
+    m_writeNotifier.setSocket(fd);
+    m_readNotifier.setEnabled(true);
+}
+
+void TrackerServer::closed() {
+    if (m_broken) return;
+    m_broken = true;
+    m_readNotifier.setEnabled(false);
+    m_writeNotifier.setEnabled(false);
+    m_out.clear();
+    emit lineClosed();
 }
 
 void TrackerServer::readable() {
@@ -55,27 +78,47 @@ void TrackerServer::readable() {
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n > 0) {
             m_rx.Feed(reinterpret_cast<const uint8_t*>(buf), size_t(n));
+            if (m_fd < 0 || m_broken) return; // the line went away while a reply was written
             continue;
         }
-        if (n < 0 && errno == EIO) {
+        if (n == 0) {
+            closed(); // a socket's peer closed its end (a pseudo-terminal reports EIO instead)
+        } else if (errno == EIO) {
             // Nobody holds the device end open: wait a little instead of spinning.
             m_readNotifier.setEnabled(false);
-            QTimer::singleShot(200, this, [this] { m_readNotifier.setEnabled(true); });
+            const quint64 line = m_line;
+            QTimer::singleShot(200, this, [this, line] {
+                if (line == m_line && !m_broken) m_readNotifier.setEnabled(true);
+            });
+        } else if (errno == ECONNRESET) {
+            closed();
         }
         break;
     }
 }
 
 void TrackerServer::queue(const QByteArray& bytes) {
+    if (m_fd < 0 || m_broken) return; // nobody at the end of the line
     m_out += bytes;
     writable();
+}
+
+void TrackerServer::queueFor(quint64 line, const QByteArray& bytes) {
+    if (line == m_line) queue(bytes);
 }
 
 void TrackerServer::writable() {
     while (!m_out.isEmpty()) {
         const ssize_t n = ::write(m_fd, m_out.constData(), size_t(m_out.size()));
-        if (n <= 0) break;
-        m_out.remove(0, n);
+        if (n > 0) {
+            m_out.remove(0, n);
+            continue;
+        }
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+            closed(); // the peer is gone; its socket reports it on reading too
+            return;
+        }
+        break;
     }
     m_writeNotifier.setEnabled(!m_out.isEmpty());
 }
@@ -182,7 +225,8 @@ void TrackerServer::onCall(const QByteArray& call) {
         QByteArray stray(ReplyHeaderSize, '\0');
         put(stray, 0xDEADBEEF);
         tag(stray, ReplyFault::UnaskedAfter);
-        QTimer::singleShot(faults.lateMs + 30, this, [this, stray] {
+        QTimer::singleShot(faults.lateMs + 30, this, [this, stray, line = m_line] {
+            if (line != m_line) return;
             queue(frameOf(stray));
             ++unaskedSent;
         });
@@ -196,7 +240,7 @@ void TrackerServer::onCall(const QByteArray& call) {
     bytes += frame;
     ++repliesSent;
     if (delayMs > 0)
-        QTimer::singleShot(delayMs, this, [this, bytes] { queue(bytes); });
+        QTimer::singleShot(delayMs, this, [this, bytes, line = m_line] { queueFor(line, bytes); });
     else
         queue(bytes);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The controller's side of the serial line: reads call frames from a file
-// descriptor (the controlling end of a pseudo-terminal), answers each through
-// the model, prints text lines between frames, and can misbehave on purpose.
+// descriptor (the controlling end of a pseudo-terminal, or a connected TCP
+// socket), answers each through the model, prints text lines between frames,
+// and can misbehave on purpose.
 
 #include "TrackerModel.h"
 #include "link/Framing.h"
@@ -43,7 +44,15 @@ struct TrackerFaults {
 class TrackerServer : public QObject {
     Q_OBJECT
 public:
+    // fd -1: no line yet (see setFd). The server never closes a descriptor; its owner does.
     TrackerServer(int fd, TrackerModel& model, QObject* parent = nullptr);
+
+    // Serves another line from now on (-1: none; output is then dropped, as on a line with
+    // nobody at its end). What was pending for the old line (unsent bytes, a frame half
+    // received, late replies still held back) is dropped with it; model, faults and
+    // counters stay. The descriptor must be non-blocking.
+    void setFd(int fd);
+    int fd() const { return m_fd; }
 
     TrackerFaults faults;
     int callsReceived = 0;
@@ -66,6 +75,13 @@ public:
     bool tagReplies = false;
     QList<SentReply> sent;
 
+signals:
+    // The far end closed the line (a TCP client went away) or the line broke; the server no
+    // longer reads it. The owner of the descriptor closes it.
+    void lineClosed();
+
+public:
+
     // Prints one text line (CR LF appended) between frames.
     void print(const QByteArray& line);
     // Status lines: every second at the extensive level, every 5 s at the short level.
@@ -87,11 +103,17 @@ private:
     // The bytes that go out for one reply under one fault of the mix (empty: none).
     QByteArray withFault(ReplyFault fault, const QByteArray& call, QByteArray reply, int& delayMs);
 
-    int m_fd;
+    // Queues bytes unless the line they were made for has been replaced since.
+    void queueFor(quint64 line, const QByteArray& bytes);
+    void closed();
+
+    int m_fd = -1;
+    quint64 m_line = 0; // counts setFd calls: late bytes for an earlier line are dropped
+    bool m_broken = false; // the line closed or broke; nothing more is read or written
     TrackerModel& m_model;
     TRxMachine m_rx;
-    QSocketNotifier m_readNotifier;
-    QSocketNotifier m_writeNotifier;
+    QSocketNotifier m_readNotifier{QSocketNotifier::Read};
+    QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
     QByteArray m_out;
     QByteArray m_lastDropped;
     QByteArray m_typed;

@@ -1,5 +1,6 @@
-// korva-tracker: the virtual tracker on a pseudo-terminal.
+// korva-tracker: the virtual tracker on a pseudo-terminal or a raw TCP port.
 #include "KorvaVersion.h"
+#include "TrackerListener.h"
 #include "TrackerModel.h"
 #include "TrackerServer.h"
 #include "common/QuitOnSignals.h"
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,11 +31,18 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("korva-tracker"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(KorvaVersion));
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("A virtual tracker controller on a pseudo-terminal."));
+    cli.setApplicationDescription(QStringLiteral(
+        "A virtual tracker controller on a pseudo-terminal, or with --tcp on a raw TCP port. The first line "
+        "on standard output is the device's path, or the listening address as socket://ADDRESS:PORT."));
     cli.addHelpOption();
     cli.addVersionOption();
     const QCommandLineOption link("link", "Symbolic link to the serial device (default: " + defaultLink() + ").",
                                   "PATH", defaultLink());
+    const QCommandLineOption tcp("tcp",
+                                 "Serve on a raw TCP port instead of a pseudo-terminal: ADDRESS:PORT with an "
+                                 "IPv4 address or an IPv6 address in brackets ([::1]:5000); port 0 takes any free "
+                                 "one. One client at a time; a new client takes over from the old one.",
+                                 "ADDRESS:PORT");
     const QCommandLineOption drop("drop", "Share of calls left without reply (0..1).", "SHARE", "0");
     const QCommandLineOption dropFirst("drop-first", "No reply to first attempts; repetitions are answered.");
     const QCommandLineOption late("late", "Hold each reply back by MS milliseconds.", "MS", "0");
@@ -48,7 +58,7 @@ int main(int argc, char** argv) {
                                        "echo of the call.",
                                        "P", "0");
     const QCommandLineOption seed("seed", "Seed of the fault mix (default: a random one, printed).", "S");
-    cli.addOptions({link, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed});
+    cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed});
     cli.addOption(romDrift);
     cli.process(app);
     bool rateOk = false;
@@ -64,32 +74,49 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    int master = -1, slave = -1;
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
-        return 1;
+    QHostAddress tcpHost;
+    quint16 tcpPort = 0;
+    if (cli.isSet(tcp)) {
+        QString error;
+        if (cli.isSet(link)) {
+            std::fprintf(stderr, "korva-tracker: --link and --tcp exclude each other\n");
+            return 2;
+        }
+        if (!TrackerListener::parseAddress(cli.value(tcp), tcpHost, tcpPort, error)) {
+            std::fprintf(stderr, "korva-tracker: --tcp: %s\n", qPrintable(error));
+            return 2;
+        }
     }
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave, TCSANOW, &t);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // A client that vanishes makes a write fail with EPIPE, which must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    const QString linkPath = cli.value(link);
-    QFile::remove(linkPath);
-    if (!QFile::link(QString::fromLocal8Bit(name), linkPath)) {
-        std::fprintf(stderr, "cannot create the link %s\n", qPrintable(linkPath));
-        return 1;
+    int master = -1, slave = -1;
+    QString linkPath;
+    if (!cli.isSet(tcp)) {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            std::perror("openpty");
+            return 1;
+        }
+        termios t{};
+        ::tcgetattr(slave, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(slave, TCSANOW, &t);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+        linkPath = cli.value(link);
+        QFile::remove(linkPath);
+        if (!QFile::link(QString::fromLocal8Bit(name), linkPath)) {
+            std::fprintf(stderr, "cannot create the link %s\n", qPrintable(linkPath));
+            return 1;
+        }
     }
-    std::printf("%s\n", qPrintable(linkPath));
-    std::fflush(stdout);
 
     QElapsedTimer clock;
     clock.start();
     TrackerModel model([&clock] { return clock.elapsed(); }, QDateTime::currentDateTime());
     model.setLogLevel(cli.value(level).toUInt());
-    TrackerServer server(master, model);
+    TrackerServer server(master, model); // on TCP: no line until a client connects
     server.faults.dropShare = cli.value(drop).toDouble();
     server.faults.dropFirst = cli.isSet(dropFirst);
     server.faults.lateMs = cli.value(late).toInt();
@@ -100,17 +127,31 @@ int main(int argc, char** argv) {
     server.faults.romDrift = cli.isSet(romDrift);
     if (rate > 0) {
         server.setFaultMix(rate, mixSeed);
-        // On standard error: the first line of standard output is the device's path.
+        // On standard error: the first line of standard output is the device's path or address.
         std::fprintf(stderr, "korva-tracker: fault rate %g, seed %u (repeat with --fault-rate %g --seed %u)\n", rate,
                      mixSeed, rate, mixSeed);
     }
+    std::unique_ptr<TrackerListener> listener;
+    if (cli.isSet(tcp)) {
+        listener = std::make_unique<TrackerListener>(server);
+        if (!listener->listen(tcpHost, tcpPort)) {
+            std::fprintf(stderr, "korva-tracker: cannot listen on %s: %s\n", qPrintable(cli.value(tcp)),
+                         qPrintable(listener->errorString()));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(listener->url()));
+    } else {
+        std::printf("%s\n", qPrintable(linkPath));
+    }
+    std::fflush(stdout);
     server.startStatusOutput();
 
     QuitOnSignals quitOnSignals;
 
     const int rc = app.exec();
-    QFile::remove(linkPath);
-    ::close(slave);
-    ::close(master);
+    listener.reset();
+    if (!linkPath.isEmpty()) QFile::remove(linkPath);
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
     return rc;
 }
