@@ -179,6 +179,7 @@ int run(int argc, char** argv) {
     TRemote remote(cif, core.util);
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
     QObject::connect(&cif, &TCIF::message, &cif, [&core](const QString& text) { core.util.Show(text); });
+    QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [&remote](int ms) { remote.setReplyTimeout(ms); });
     cif.settings = core.params.SerialSettingsForLink();
     if (port.isEmpty()) port = cif.settings.Port;
     if (!cif.OpenPort(port)) {

@@ -17,7 +17,7 @@ public:
         connect(&m_serial, &Port::readyRead, this, &Port::readyRead);
         connect(&m_serial, &Port::lost, this, &Port::lost);
     }
-    bool open(const QString& name, const SerialSettings& s) override { return m_serial.open(name, s); }
+    bool open(const PortName& name, const SerialSettings& s) override { return m_serial.open(name, s); }
     void close() override { m_serial.close(); }
     bool isOpen() const override { return m_serial.isOpen(); }
     bool write(const char* data, qint64 n) override { return !m_refuse && m_serial.write(data, n); }
@@ -250,7 +250,7 @@ private slots:
     // A frame that the port does not take whole is not reported as sent.
     void failedWriteIsNotSent() {
         bool refuseWrites = true;
-        TCIF cif(f->util, [&refuseWrites](const QString&) -> std::unique_ptr<Port> {
+        TCIF cif(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
             return std::make_unique<WriteRefusingPort>(refuseWrites);
         });
         TRemote remote(cif, f->util);

@@ -69,6 +69,7 @@ void KorvaCfg2::CreateWindows() {
     CIF = std::make_unique<TCIF>(Util);
     Remote = std::make_unique<TRemote>(*CIF, Util);
     Remote->addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
+    QObject::connect(CIF.get(), &TCIF::replyTimeoutChanged, CIF.get(), [this](int ms) { Remote->setReplyTimeout(ms); });
     QObject::connect(CIF.get(), &TCIF::message, CIF.get(), [this](const QString& text) { Util.Show(text); });
     m_context.reset(new ToolContext{Params, Util, *Remote, m_dialogs, m_clock, Guard,
                                     [this]() -> const TIROM& { return currentBlock(); }});

@@ -4,11 +4,19 @@
 #include "link/LineAssembly.h"
 #include "link/PortError.h"
 #include "link/SerialPort.h"
+#include "link/TcpPort.h"
 
-std::unique_ptr<Port> TCIF::MakePort(const QString&) { return std::make_unique<SerialPort>(); }
+std::unique_ptr<Port> TCIF::MakePort(const PortName& name) {
+    switch (name.kind) {
+    case PortName::Device: return std::make_unique<SerialPort>();
+    case PortName::RawTcp: return std::make_unique<TcpPort>();
+    case PortName::Rfc2217: return std::make_unique<Rfc2217Port>();
+    }
+    return std::make_unique<SerialPort>();
+}
 
 TCIF::TCIF(TUtil& util, PortFactory makePort, QObject* parent)
-    : QObject(parent), m_util(util), m_makePort(std::move(makePort)), m_port(m_makePort(QString())) {
+    : QObject(parent), m_util(util), m_makePort(std::move(makePort)), m_port(m_makePort(PortName{})) {
     m_rx.onText = [this](uint8_t c) { SaveCh(char16_t(c)); };
     m_rx.onPack = [this](EStatus st, uint32_t& n, uint8_t* b) { emit frameReceived(st, b, n); };
     m_reconnect.setInterval(ReconnectIntervalMs);
@@ -32,16 +40,30 @@ bool TCIF::OpenPort(const QString& name) {
 }
 
 bool TCIF::openDevice(const QString& name) {
-    // Each open gets a new port of the kind the name asks for.
-    m_port->close();
-    m_port = m_makePort(name);
+    if (m_opening) {
+        m_nameError = QStringLiteral("another port is being opened");
+        return false;
+    }
+    m_portName = name;
+    const PortName parsed = PortName::parse(name);
+    m_nameError = parsed.error;
+    // Each open gets a new port of the kind the name asks for. (Never called from a signal of
+    // the port it replaces, and not while that port is opening: see m_opening.)
+    m_port = m_makePort(parsed);
+    if (!parsed.error.isEmpty()) return false;
     connect(m_port.get(), &Port::readyRead, this, &TCIF::iComRxChar);
     connect(m_port.get(), &Port::lost, this, &TCIF::onLost);
-    m_portName = name;
-    return m_port->open(name, settings);
+    m_opening = true;
+    const bool opened = m_port->open(parsed, settings);
+    m_opening = false;
+    if (opened && parsed.timeoutMs != m_replyTimeoutMs) {
+        m_replyTimeoutMs = parsed.timeoutMs;
+        emit replyTimeoutChanged(m_replyTimeoutMs);
+    }
+    return opened;
 }
 
-QString TCIF::PortError() const { return m_port->errorString(); }
+QString TCIF::PortError() const { return m_nameError.isEmpty() ? m_port->errorString() : m_nameError; }
 
 bool TCIF::isOpen() const { return m_port->isOpen(); }
 
@@ -69,8 +91,8 @@ void TCIF::setLinkState(LinkState state) {
 
 void TCIF::reportOpenFailure() {
     // The port as the operator named it.
-    emit message(QStringLiteral("reason: ") + settings.Port + QStringLiteral(": ") + m_port->errorString() +
-                 m_port->openFailureHint());
+    emit message(QStringLiteral("reason: ") + settings.Port + QStringLiteral(": ") + PortError() +
+                 (m_nameError.isEmpty() ? m_port->openFailureHint() : QString()));
 }
 
 void TCIF::resetReceiveSide() {
@@ -90,7 +112,10 @@ bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
 
     if (OpenPort(portstr)) {
         const QString shownPort = stored.Port.isEmpty() ? portstr : stored.Port;
-        emit message(QStringLiteral("Serial: ") + settings.Described(shownPort));
+        // A raw TCP stream carries no line settings: the gateway keeps its own.
+        emit message(PortName::parse(portstr).kind == PortName::RawTcp
+                         ? QStringLiteral("Serial: com:%1 raw TCP, line settings at the gateway").arg(portstr)
+                         : QStringLiteral("Serial: ") + settings.Described(shownPort));
         return true;
     }
     emit message(QStringLiteral("error while opening serial interface"));

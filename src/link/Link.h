@@ -26,9 +26,9 @@ enum class LinkState : uint8_t {
 class TCIF : public QObject {
     Q_OBJECT
 public:
-    // Makes the port that a port name asks for; by default a serial device.
-    using PortFactory = std::function<std::unique_ptr<Port>(const QString& name)>;
-    static std::unique_ptr<Port> MakePort(const QString& name);
+    // Makes the port that a port name asks for: a serial device, a raw TCP or an RFC 2217 port.
+    using PortFactory = std::function<std::unique_ptr<Port>(const PortName& name)>;
+    static std::unique_ptr<Port> MakePort(const PortName& name);
 
     // util: the developer's dump of the frames sent (at the log level "Extensive") and the
     // clock of the time stamps in the link's messages.
@@ -59,6 +59,8 @@ public:
     static constexpr int ReconnectIntervalMs = 1000;
     // The port the link uses (or tries to use), as it was named.
     QString portName() const { return m_portName; }
+    // The reply time-out that the port name asks for (PortName::DefaultTimeoutMs without one).
+    int replyTimeoutMs() const { return m_replyTimeoutMs; }
 
     // One frame, one write. Throws EPortNotOpen when the port is closed; false when the port
     // did not take the whole frame (nothing then counts as sent).
@@ -85,6 +87,8 @@ signals:
     void frameReceived(EStatus st, const uint8_t* data, uint32_t n);
     // The port did not open at creation: the operator should choose one.
     void portSelectionWanted();
+    // A port was opened whose name asks for this reply time-out.
+    void replyTimeoutChanged(int ms);
 
 private:
     void iComRxChar();
@@ -103,6 +107,9 @@ private:
     TCurLine m_line;  // the terminal line being assembled
     TRxMachine m_rx;  // receive state (InStatus, chs, InBuf)
     QString m_portName;
+    QString m_nameError; // why the last port name was refused
+    int m_replyTimeoutMs = PortName::DefaultTimeoutMs;
+    bool m_opening = false; // a port is being opened (a network port lets events run meanwhile)
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;

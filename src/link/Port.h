@@ -3,6 +3,7 @@
 // nothing else of it; a serial device is the first kind, a network port is
 // another implementation of the same few calls.
 
+#include "link/PortName.h"
 #include "link/SerialSettings.h"
 
 #include <QObject>
@@ -14,8 +15,9 @@ public:
     using QObject::QObject;
 
     // Opens the named port with these line settings; false (errorString() tells why) when it
-    // cannot be opened.
-    virtual bool open(const QString& name, const SerialSettings& settings) = 0;
+    // cannot be opened. Never blocks the event loop: a port that takes time to open lets
+    // events run meanwhile.
+    virtual bool open(const PortName& name, const SerialSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // Takes the bytes for sending; false when it did not take them all (or lost the device).

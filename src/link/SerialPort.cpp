@@ -14,10 +14,10 @@ SerialPort::SerialPort(QObject* parent) : Port(parent) {
 
 SerialPort::~SerialPort() { m_port.close(); }
 
-bool SerialPort::open(const QString& name, const SerialSettings& settings) {
+bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.close();
-    m_name = name;
-    m_port.setPortName(name);
+    m_name = name.device;
+    m_port.setPortName(m_name);
     m_port.setBaudRate(settings.baudRate());
     m_port.setDataBits(settings.dataBits());
     m_port.setParity(settings.parity());

@@ -11,7 +11,7 @@ public:
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    bool open(const QString& name, const SerialSettings& settings) override;
+    bool open(const PortName& name, const SerialSettings& settings) override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     bool write(const char* data, qint64 n) override;

@@ -36,6 +36,7 @@ struct CoreOnPty {
         util.MyMemo = &term;
         QObject::connect(&cif, &TCIF::lineReceived, &cif, [this](const QString& l) { util.Show(l); });
         QObject::connect(&cif, &TCIF::message, &cif, [this](const QString& t) { util.Show(t); });
+        QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [this](int ms) { remote.setReplyTimeout(ms); });
         cif.settings = params.SerialSettingsForLink();
         cif.FormCreate(); // COM1 does not exist here
         term.lines.clear();

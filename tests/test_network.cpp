@@ -1,0 +1,280 @@
+// Ports over a network: the port names, the Telnet side of RFC 2217 as pure code,
+// and the link through the virtual tracker on TCP and through a real gateway
+// (ser2net, raw and RFC 2217) in front of the tracker's pseudo-terminal. Every
+// socket is on 127.0.0.1; every server a test starts ends with it.
+#include "LinkFixture.h"
+#include "Ser2Net.h"
+#include "TrackerListener.h"
+#include "WireBytes.h"
+#include "link/PortName.h"
+#include "link/Telnet.h"
+#include "link/TcpPort.h"
+#include "params/IROM.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+QByteArray bytes(std::initializer_list<int> b) {
+    QByteArray out;
+    for (int v : b) out.append(char(v));
+    return out;
+}
+using namespace Telnet;
+
+// The tracker's own line on TCP, in this process.
+struct TcpTracker {
+    QElapsedTimer elapsed = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    TrackerModel model{[this] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+    TrackerServer server{-1, model};
+    TrackerListener listener{server};
+    TcpTracker() { listener.listen(QHostAddress::LocalHost, 0); }
+};
+} // namespace
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<QString>("error"); // a part of the refusal, empty when accepted
+        QTest::newRow("device") << "/dev/ttyUSB0" << int(PortName::Device) << "" << 0 << 100 << "";
+        QTest::newRow("COM") << "COM3" << int(PortName::Device) << "" << 0 << 100 << "";
+        QTest::newRow("device, time-out") << "/dev/ttyUSB0?timeout=300" << int(PortName::Device) << "" << 0 << 300 << "";
+        QTest::newRow("raw") << "socket://127.0.0.1:4001" << int(PortName::RawTcp) << "127.0.0.1" << 4001 << 100 << "";
+        QTest::newRow("rfc2217, name") << "rfc2217://gw-7.park:2217?timeout=5000" << int(PortName::Rfc2217)
+                                       << "gw-7.park" << 2217 << 5000 << "";
+        QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 100 << "";
+        QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 100 << "";
+        QTest::newRow("time-out low") << "socket://h:1?timeout=99" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("time-out high") << "socket://h:1?timeout=5001" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("time-out signed") << "socket://h:1?timeout=+200" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("time-out empty") << "socket://h:1?timeout=" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("other option") << "socket://h:1?baud=9600" << 0 << "" << 0 << 0 << "unknown option";
+        QTest::newRow("no port") << "socket://h" << 0 << "" << 0 << 0 << "TCP port is missing";
+        QTest::newRow("port 0") << "socket://h:0" << 0 << "" << 0 << 0 << "from 1 to 65535";
+        QTest::newRow("port too big") << "socket://h:65536" << 0 << "" << 0 << 0 << "from 1 to 65535";
+        QTest::newRow("no host") << "rfc2217://:1" << 0 << "" << 0 << 0 << "host is missing";
+        QTest::newRow("bare IPv6") << "socket://::1:4001" << 0 << "" << 0 << 0 << "in brackets";
+        QTest::newRow("nothing") << "" << 0 << "" << 0 << 0 << "no port named";
+    }
+    void portNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        const PortName p = PortName::parse(name);
+        if (!error.isEmpty()) {
+            QVERIFY2(p.error.contains(error), qPrintable(p.error));
+            return;
+        }
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        QTEST(int(p.kind), "kind");
+        QTEST(p.host, "host");
+        QTEST(int(p.port), "port");
+        QTEST(p.timeoutMs, "timeout");
+    }
+
+    // The line settings as COM-Port-Control requests, byte for byte; a value byte 0xFF doubled.
+    void comPortSettings() {
+        SerialSettings s;
+        s.BaudRate = "115200";
+        s.Parity = "Even";
+        s.StopBits = "2";
+        s.FlowControl = "Hardware";
+        QCOMPARE(ComPortSettings(s), bytes({255, 250, 44, 1, 0, 1, 0xC2, 0, 255, 240, 255, 250, 44, 2, 8, 255, 240,
+                                            255, 250, 44, 3, 3, 255, 240, 255, 250, 44, 4, 2, 255, 240,
+                                            255, 250, 44, 5, 3, 255, 240}));
+        s = SerialSettings{};
+        s.BaudRate = "255";
+        QVERIFY(ComPortSettings(s).startsWith(bytes({255, 250, 44, 1, 0, 0, 0, 255, 255, 255, 240})));
+        QCOMPARE(Escape("\x02\xff\x03\xff\xff", 5), QByteArray("\x02\xff\xff\x03\xff\xff\xff\xff", 8));
+    }
+
+    // Telnet commands come out of what arrives and 0xFF is undoubled, wherever a read splits
+    // the stream; the answers are the same too.
+    void receiverAtEverySplit() {
+        const QByteArray stream = QByteArray("ab") + bytes({IAC, WILL, BINARY, IAC, DO, COM_PORT}) + "c" +
+                                  bytes({IAC, IAC}) + bytes({IAC, SB, COM_PORT, 101, 0, 0, IAC, IAC, 0, IAC, SE}) +
+                                  bytes({IAC, NOP, 0x02, IAC, DO, 1, 0x03, IAC, IAC, IAC, WILL, 1}) + "\r\n";
+        const QByteArray wantData = QByteArray("abc\xff\x02\x03\xff\r\n");
+        const QByteArray wantReply = bytes({IAC, WONT, 1, IAC, DONT, 1});
+        for (int cut = 0; cut <= stream.size(); ++cut) {
+            Receiver r;
+            QByteArray data, reply;
+            r.feed(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(cut), data, reply);
+            r.feed(reinterpret_cast<const uint8_t*>(stream.constData()) + cut, size_t(stream.size() - cut), data, reply);
+            QCOMPARE(data, wantData);
+            QCOMPARE(reply, wantReply);
+            QVERIFY(r.takeComPortAgreed());
+            QVERIFY(!r.takeComPortAgreed()); // told once
+        }
+    }
+
+    // Only a change of state is answered; outside binary mode CR NUL is a CR.
+    void receiverNegotiation() {
+        Receiver r;
+        QByteArray data, reply;
+        const QByteArray acks = bytes({IAC, DO, BINARY, IAC, WILL, BINARY, IAC, DO, SGA, IAC, WILL, SGA});
+        QVERIFY(!r.binary());
+        const QByteArray textMode = bytes({'\r', 0, 'x'});
+        r.feed(reinterpret_cast<const uint8_t*>(textMode.constData()), size_t(textMode.size()), data, reply);
+        QCOMPARE(data, QByteArray("\rx"));
+        data.clear();
+        r.feed(reinterpret_cast<const uint8_t*>(acks.constData()), size_t(acks.size()), data, reply);
+        QVERIFY(r.binary());
+        QVERIFY(reply.isEmpty()); // the greeting asked for these: nothing to answer
+        r.feed(reinterpret_cast<const uint8_t*>(textMode.constData()), size_t(textMode.size()), data, reply);
+        QCOMPARE(data, textMode); // in binary mode the NUL is data
+        const QByteArray off = bytes({IAC, WONT, BINARY, IAC, WONT, BINARY});
+        r.feed(reinterpret_cast<const uint8_t*>(off.constData()), size_t(off.size()), data, reply);
+        QCOMPARE(reply, bytes({IAC, DONT, BINARY})); // once
+        QVERIFY(!r.binary());
+    }
+
+    // A host that refuses, and one that does not exist, take the "port not open" path with a
+    // clear reason; the window's event loop keeps running meanwhile.
+    void unreachable() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        LinkFixture f;
+        f.cif.settings.Port = QStringLiteral("socket://127.0.0.1:%1").arg(port);
+        QVERIFY(!f.cif.OpenPort(f.cif.settings.Port));
+        QCOMPARE(f.cif.PortError(), "connection refused");
+        QVERIFY(!f.cif.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
+        QCOMPARE(f.term.lines.last(), "reason: rfc2217://no-such-host.invalid:2217: host not found");
+        QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
+        QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
+                 qPrintable(f.term.lines.last()));
+    }
+
+    // The virtual tracker on TCP, raw: calls, text lines, and the reply time-out of the name.
+    void rawTcpToTheTracker() {
+        TcpTracker t;
+        LinkFixture f;
+        const QString url = t.listener.url() + "?timeout=400";
+        QVERIFY(f.cif.ResetLink(url, f.params.GetSerialSettings()));
+        QCOMPARE(f.term.lines.last(), "Serial: com:" + url + " raw TCP, line settings at the gateway");
+        QCOMPARE(f.remote.replyTimeout(), 400);
+        uint32_t v = 0;
+        QString s;
+        QCOMPARE(f.remote.WhoAmI(v, s), ok);
+        QCOMPARE(s, QString::fromLatin1(t.model.identity()));
+        t.server.print("status: tracking");
+        QTRY_VERIFY(f.term.lines.contains("status: tracking"));
+        QVERIFY(f.cif.ResetLink(f.pty.devicePath(), f.params.GetSerialSettings()));
+        QCOMPARE(f.remote.replyTimeout(), 100); // a name without the option: the line's own
+    }
+
+    // Through a real gateway, raw and RFC 2217: identify, a block whose bytes include 0xFF and
+    // the framing bytes there and back, and (RFC 2217) the line settings reaching the device.
+    void throughGateway_data() {
+        QTest::addColumn<bool>("telnet");
+        QTest::newRow("raw") << false;
+        QTest::newRow("RFC 2217") << true;
+    }
+    void throughGateway() {
+        QFETCH(bool, telnet);
+        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        TrackerFixture f; // the tracker on the pseudo-terminal; the link goes through the gateway
+        Ser2Net gateway(f.pty.devicePath());
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        f.params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+        f.params.regist.WriteString("BaudRate", "19200");
+        f.params.regist.CloseKey();
+        const QString url = telnet ? gateway.rfc2217Url() : gateway.rawUrl();
+        QVERIFY(f.cif.ResetLink(url, f.params.GetSerialSettings()));
+        if (telnet) {
+            QCOMPARE(f.term.lines.last(), "Serial: com:COM1 baud:19200 data:8 parity:None stop:1");
+            QTRY_COMPARE(f.pty.baudRate(), 19200); // sent through COM-Port-Control, set by the gateway
+        } else {
+            QCOMPARE(f.pty.baudRate(), 57600); // the gateway's own
+        }
+        uint32_t v = 0;
+        QString s;
+        QCOMPARE(f.remote.WhoAmI(v, s), ok);
+        QCOMPARE(s, QString::fromLatin1(f.model.identity()));
+
+        TIROM block = f.model.rom();
+        uint8_t* raw = reinterpret_cast<uint8_t*>(&block);
+        const uint8_t special[] = {0xFF, 0x02, 0x03, 0x10, 0xFF, 0xFF, 0x10, 0x0D, 0x00};
+        std::memcpy(raw + 8, special, sizeof special);
+        QCOMPARE(f.remote.SetROMP(block), ok);
+        QCOMPARE(std::memcmp(&f.model.rom(), &block, IROMSize), 0);
+        TIROM back{};
+        uint32_t status = 0;
+        QCOMPARE(f.remote.GetROMP(back, status), ok);
+        QCOMPARE(std::memcmp(&back, &block, IROMSize), 0);
+    }
+
+    // The gateway restarted, then the tracker behind it (a new pseudo-terminal behind the same
+    // link, as korva-tracker makes it): lost, back by itself each time, and the recording holds
+    // every line once and whole.
+    void gatewayAndTrackerRestarted() {
+        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        LinkFixture f;
+        f.peer.stop();
+        const QString link = f.dir.filePath("tracker");
+        auto pty = std::make_unique<Pty>();
+        QVERIFY(QFile::link(pty->devicePath(), link));
+        auto tracker = std::make_unique<VirtualTracker>(pty->masterFd(), QDateTime::currentDateTimeUtc());
+        TMyIO io(f.params, f.clock, f.dialogs);
+        f.params.SetPath(f.dir.path());
+        io.SetDateiname("gateway");
+        io.OpenFiles(true);
+        f.record(io);
+        Ser2Net gateway(link);
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        QVERIFY(f.cif.ResetLink(gateway.rfc2217Url(), f.params.GetSerialSettings()));
+        const auto says = [&](const QByteArray& line) {
+            tracker->server.print(line);
+            QTRY_VERIFY(f.term.lines.contains(QString::fromLatin1(line)));
+        };
+        says("line one");
+
+        gateway.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(f.cif.linkState(), LinkState::Lost, 5000);
+        QVERIFY(gateway.restart());
+        QTRY_COMPARE_WITH_TIMEOUT(f.cif.linkState(), LinkState::Open, 10000);
+        uint32_t axis = 0;
+        QCOMPARE(f.remote.ChkAxis(axis), ok);
+        says("line two");
+
+        // The tracker's process ends: its pseudo-terminal goes, and the gateway closes its client.
+        tracker.reset();
+        pty->closeSlave();
+        pty->closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(f.cif.linkState(), LinkState::Lost, 5000);
+        QTest::qWait(1500); // a reconnection attempt or two while no tracker is there
+        QCOMPARE(f.cif.linkState(), LinkState::Lost);
+        pty = std::make_unique<Pty>();
+        QVERIFY(QFile::remove(link) && QFile::link(pty->devicePath(), link));
+        tracker = std::make_unique<VirtualTracker>(pty->masterFd(), QDateTime::currentDateTimeUtc());
+        QTRY_COMPARE_WITH_TIMEOUT(f.cif.linkState(), LinkState::Open, 10000);
+        QCOMPARE(f.remote.ChkAxis(axis), ok);
+        says("line three");
+        io.CloseFiles();
+
+        QFile file(f.dir.filePath("gateway.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        for (const char* line : {"line one\r\n", "line two\r\n", "line three\r\n"})
+            QCOMPARE(all.count(QByteArray(", ") + line), 1);
+        QCOMPARE(all.count("serial interface reopened"), 2);
+        QVERIFY2(!all.contains("Device open failure"), all.constData()); // the gateway's words are no tracker text
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetwork)
+#include "test_network.moc"
