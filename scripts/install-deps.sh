@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev locales
   libqt6opengl6-dev # the charts' CMake package needs Qt6OpenGL's and does not pull it in
   desktop-file-utils appstream dpkg-dev file help2man librsvg2-bin groff-base
+  lintian # the package check runs it on the package
   clang libclang-rt-14-dev
   xvfb xauth
   openbox # a window manager on Xvfb: the window-place test needs frames

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: its fields and file list, the desktop entry
-# and the metainfo as installed, the manual pages against the programs' options, and
-# each program's --version run from a scratch root the package was unpacked into.
+# Builds the Debian package and checks it: its fields and file list, the licence in the
+# copyright file, the metainfo and the README, the desktop entry and the metainfo as
+# installed, the manual pages against the programs' options, each program's --version
+# run from a scratch root the package was unpacked into, and lintian (no error left).
 # Usage: scripts/package-check.sh [BUILD_DIR]   (default: build; needs no display)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,13 +11,14 @@ build=$(realpath -m "${1:-build}")
 jobs=$(nproc 2>/dev/null || echo 2)
 id=example.velmora.korvacfg2
 programs=(korvacfg2 korvactl korva-tracker)
+licence=Apache-2.0 # SPDX identifier; LICENSE holds Debian's copy of its text
 failures=0
 fail() {
   echo "package-check: FAIL: $*" >&2
   failures=$((failures + 1))
 }
 
-for tool in help2man rsvg-convert gzip desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff; do
+for tool in help2man rsvg-convert gzip desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff lintian; do
   command -v "$tool" > /dev/null || { echo "package-check: $tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -52,6 +54,7 @@ required=(
   "./usr/share/metainfo/$id.metainfo.xml"
   ./usr/share/man/man1/korvacfg2.1.gz ./usr/share/man/man1/korvactl.1.gz ./usr/share/man/man1/korva-tracker.1.gz
   ./usr/share/doc/korvacfg2/README.Debian ./usr/share/doc/korvacfg2/changelog.gz
+  ./usr/share/doc/korvacfg2/copyright
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
@@ -75,10 +78,35 @@ exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/bin/$exec_program" ] || fail "the desktop entry starts $exec_program, which the package does not hold"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon $icon is not installed"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metainfo file"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
+metainfo="$share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo file"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo file does not launch $id.desktop"
-grep -q '<screenshot type="default">' "$share/metainfo/$id.metainfo.xml" || fail "the metainfo file has no screenshot"
+# Screenshots need a public address, which the pictures of docs/ do not have yet.
+! grep -q '<screenshot' "$metainfo" || fail "the metainfo names screenshots, which have no public address yet"
+
+# Licence: one identifier in the metainfo, the copyright file, CPack and the README, and
+# LICENSE is the licence's text as Debian ships it.
+grep -qxF "  <project_license>$licence</project_license>" "$metainfo" || fail "the metainfo's project_license is not $licence"
+copyright="$share/doc/korvacfg2/copyright"
+if [ -f "$copyright" ]; then
+  # Machine-readable (DEP-5): the format line, every file under the licence, and the
+  # licence's paragraph pointing to the system's copy of its text, which exists.
+  head -1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright does not begin with the machine-readable format line"
+  awk -v l="$licence" 'BEGIN { RS = ""; FS = "\n" }
+    /^Files: \*\n/ && $0 ~ "\nLicense: " l "(\n|$)" && $0 ~ "\nCopyright: [^\n]+" { files = 1 }
+    $1 == "License: " l && /\/usr\/share\/common-licenses\// { text = 1 }
+    END { exit !(files && text) }' "$copyright" ||
+    fail "copyright lacks a 'Files: *' paragraph under $licence with a Copyright line, or the $licence paragraph"
+  [ -f "/usr/share/common-licenses/$licence" ] && grep -qF "/usr/share/common-licenses/$licence" "$copyright" ||
+    fail "copyright does not point to /usr/share/common-licenses/$licence"
+fi
+cmp -s LICENSE "/usr/share/common-licenses/$licence" || fail "LICENSE is not the text of /usr/share/common-licenses/$licence"
+grep -qF "set(CPACK_RESOURCE_FILE_LICENSE \"$(pwd -P)/LICENSE\")" "$build/CPackConfig.cmake" ||
+  fail "CPack's CPACK_RESOURCE_FILE_LICENSE is not LICENSE"
+awk '/^## /{ last = "" } { last = last $0 "\n" } END { printf "%s", last }' README.md |
+  grep -qxF "SPDX-License-Identifier: $licence" || fail "the README's last section lacks 'SPDX-License-Identifier: $licence'"
 for size in 16 24 32 48 64 128 256; do
   png="$share/icons/hicolor/${size}x${size}/apps/$id.png"
   grep -q "PNG image data, $size x $size" <<<"$(file -b "$png")" || fail "$png is not a $size px PNG"
@@ -107,6 +135,10 @@ for p in "${programs[@]}"; do
   [ -z "$warnings" ] || fail "$p.1 renders with warnings: $warnings"
 done
 if [ -d "$root/config" ] && [ -n "$(ls -A "$root/config")" ]; then fail "--version or --help touched the settings store"; fi
+
+# lintian: no error may be left; its warnings are shown.
+echo "== package: lintian"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors on $(basename "$deb")"
 
 if [ "$failures" -ne 0 ]; then
   echo "package-check: $failures failure(s)" >&2
