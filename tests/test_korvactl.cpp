@@ -164,7 +164,7 @@ private slots:
     }
 
     void portCannotBeOpened() {
-        const QString message = "cannot open port /dev/korva-none: No such file or directory";
+        const QString message = "cannot open port /dev/korva-none: there is no such device (No such file or directory)";
         Run r = korvactl({"--port", "/dev/korva-none", "whoami"}, false);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.err, "korvactl: " + message.toUtf8() + "\n");

@@ -30,6 +30,28 @@ private:
     SerialPort m_serial;
 };
 
+// A serial port that claims the identity it is told (a USB adapter's), for the check that a
+// port reopened after a loss is still the same device.
+class IdentifiedPort final : public Port {
+public:
+    explicit IdentifiedPort(const QString& id) : m_id(id) {
+        connect(&m_serial, &Port::readyRead, this, &Port::readyRead);
+        connect(&m_serial, &Port::lost, this, &Port::lost);
+    }
+    bool open(const PortName& name, const SerialSettings& s) override { return m_serial.open(name, s); }
+    void close() override { m_serial.close(); }
+    bool isOpen() const override { return m_serial.isOpen(); }
+    bool write(const char* data, qint64 n) override { return m_serial.write(data, n); }
+    qint64 read(char* data, qint64 n) override { return m_serial.read(data, n); }
+    void pollInput() override { m_serial.pollInput(); }
+    QString errorString() const override { return m_serial.errorString(); }
+    QString identity() const override { return m_id; }
+
+private:
+    QString m_id;
+    SerialPort m_serial;
+};
+
 class TestLink : public QObject {
     Q_OBJECT
     std::unique_ptr<LinkFixture> f;
@@ -163,11 +185,13 @@ private slots:
         QVERIFY(f->connect());
         f->term.lines.clear();
         f->pty.write("partial line");
+        f->cif.ReceiveWaiting(); // taken in, but not ended
         f->peer.stop();
         f->pty.closeSlave();
         f->pty.closeMaster();
         QTRY_VERIFY(!f->cif.isOpen());
         QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+        QCOMPARE(f->term.lines.first(), "partial line"); // shown (and recorded) as a line of its own
         uint32_t axis;
         QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(axis));
         // The device is back (here: a new pseudo-terminal) and the link works again.
@@ -229,6 +253,42 @@ private slots:
     }
 
     // Choosing a port ends the attempts; so does turning them off.
+    // A path that another adapter has taken after the loss is not taken silently: the link says
+    // so and stays lost until the operator chooses the port again.
+    void anotherDeviceIsNotTaken() {
+        QString nextId = "0403:6001 A1";
+        TCIF cif(f->util, [&nextId](const PortName&) -> std::unique_ptr<Port> {
+            return std::make_unique<IdentifiedPort>(nextId);
+        });
+        QSignalSpy messages(&cif, &TCIF::message);
+        const QString link = f->dir.filePath("adapter");
+        QVERIFY(QFile::link(f->pty.devicePath(), link));
+        QVERIFY(cif.OpenPort(link));
+        f->peer.stop();
+        f->pty.closeSlave();
+        f->pty.closeMaster();
+        QTRY_COMPARE(cif.linkState(), LinkState::Lost);
+
+        nextId = "0403:6001 B7"; // another adapter of the same kind
+        Pty again;
+        QVERIFY(QFile::remove(link) && QFile::link(again.devicePath(), link));
+        QTRY_VERIFY_WITH_TIMEOUT(cif.otherDeviceFound(), 5000);
+        QCOMPARE(cif.linkState(), LinkState::Lost);
+        QVERIFY(!cif.reconnecting() && !cif.isOpen());
+        QCOMPARE(messages.last().first().toString(),
+                 "serial interface: another device at " + link +
+                     " (was 0403:6001 A1, now 0403:6001 B7) - not taken; confirm the port in the port window");
+        QVERIFY(cif.ResetLink(link, f->params.GetSerialSettings())); // the operator confirms
+        QVERIFY(!cif.otherDeviceFound());
+        QCOMPARE(cif.linkState(), LinkState::Open);
+    }
+
+    void reasonsInOperatorsWords() {
+        QCOMPARE(SerialPort::InOperatorsWords("Inappropriate ioctl for device"),
+                 "the device is not a serial port (Inappropriate ioctl for device)");
+        QCOMPARE(SerialPort::InOperatorsWords("Permission denied"), "Permission denied");
+    }
+
     void reconnectStops() {
         QVERIFY(f->connect());
         f->peer.stop();

@@ -87,7 +87,7 @@ void KorvaCfg2::CreateWindows() {
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
     QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
-        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings);
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();

@@ -14,3 +14,11 @@ bool AssembleLine(TCurLine& cline, char16_t c, QString& line) {
     cline.lc = c;
     return lineEnd;
 }
+
+bool TakeUnfinishedLine(TCurLine& cline, QString& line) {
+    if (cline.cc == 0) return false;
+    cline.lb[cline.cc] = 0;
+    line = TUtil::CharsToStr(cline.lb, Maxlb + 1);
+    cline.cc = 0;
+    return true;
+}

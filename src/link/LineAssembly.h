@@ -11,3 +11,7 @@
 // a zero character cuts it when it is handed on. Returns true when `c` completed a line,
 // which is then in `line`.
 bool AssembleLine(TCurLine& cline, char16_t c, QString& line);
+
+// The unfinished line as it stands, when the text breaks off (the port lost); false when
+// nothing waits. The line is then empty.
+bool TakeUnfinishedLine(TCurLine& cline, QString& line);

@@ -34,7 +34,9 @@ void TCIF::FormCreate() {
 
 bool TCIF::OpenPort(const QString& name) {
     m_reconnect.stop(); // a port chosen now ends the attempts to get the lost one back
+    m_otherDevice = false;
     const bool opened = openDevice(name);
+    m_identity = opened ? m_port->identity() : QString();
     setLinkState(opened ? LinkState::Open : LinkState::NotOpen);
     return opened;
 }
@@ -75,6 +77,17 @@ void TCIF::setAutoReconnect(bool on) {
 void TCIF::tryReconnect() {
     if (m_port->isOpen() || !openDevice(m_portName)) return; // quietly: the next try comes in a second
     m_reconnect.stop();
+    if (!m_identity.isEmpty() && m_port->identity() != m_identity) {
+        // Another adapter now has the name: nothing goes to it until the operator says so.
+        const QString now = m_port->identity().isEmpty() ? QStringLiteral("none") : m_port->identity();
+        m_port->close();
+        m_otherDevice = true;
+        emit message(QStringLiteral("serial interface: another device at %1 (was %2, now %3) - not taken; "
+                                    "confirm the port in the port window")
+                         .arg(m_portName, m_identity, now));
+        setLinkState(LinkState::Lost);
+        return;
+    }
     resetReceiveSide();
     TRTC now{};
     const QString line = QStringLiteral("serial interface reopened (lost %1, open again %2)")
@@ -130,6 +143,9 @@ void TCIF::FormClose() {
 }
 
 void TCIF::onLost(const QString& reason) {
+    // What the controller sent last is not lost with the port: an unfinished line is a line.
+    QString unfinished;
+    if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
     resetReceiveSide();
     emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
     TRTC now{};

@@ -56,6 +56,9 @@ public:
     // opens or another port is chosen (on by default).
     void setAutoReconnect(bool on);
     bool reconnecting() const { return m_reconnect.isActive(); }
+    // After a loss, the device that came back at the port's name was another one (its identity
+    // differs): the link stays lost until a port is chosen again.
+    bool otherDeviceFound() const { return m_otherDevice; }
     static constexpr int ReconnectIntervalMs = 1000;
     // The port the link uses (or tries to use), as it was named.
     QString portName() const { return m_portName; }
@@ -114,4 +117,6 @@ private:
     QTimer m_reconnect;
     bool m_autoReconnect = true;
     QString m_lostAt; // time stamp of the loss, for the line when the port is back
+    QString m_identity; // of the device the port was opened on
+    bool m_otherDevice = false;
 };

@@ -30,6 +30,9 @@ public:
     // Words for the operator after a failed open, where the system's text is not enough
     // (" - access needs membership of the group ..."); empty otherwise.
     virtual QString openFailureHint() const { return {}; }
+    // What tells this device from another at the same name (a USB adapter's vendor, product and
+    // serial number); empty where the port has no such identity.
+    virtual QString identity() const { return {}; }
 
 signals:
     void readyRead();

@@ -1,6 +1,7 @@
 #include "link/SerialPort.h"
 
 #include <QFile>
+#include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -23,7 +24,15 @@ bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.setParity(settings.parity());
     m_port.setStopBits(settings.stopBits());
     m_port.setFlowControl(settings.flowControl());
+    m_identity.clear();
     if (!m_port.open(QIODevice::ReadWrite)) return false;
+    const QSerialPortInfo info(m_port);
+    if (info.hasVendorIdentifier() || !info.serialNumber().isEmpty())
+        m_identity = QStringLiteral("%1:%2 %3")
+                         .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                         .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+                         .arg(info.serialNumber())
+                         .trimmed();
     // DTR and RTS off where the device has them; a pseudo-terminal has neither.
     m_port.setDataTerminalReady(false);
     if (settings.flowControl() != QSerialPort::HardwareControl) m_port.setRequestToSend(false);
@@ -72,7 +81,24 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     // A device that went away shows as a resource error, or as a read error that would repeat
     // on every event: close the port, so later writes fail as not open and nothing spins.
     if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen()) return;
-    const QString reason = m_port.errorString();
+    const QString reason = errorString();
+    if (m_port.bytesAvailable() > 0) emit readyRead(); // what arrived before the loss is read first
     m_port.close();
     emit lost(reason);
+}
+
+QString SerialPort::InOperatorsWords(const QString& system) {
+    static const struct {
+        const char* system;
+        const char* words;
+    } known[] = {
+        {"Inappropriate ioctl for device", "the device is not a serial port"},
+        {"Input/output error", "the device stopped answering (unplugged?)"},
+        {"No such file or directory", "there is no such device"},
+        {"No such device", "the device is gone (unplugged?)"},
+    };
+    for (const auto& k : known)
+        if (system.contains(QLatin1String(k.system), Qt::CaseInsensitive))
+            return QStringLiteral("%1 (%2)").arg(QLatin1String(k.words), system);
+    return system;
 }

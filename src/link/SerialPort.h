@@ -17,12 +17,18 @@ public:
     bool write(const char* data, qint64 n) override;
     qint64 read(char* data, qint64 n) override;
     void pollInput() override;
-    QString errorString() const override { return m_port.errorString(); }
+    QString errorString() const override { return InOperatorsWords(m_port.errorString()); }
     QString openFailureHint() const override;
+    QString identity() const override { return m_identity; }
+
+    // The system's text of a port error, after the operator's words where the system's alone
+    // would puzzle ("the device is not a serial port (Inappropriate ioctl for device)").
+    static QString InOperatorsWords(const QString& system);
 
 private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     QString m_name; // as given: the port object shortens "/dev/..." names
+    QString m_identity;
 };

@@ -117,6 +117,8 @@ void TcpPort::pollInput() {
 
 void TcpPort::onDisconnected() {
     if (!m_open) return;
+    takeIncoming();
+    if (!m_data.isEmpty()) emit readyRead(); // what arrived before the loss is read first
     m_open = false;
     const QString reason = m_socket.error() == QAbstractSocket::RemoteHostClosedError ||
                                    m_socket.error() == QAbstractSocket::UnknownSocketError

@@ -66,7 +66,10 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget
     setWindowTitle(QStringLiteral("ComPort-Setting"));
     cbCOMno = new QComboBox(this);
     cbCOMno->setObjectName(QStringLiteral("cbCOMno"));
-    cbCOMno->setEditable(true); // a device path can be typed in
+    cbCOMno->setEditable(true); // a device path or a network port can be typed in
+    cbCOMno->setToolTip(QStringLiteral("A serial device (/dev/ttyUSB0, COM3), a gateway's raw TCP port "
+                                       "(socket://HOST:PORT) or its RFC 2217 port (rfc2217://HOST:PORT); "
+                                       "?timeout=MS (100 to 5000) sets the reply time-out"));
     cbCOMno->setInsertPolicy(QComboBox::NoInsert);
     // Wide enough for a device path; a longer one widens the window.
     cbCOMno->setMinimumContentsLength(32);

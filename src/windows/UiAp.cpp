@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "common/Util.h"
 #include "link/Link.h"
+#include "link/PortName.h"
 #include "recording/Files.h"
 #include "windows/USave.h"
 #include "rpc/RPC.h"
@@ -135,7 +136,7 @@ void TFiAp::buildStatusBar() {
 }
 
 void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
-                          const SerialSettings& inForce) {
+                          const SerialSettings& inForce, bool otherDevice) {
     // A long device path is shortened in the middle, so the state after it stays in sight;
     // the whole name is in the hint.
     constexpr int longest = 32;
@@ -147,8 +148,13 @@ void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
     QString what = QStringLiteral("not open");
     if (state == LinkState::Open) what = QStringLiteral("open");
     if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
+    if (state == LinkState::Lost && otherDevice) what = QStringLiteral("lost, another device there: confirm the port");
     lbPort->setText(name + QStringLiteral(": ") + what);
-    lbSettings->setText(inForce.Summary());
+    // A raw TCP stream carries no line settings (the gateway keeps its own); RFC 2217 sends them.
+    const PortName::Kind kind = PortName::parse(port).kind;
+    lbSettings->setText(kind == PortName::RawTcp    ? QStringLiteral("raw TCP")
+                        : kind == PortName::Rfc2217 ? inForce.Summary() + QStringLiteral(" via RFC 2217")
+                                                    : inForce.Summary());
 }
 
 void TFiAp::ShowRecording() {

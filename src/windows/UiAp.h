@@ -61,7 +61,9 @@ public:
     // The status bar: the port and its state, the settings in force, the recording
     // file, the last exchange. Each part changes only when told so.
     QLabel *lbPort, *lbSettings, *lbRecording, *lbExchange;
-    void ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce);
+    // otherDevice: after a loss another device came back at the port's name and was not taken.
+    void ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce,
+                       bool otherDevice = false);
     void ShowRecording();
     // cutShort: the exchange ended before anything was sent (the port is not open).
     void ShowExchange(EStatus status, bool cutShort);
