@@ -18,11 +18,11 @@ void putText(QByteArray& b, const QByteArray& text) {
     put(b, uint32_t(text.size()));
     b.append(text);
 }
-uint32_t arg(const QByteArray& call, int i) {
+uint32_t argWord(const QByteArray& call, int i) {
     const int at = CallHeaderSize + 4 * i;
     return call.size() >= at + 4 ? qFromLittleEndian<uint32_t>(call.constData() + at) : 0;
 }
-float argF(const QByteArray& call, int i) { return std::bit_cast<float>(arg(call, i)); }
+float argF(const QByteArray& call, int i) { return std::bit_cast<float>(argWord(call, i)); }
 QByteArray frameOf(const QByteArray& payload) {
     const auto f = EncodeFrame(reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size()));
     return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size()));
@@ -263,17 +263,17 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
         break;
     }
     case fGetROMP: r.append(reinterpret_cast<const char*>(&m.rom()), IROMSize); put(r, m.romStatus()); break;
-    case fROMPrw: put(r, m.romRw(arg(call, 0))); break;
-    case fSetDateTime: m.setDateTime({arg(call, 0), arg(call, 1), arg(call, 2), arg(call, 3), arg(call, 4), arg(call, 5),
-                           arg(call, 6)}); break;
+    case fROMPrw: put(r, m.romRw(argWord(call, 0))); break;
+    case fSetDateTime: m.setDateTime({argWord(call, 0), argWord(call, 1), argWord(call, 2), argWord(call, 3), argWord(call, 4), argWord(call, 5),
+                           argWord(call, 6)}); break;
     case fGetDateTime: {
         const TRTC t = m.dateTime();
         for (uint32_t w : {t.yy, t.mm, t.dd, t.ho, t.mi, t.se, t.dw}) put(r, w);
         break;
     }
-    case fSetMode: put(r, m.setMode(arg(call, 0))); break;
+    case fSetMode: put(r, m.setMode(argWord(call, 0))); break;
     case fGetMode: put(r, m.mode()); put(r, m.submode()); break;
-    case fSetPos: put(r, m.setPos(arg(call, 0), argF(call, 1), argF(call, 2))); break;
+    case fSetPos: put(r, m.setPos(argWord(call, 0), argF(call, 1), argF(call, 2))); break;
     case fGetPos: {
         const auto p = m.position();
         put(r, m.mode());
@@ -285,22 +285,22 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
         break;
     }
     case fGetSun: for (float v : m.sun()) putF(r, v); break;
-    case fGetMem: put(r, m.getMem(arg(call, 0), arg(call, 1))); break;
+    case fGetMem: put(r, m.getMem(argWord(call, 0), argWord(call, 1))); break;
     case fSetMem: {
-        uint32_t adr = arg(call, 0);
-        int32_t n = int32_t(arg(call, 1)), v = int32_t(arg(call, 2));
+        uint32_t adr = argWord(call, 0);
+        int32_t n = int32_t(argWord(call, 1)), v = int32_t(argWord(call, 2));
         m.setMem(adr, n, v);
         put(r, adr);
         put(r, uint32_t(n));
         put(r, uint32_t(v));
         break;
     }
-    case fFindZero: put(r, uint32_t(m.findZero(int32_t(arg(call, 0))))); break;
+    case fFindZero: put(r, uint32_t(m.findZero(int32_t(argWord(call, 0))))); break;
     case fChkAxis: m.advance(); put(r, m.axisStatus()); break;
-    case fGetLog: putText(r, m.logEntry(int32_t(arg(call, 0)))); break;
-    case fRunMot: m.runMotors(int32_t(arg(call, 0)), int32_t(arg(call, 1)), int32_t(arg(call, 2))); break;
-    case fGetADC: for (float v : m.adc(arg(call, 0))) putF(r, v); break;
-    case fSetLogMode: put(r, m.setLogLevel(arg(call, 0))); break;
+    case fGetLog: putText(r, m.logEntry(int32_t(argWord(call, 0)))); break;
+    case fRunMot: m.runMotors(int32_t(argWord(call, 0)), int32_t(argWord(call, 1)), int32_t(argWord(call, 2))); break;
+    case fGetADC: for (float v : m.adc(argWord(call, 0))) putF(r, v); break;
+    case fSetLogMode: put(r, m.setLogLevel(argWord(call, 0))); break;
     case fChkZero: return {}; // this controller does not serve it: no reply
     }
     return r;
