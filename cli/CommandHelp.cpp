@@ -129,7 +129,7 @@ constexpr std::array Help{
                 "start it stores the starting settings first. It and params import\n"
                 "to the store are the commands that write the store: every other one\n"
                 "only reads it. Exit status: 0, 1 (the store cannot be written), 2.\n"
-                "Example: korvactl --json settings"},
+                "Example: korvactl settings --json"},
     CommandHelp{"monitor", "monitor [--seconds N] [--record [DIR] | --dir DIR] [--no-reconnect]",
                 "Shows the controller's text lines on standard output until N seconds\n"
                 "have passed or a signal ends it; the link's messages (port lost, open\n"
@@ -161,6 +161,7 @@ constexpr std::array Help{
                 "Example: korvactl params diff ram store"},
     CommandHelp{"help", "help [COMMAND]",
                 "Prints this help, or the paragraph of COMMAND, as COMMAND --help does.\n"
+                "Exit status: 0, 2 (no such COMMAND).\n"
                 "Example: korvactl help set-pos"},
 };
 

@@ -51,7 +51,8 @@ CommandLine ParseCommandLine(QStringList args, TUtil& util) {
     if (rest.isEmpty() && !help) throw UsageError("no command");
     cl.command = rest.isEmpty() ? QString() : rest.takeFirst();
     if (cl.command == "help" || help) {
-        QString topic = cl.command == "help" ? rest.value(0) : cl.command;
+        // "help --help" is the paragraph of help itself.
+        QString topic = cl.command != "help" ? cl.command : rest.isEmpty() && help ? cl.command : rest.value(0);
         if (cl.command == "help" && rest.size() > 1) throw UsageError("help takes one COMMAND");
         cl.help = topic.isEmpty() ? FullHelp() : CommandHelpText(topic);
         if (cl.help.isEmpty()) throw UsageError("unknown command " + topic.toStdString());

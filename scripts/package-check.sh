@@ -52,6 +52,7 @@ required=(
   "./usr/share/metainfo/$id.metainfo.xml"
   ./usr/share/man/man1/korvacfg2.1.gz ./usr/share/man/man1/korvactl.1.gz ./usr/share/man/man1/korva-tracker.1.gz
   ./usr/share/doc/korvacfg2/README.Debian ./usr/share/doc/korvacfg2/changelog.gz
+  ./usr/share/bash-completion/completions/korvactl
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
@@ -107,6 +108,12 @@ for p in "${programs[@]}"; do
   [ -z "$warnings" ] || fail "$p.1 renders with warnings: $warnings"
 done
 if [ -d "$root/config" ] && [ -n "$(ls -A "$root/config")" ]; then fail "--version or --help touched the settings store"; fi
+
+# The completion file as installed: sound bash, and it completes korvactl's commands.
+completion="$share/bash-completion/completions/korvactl"
+bash -n "$completion" || fail "the bash completion of korvactl is not sound bash"
+words=$(bash -c 'source "$1"; COMP_WORDS=(korvactl set-); COMP_CWORD=1; _korvactl; echo "${COMPREPLY[*]}"' _ "$completion")
+[[ " $words " == *" set-pos "* ]] || fail "the bash completion does not complete korvactl's commands: [$words]"
 
 if [ "$failures" -ne 0 ]; then
   echo "package-check: $failures failure(s)" >&2
