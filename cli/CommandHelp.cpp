@@ -144,7 +144,7 @@ constexpr std::array Help{
                 "as the live plots do, and prints each sample as a CSV line, or writes\n"
                 "them into FILE, until N seconds have passed or a signal ends it.\n"
                 "Exit status: 0, 1 (FILE cannot be written), 2, 3.\n"
-                "Example: korvactl watch --interval 1 --seconds 60 --csv track.csv"},
+                "Example: korvactl watch --interval 1 --csv track.csv"},
     CommandHelp{"params",
                 "params export FILE [--from ram|store|defaults]\n"
                 "params import FILE --to ram|store\n"
