@@ -1,58 +1,73 @@
 #include "CommandLine.h"
 
-const char* const Usage =
-    "Usage: korvactl [--port NAME] [--json] COMMAND [ARGS]\n"
-    "  or:  korvactl --help | --version\n"
-    "Options:\n"
-    "  --port NAME   the serial port or device path (default: the port in the settings store)\n"
-    "  --json        print each result as one JSON object on one line\n"
-    "  --help        print this help and exit\n"
-    "  --version     print the version and exit\n"
-    "Commands:\n"
-    "  whoami | get-rom [--out FILE] | put-rom FILE | flash read|write | flash erase --yes\n"
-    "  get-time | set-time now|YY MM DD HO MI SE DW | get-mode | set-mode 0..4\n"
-    "  set-pos [--astro] PA SA | get-pos | get-sun | get-mem ADDR 1|2|4 | set-mem ADDR CODE VALUE\n"
-    "  find-zero CODE | chk-axis | get-log N | run-motors 0|1 PA SA | get-adc raw|volts|physical\n"
-    "  set-log-level 0|1|2 | settings | monitor [--seconds N] [--record] [--no-reconnect]\n"
-    "  watch --interval S [--csv FILE] [--seconds N]   (GetPos and GetSun every S seconds, as CSV)\n"
-    "  params export FILE [--from ram|store|defaults] | params import FILE --to ram|store\n"
-    "  params diff A B   (A and B each ram, store, defaults or a FILE)\n"
-    "Values are checked as the windows check them: set-time's fields, set-pos within the stored\n"
-    "  parameter block's travel ranges (degrees), set-mem not at address 0, run-motors' PA and SA\n"
-    "  from -1000 to 1000 (sent multiplied by 1000, as \"Run\" does), find-zero not 0.\n"
-    "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
-    "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
-    "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
+#include "CommandHelp.h"
+
+namespace {
+// The options of commands that take a value: their value is never read as an option of
+// korvactl's own ("--out --json" writes a file named "--json").
+bool takesValue(const QString& arg) {
+    static const QStringList options{"--port", "--out", "--csv", "--seconds", "--interval", "--from", "--to", "--dir"};
+    return options.contains(arg);
+}
+} // namespace
+
+bool CommandLine::writesStore() const {
+    return command == "settings" ||
+           (command == "params" && params.op == ParamsCommand::Import && params.b.place == ParamsCommand::Store);
+}
 
 CommandLine ParseCommandLine(QStringList args, TUtil& util) {
     CommandLine cl;
-    while (!args.isEmpty() && args.first().startsWith("--")) {
-        const QString opt = args.takeFirst();
-        if (opt == "--json") {
+    // --help and --version anywhere: the first one on the line counts, before anything
+    // else is checked.
+    bool help = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "--version") {
+            help = args[i] == "--help";
+            cl.version = !help;
+            break;
+        }
+        if (takesValue(args[i])) ++i;
+    }
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--json") {
             cl.json = true;
-        } else if (opt == "--port") {
+        } else if (a == "--raw") {
+            cl.form = ResultForm::Raw;
+        } else if (a == "--port") {
             // An empty name would silently mean the stored port.
-            if (args.isEmpty() || args.first().isEmpty()) throw UsageError("--port needs a NAME");
-            cl.port = args.takeFirst();
-        } else if (opt == "--help") {
-            cl.help = true;
-            return cl;
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) throw UsageError("--port needs a NAME");
+            cl.port = args[++i];
+        } else if (a == "--help" || a == "--version") {
         } else {
-            throw UsageError("unknown option " + opt.toStdString());
+            if (takesValue(a) && i + 1 < args.size()) rest << args[i++];
+            rest << args[i];
         }
     }
-    if (args.isEmpty()) throw UsageError("no command");
-    cl.command = args.takeFirst();
+    if (cl.version) return cl;
+    if (!rest.isEmpty() && rest.first().startsWith("--")) throw UsageError("unknown option " + rest.first().toStdString());
+    if (rest.isEmpty() && !help) throw UsageError("no command");
+    cl.command = rest.isEmpty() ? QString() : rest.takeFirst();
+    if (cl.command == "help" || help) {
+        // "help --help" is the paragraph of help itself.
+        QString topic = cl.command != "help" ? cl.command : rest.isEmpty() && help ? cl.command : rest.value(0);
+        if (cl.command == "help" && rest.size() > 1) throw UsageError("help takes one COMMAND");
+        cl.help = topic.isEmpty() ? FullHelp() : CommandHelpText(topic);
+        if (cl.help.isEmpty()) throw UsageError("unknown command " + topic.toStdString());
+        return cl;
+    }
     if (cl.command == "settings") {
-        if (!args.isEmpty()) throw UsageError("settings takes no arguments");
+        if (!rest.isEmpty()) throw UsageError("settings takes no arguments");
     } else if (cl.command == "monitor") {
-        cl.monitor = ParseMonitorArgs(args);
+        cl.monitor = ParseMonitorArgs(rest);
     } else if (cl.command == "watch") {
-        cl.watch = ParseWatchArgs(args);
+        cl.watch = ParseWatchArgs(rest);
     } else if (cl.command == "params") {
-        cl.params = ParseParamsCommand(args);
+        cl.params = ParseParamsCommand(rest);
     } else {
-        cl.remote = ParseRemoteCommand(cl.command, args, util, &cl.blockCheck);
+        cl.remote = ParseRemoteCommand(cl.command, rest, util, &cl.blockCheck, cl.form);
         if (!cl.remote) throw UsageError("unknown command " + cl.command.toStdString());
     }
     return cl;

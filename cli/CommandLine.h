@@ -1,8 +1,10 @@
 #pragma once
 // korvactl's command line, read whole before anything runs: a usage error opens
-// no settings store and no port.
+// no settings store and no port. The options --port, --json, --raw, --help and
+// --version may stand anywhere on the line.
 
 #include "Commands.h"
+#include "MonitorCommand.h"
 #include "ParamsCommand.h"
 #include "WatchCommand.h"
 
@@ -12,8 +14,10 @@
 class TUtil;
 
 struct CommandLine {
-    bool help = false;
+    bool version = false;
+    QString help; // not empty: print it and end (--help, help COMMAND, COMMAND --help)
     bool json = false;
+    ResultForm form = ResultForm::Named;
     QString port; // empty: the port named in the settings store
     QString command;
     RemoteCommand remote;   // set for a remote command
@@ -21,9 +25,11 @@ struct CommandLine {
     MonitorOptions monitor; // for "monitor"
     ParamsCommand params;   // for "params"
     WatchOptions watch;     // for "watch"
-};
 
-extern const char* const Usage;
+    // Only "settings" and "params import ... --to store" write the settings store; every
+    // other command reads it at most, and leaves the file as it was.
+    bool writesStore() const;
+};
 
 // Throws UsageError with the reason. Reads nothing but put-rom's block file and the
 // parameter files named to "params".

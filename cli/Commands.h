@@ -1,10 +1,9 @@
 #pragma once
-// The remote commands of korvactl: each is checked completely before anything
-// is sent, then runs one remote operation.
+// The remote commands of korvactl as typed: each is checked completely before
+// anything is sent, then runs its function of RemoteCommands.h.
 
-#include "common/AT91def.h"
+#include "CommandResult.h"
 
-#include <QJsonObject>
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
@@ -15,7 +14,7 @@ class TUtil;
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
-    // A file or a value refused with its own reason in full: the usage text would not help.
+    // A file or a value refused with its own reason in full: no hint at the help is added.
     bool brief = false;
 };
 // A usage error told in one line.
@@ -25,7 +24,8 @@ inline UsageError Refused(const std::string& why) {
     return e;
 }
 
-using RemoteCommand = std::function<EStatus(TRemote&, QJsonObject& results)>;
+// One parsed remote command, ready to run against any tracker.
+using RemoteCommand = std::function<CommandResult(TRemote&)>;
 
 // A check that needs the stored parameter block (the window's current block): throws
 // UsageError. Run before the port is opened.
@@ -36,15 +36,8 @@ using BlockCheck = std::function<void(const TIROM& block)>;
 // command. blockCheck receives what can only be checked against the stored block (set-pos's
 // travel ranges); the command must not run before it has passed.
 RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& args, TUtil& util,
-                                 BlockCheck* blockCheck = nullptr);
+                                 BlockCheck* blockCheck = nullptr, ResultForm form = ResultForm::Named);
 
-// The options of "monitor".
-struct MonitorOptions {
-    // The longest run a timer can count in milliseconds.
-    static constexpr int MaxSeconds = 2147483;
-    int seconds = -1; // -1: until stopped
-    bool record = false;
-    bool reconnect = true; // a lost port is opened again; --no-reconnect: the end, exit code 3
-};
-// Throws UsageError when an option is unknown or out of range.
-MonitorOptions ParseMonitorArgs(const QStringList& args);
+// A 32-bit address as typed: decimal, or hexadecimal after "0x" or "$" (as the memory
+// window reads it). Throws UsageError naming `what`.
+uint32_t ParseAddressArg(const QString& s, const char* what = "ADDR");

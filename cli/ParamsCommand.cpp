@@ -70,7 +70,8 @@ bool blockOf(const ParamsCommand::Side& s, TParams& params, TRemote* remote, boo
     return false;
 }
 
-// The differing values: one JSON object, or a line per value ("key: A | B").
+// The differing values: one JSON object, or a line per value ("key: A | B"); a value the
+// editor shows in another unit with that value beside it ("range[0][0]: -5211 (-200°) | ...").
 void printDifferences(bool json, const QString& status, const QJsonArray& diffs, const QString& nameA,
                       const QString& nameB) {
     if (json) {
@@ -81,10 +82,17 @@ void printDifferences(bool json, const QString& status, const QJsonArray& diffs,
             return v.isString() ? v.toString()
                                 : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         };
+        auto side = [&text](const QJsonObject& o, const QString& name) {
+            QString t = text(o[name]);
+            for (const auto& [word, sign] : {std::pair{"degrees", "\u00B0"}, std::pair{"percent", "%"}})
+                if (const QJsonValue shown = o[name + u'_' + QLatin1String(word)]; !shown.isUndefined())
+                    t += QStringLiteral(" (") + text(shown) + QString::fromUtf8(sign) + u')';
+            return t;
+        };
         for (const QJsonValue& d : diffs) {
             const QJsonObject o = d.toObject();
-            std::printf("%s: %s | %s\n", qPrintable(o["key"].toString()), qPrintable(text(o[nameA])),
-                        qPrintable(text(o[nameB])));
+            std::printf("%s: %s | %s\n", qPrintable(o["key"].toString()), side(o, nameA).toUtf8().constData(),
+                        side(o, nameB).toUtf8().constData());
         }
     }
     CliOutput::flushStdout();

@@ -1,43 +1,29 @@
 // korvactl: the tracker from the command line, with the program's own core objects.
 #include "CliOutput.h"
+#include "CommandHelp.h"
 #include "CommandLine.h"
-#include "Commands.h"
 #include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
-#include "common/QuitOnSignals.h"
-#include "common/Terminal.h"
 #include "common/Util.h"
 #include "link/Link.h"
 #include "link/PortError.h"
-#include "recording/Durations.h"
-#include "recording/Files.h"
+#include "link/SerialSettings.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
 
-int usage(const QString& why, bool brief = false) {
-    std::fprintf(stderr, "korvactl: %s\n%s", qPrintable(why), brief ? "" : Usage);
-    return 2;
+// One line saying what is wrong; a mistake in the command line also points at the help.
+int usage(const UsageError& e) {
+    std::fprintf(stderr, "korvactl: %s\n", e.what());
+    if (!e.brief) std::fprintf(stderr, "%s\n", SeeHelp);
+    return ExitStatus::Usage;
 }
-
-// The controller's text lines go to standard output (monitor only).
-class StdoutTerminal final : public ITerminal {
-public:
-    int lineCount() const override { return 0; }
-    void deleteFirstLine() override {}
-    void appendLine(const QString& line) override {
-        std::fwrite(line.toLocal8Bit().constData(), 1, size_t(line.toLocal8Bit().size()), stdout);
-        std::fputc('\n', stdout);
-        CliOutput::flushStdout();
-    }
-};
 
 class StderrDialogs final : public IOperatorDialogs {
 public:
@@ -46,14 +32,14 @@ public:
 };
 
 struct Core {
+    explicit Core(StoreUse use) : params(use) {
+        params.setErrorSink([this](const QString& e) { dialogs.showMessage(e); });
+    }
     StderrDialogs dialogs;
     SystemClock clock;
     TParams params;
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
     bool loadWritten = params.Load(); // false: a first start's defaults could not be stored
-    Core() {
-        params.setErrorSink([this](const QString& e) { dialogs.showMessage(e); });
-    }
 };
 
 QString typeName(const QVariant& v) {
@@ -71,7 +57,7 @@ int showSettings(Core& core, bool json) {
     if (!core.params.HasSerialSettings()) written = core.params.PutSerialSettings(SerialSettings()) && written;
     if (!written) {
         CliOutput::printError(json, CliOutput::ErrorStatus, core.params.LastStoreError(), true);
-        return 1;
+        return ExitStatus::Failed;
     }
     QJsonObject all;
     for (const QString& name : core.params.regist.AllValueNames()) {
@@ -86,61 +72,13 @@ int showSettings(Core& core, bool json) {
             std::printf("%s %s %s\n", qPrintable(name), qPrintable(type), qPrintable(value.toVariant().toString()));
     }
     if (json) std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
-    return 0;
-}
-
-int monitor(Core& core, TCIF& cif, const MonitorOptions& options) {
-    const int seconds = options.seconds;
-    const bool record = options.record;
-    StdoutTerminal terminal;
-    core.util.MyMemo = &terminal;
-    TMyIO io(core.params, core.clock, core.dialogs);
-    int rc = 0;
-    io.minutes = [&core] { return MinutesForDuration(core.params.Duration()); };
-    io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
-        rc = 1;
-        QCoreApplication::quit();
-    };
-    QList<QMetaObject::Connection> recording;
-    if (record) {
-        io.OpenFiles(false);
-        if (!io.LogOpen()) return 1;
-        recording << QObject::connect(&cif, &TCIF::lineReceived, &cif, [&io](const QString& l) { io.Line2File(l); });
-        recording << QObject::connect(&cif, &TCIF::noteForRecording, &cif, [&io](const QString& l) { io.Line2File(l); });
-        std::fprintf(stderr, "korvactl: recording into %s\n", qPrintable(io.FilePath()));
-    }
-    QuitOnSignals quit;
-    if (seconds >= 0) QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-    // A lost port is opened again once a second (said on standard error), or with
-    // --no-reconnect it ends the monitor with exit code 3.
-    cif.setAutoReconnect(options.reconnect);
-    const QString port = cif.portName();
-    const auto lost = QObject::connect(&cif, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
-        if (state == LinkState::Lost && !options.reconnect) {
-            std::fprintf(stderr, "korvactl: serial interface lost - port %s closed\n", qPrintable(port));
-            rc = 3;
-            QCoreApplication::quit();
-        } else if (state == LinkState::Lost) {
-            std::fprintf(stderr, "korvactl: serial interface lost - opening %s again once a second\n",
-                         qPrintable(port));
-        } else if (state == LinkState::Open) {
-            std::fprintf(stderr, "korvactl: serial interface open again on %s\n", qPrintable(port));
-        }
-    });
-    QCoreApplication::exec();
-    QObject::disconnect(lost);
-    for (const auto& c : recording) QObject::disconnect(c);
-    return rc;
+    return ExitStatus::Done;
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (app.arguments().value(1) == QLatin1String("--version")) {
-        std::printf("korvactl %s\n", KorvaVersion);
-        return 0;
-    }
     CommandLine cl;
     {
         // The whole command line is checked before the store is loaded: a usage error touches nothing.
@@ -150,57 +88,64 @@ int run(int argc, char** argv) {
         try {
             cl = ParseCommandLine(app.arguments().mid(1), util);
         } catch (const UsageError& e) {
-            return usage(QString::fromStdString(e.what()), e.brief);
+            return usage(e);
         }
     }
-    if (cl.help) {
-        std::printf("%s", Usage);
-        return 0;
+    if (cl.version) {
+        std::printf("korvactl %s\n", KorvaVersion);
+        return ExitStatus::Done;
+    }
+    if (!cl.help.isEmpty()) {
+        std::printf("%s", qPrintable(cl.help));
+        return ExitStatus::Done;
     }
     const QString& command = cl.command;
     const bool json = cl.json;
     QString port = cl.port;
 
-    Core core;
+    // Commands that do not write the store see it read-only: its file stays as it was, and
+    // is not even made when there is none.
+    Core core(cl.writesStore() ? StoreUse::ReadWrite : StoreUse::ReadOnly);
     if (cl.blockCheck) {
         try {
             cl.blockCheck(core.params.EEData()); // the checks that need the stored block
         } catch (const UsageError& e) {
-            return usage(QString::fromStdString(e.what()), e.brief);
+            return usage(e);
         }
     }
     if (command == "settings") return showSettings(core, json);
     if (command == "params" && !cl.params.needsTracker())
         return RunParams(cl.params, core.params, nullptr, core.clock, json);
 
-    // The link and the remote client side by side; the controller's lines and the link's
-    // messages go to the terminal (standard output while monitoring, nowhere otherwise).
+    // The link and the remote client side by side. The controller's lines go to the terminal
+    // (standard output while monitoring, nowhere otherwise), the link's messages to standard error.
     TCIF cif(core.util);
     TRemote remote(cif, core.util);
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
-    QObject::connect(&cif, &TCIF::message, &cif, [&core](const QString& text) { core.util.Show(text); });
+    QObject::connect(&cif, &TCIF::message, &cif,
+                     [](const QString& text) { std::fprintf(stderr, "korvactl: %s\n", qPrintable(text)); });
     QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [&remote](int ms) { remote.setReplyTimeout(ms); });
-    cif.settings = core.params.SerialSettingsForLink();
+    cif.settings = cl.writesStore() ? core.params.SerialSettingsForLink() : core.params.StoredOrStartingSerialSettings();
     if (port.isEmpty()) port = cif.settings.Port;
     if (!cif.OpenPort(port)) {
         CliOutput::printError(json, CliOutput::PortErrorStatus,
                               QStringLiteral("cannot open port %1: %2").arg(port, cif.PortError()));
-        return 3;
+        return ExitStatus::Port;
     }
     try {
-        if (command == "monitor") return monitor(core, cif, cl.monitor);
+        if (command == "monitor")
+            return RunMonitor(cl.monitor, core.params, core.util, core.clock, core.dialogs, cif);
         if (command == "watch") return RunWatch(cl.watch, cif, remote, core.clock, core.params.EEData());
         if (command == "params") return RunParams(cl.params, core.params, &remote, core.clock, json);
-        QJsonObject results;
-        const EStatus st = cl.remote(remote, results);
-        CliOutput::print(json, st, results);
-        return st == ok ? 0 : 1;
+        const CommandResult result = cl.remote(remote);
+        CliOutput::print(json, result);
+        return result.exitStatus();
     } catch (const EPortNotOpen& e) {
         CliOutput::printError(json, CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()));
-        return 3;
+        return ExitStatus::Port;
     } catch (const std::exception& e) {
         CliOutput::printError(json, CliOutput::ErrorStatus, QString::fromLocal8Bit(e.what()));
-        return 1;
+        return ExitStatus::Failed;
     }
 }
 

@@ -65,10 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const UsageError&) {
         return 0;
     }
-    if (cl.help) return 0;
+    if (cl.version || !cl.help.isEmpty()) return 0;
     if (cl.command == QLatin1String("monitor")) {
         if (cl.monitor.seconds < -1 || cl.monitor.seconds > INT_MAX / 1000) std::abort();
-    } else if (cl.command != QLatin1String("settings") && cl.command != QLatin1String("params") && !cl.remote) {
+    } else if (cl.command != QLatin1String("settings") && cl.command != QLatin1String("params") &&
+               cl.command != QLatin1String("watch") && !cl.remote) {
         std::abort(); // any other command is a remote one and comes with its operation
     }
     return 0;

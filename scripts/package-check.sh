@@ -55,6 +55,7 @@ required=(
   ./usr/share/man/man1/korvacfg2.1.gz ./usr/share/man/man1/korvactl.1.gz ./usr/share/man/man1/korva-tracker.1.gz
   ./usr/share/doc/korvacfg2/README.Debian ./usr/share/doc/korvacfg2/changelog.gz
   ./usr/share/doc/korvacfg2/copyright
+  ./usr/share/bash-completion/completions/korvactl
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
@@ -139,6 +140,11 @@ if [ -d "$root/config" ] && [ -n "$(ls -A "$root/config")" ]; then fail "--versi
 # lintian: no error may be left; its warnings are shown.
 echo "== package: lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors on $(basename "$deb")"
+# The completion file as installed: sound bash, and it completes korvactl's commands.
+completion="$share/bash-completion/completions/korvactl"
+bash -n "$completion" || fail "the bash completion of korvactl is not sound bash"
+words=$(bash -c 'source "$1"; COMP_WORDS=(korvactl set-); COMP_CWORD=1; _korvactl; echo "${COMPREPLY[*]}"' _ "$completion")
+[[ " $words " == *" set-pos "* ]] || fail "the bash completion does not complete korvactl's commands: [$words]"
 
 if [ "$failures" -ne 0 ]; then
   echo "package-check: $failures failure(s)" >&2

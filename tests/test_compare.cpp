@@ -119,18 +119,26 @@ private slots:
         QCOMPARE(row(CompareBlocks({&a}, gears()), "site[0]").cells, QStringList{"47,24"});
     }
 
-    // The values that differ, as objects; the housekeeping fields only when asked.
+    // The values that differ, as objects, a value the editor converts also in its unit as the
+    // editor shows it; the housekeeping fields only when asked.
     void differencesAsObjects() {
         const TIROM a = defaultBlock();
         TIROM b = a;
         b.serno = 12.5f;
+        b.range[0][0] = -5000;
         b.sofs[1] = -0.0f;
+        b.sunfrac = 0.5f;
         b.Vers = 0x200;
         QCOMPARE(BlockDifferences(a, b, "a", "b"),
                  (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 0.0}, {"b", 12.5}},
-                             QJsonObject{{"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0}}}));
+                             QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000},
+                                         {"a_degrees", -200}, {"b_degrees", -192}},
+                             QJsonObject{{"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0},
+                                         {"a_degrees", 0.0}, {"b_degrees", -0.0}},
+                             QJsonObject{{"key", "sunfrac"}, {"a", 0.75}, {"b", 0.5},
+                                         {"a_percent", 75}, {"b_percent", 50}}}));
         const QJsonArray all = BlockDifferences(a, b, "sent", "read", true);
-        QCOMPARE(all.size(), 3);
+        QCOMPARE(all.size(), 5);
         QCOMPARE(all[0].toObject(),
                  (QJsonObject{{"key", "Vers"}, {"sent", "0x00000101"}, {"read", "0x00000200"}}));
         QVERIFY(BlockDifferences(a, a, "a", "b").isEmpty());
@@ -225,6 +233,9 @@ private slots:
         QVERIFY(marked(w, "Io", TFCompare::colRam));
         QVERIFY(!marked(w, "Io", TFCompare::colStore));
         QVERIFY(marked(w, "sunfrac", TFCompare::colStore));
+        // In a row that differs, a converted value shows its unit and the raw value beside.
+        QCOMPARE(cell(w, "sunfrac", TFCompare::colStore), QStringLiteral("50.0% (0.5)"));
+        QCOMPARE(cell(w, "sunfrac", TFCompare::colEditor), QStringLiteral("75.0% (0.75)"));
         QVERIFY(!marked(w, "sunfrac", TFCompare::colRam));
         QVERIFY(!marked(w, "sunrange[1]", TFCompare::colDefaults));
         QVERIFY(!marked(w, "site[0]", TFCompare::colDefaults));

@@ -4,6 +4,7 @@
 #include "Pty.h"
 #include "StoreFile.h"
 #include "WireBytes.h"
+#include "params/IROM.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <charconv>
+#include <cmath>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +66,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(link)); // the link goes with the tracker
     }
 
+    // --raw: the procedures' own results under their own names, as korvactl printed them first.
     void everyCommand() {
+        const auto ok = [this](const QStringList& args) { return this->ok(QStringList{"--raw"} + args); };
         Run r = ok({"whoami"});
         QCOMPARE(r.json["v"].toInt(), 0x101);
         QVERIFY(r.json["s"].toString().startsWith("KORVA"));
@@ -109,12 +116,13 @@ private slots:
         QCOMPARE(ok({"set-log-level", "2"}).json["logwas"].toInt(), 0);
         QCOMPARE(ok({"set-log-level", "0"}).json["logwas"].toInt(), 2);
 
-        r = korvactl({"chk-axis"}); // the human form
+        r = korvactl({"--raw", "chk-axis"}); // the human form
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("status: ok\naxisstatus: "));
     }
 
-    // A usage error sends nothing, opens no port and touches no store.
+    // A usage error sends nothing, opens no port and touches no store; it is told in one line
+    // (and a mistake in the command line points at the help), never the whole help text.
     void usageErrorsSendNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no command") << QStringList{};
@@ -138,6 +146,14 @@ private slots:
         QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
         QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
         QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
+        QTest::newRow("address beyond 32 bits") << QStringList{"get-mem", "0x100000000", "4"};
+        QTest::newRow("decimal address beyond 32 bits") << QStringList{"get-mem", "4294967296", "4"};
+        QTest::newRow("address of no number") << QStringList{"get-mem", "$", "4"};
+        QTest::newRow("mode of no name") << QStringList{"set-mode", "FLY"};
+        QTest::newRow("record into no folder") << QStringList{"monitor", "--record", "/dev/korva-none"};
+        QTest::newRow("--dir without DIR") << QStringList{"monitor", "--dir"};
+        QTest::newRow("help of no command") << QStringList{"help", "fly"};
+        QTest::newRow("--help of no command") << QStringList{"fly", "--help"};
     }
     void usageErrorsSendNothing() {
         QFETCH(QStringList, args);
@@ -150,7 +166,9 @@ private slots:
         p.start(KORVACTL, QStringList{"--port", "/dev/korva-none"} + args);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("Usage:"));
+        const QList<QByteArray> lines = p.readAllStandardError().split('\n');
+        QVERIFY2(lines.size() <= 3 && lines[0].startsWith("korvactl: ") && lines.last().isEmpty(), lines[0]);
+        if (lines.size() == 3) QCOMPARE(lines[1], QByteArray("see 'korvactl --help'"));
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -457,6 +475,413 @@ private slots:
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(open, QStringList());
         QCOMPARE(left, QStringList());
+    }
+    // ---- Named results, refusals, the read-only store, help, completion, monitor's streams ----
+private:
+    // A virtual tracker of its own, for tests that change its state step by step.
+    struct OwnTracker {
+        QProcess p;
+        QString link;
+        OwnTracker(const QString& path, const QStringList& options = {}) : link(path) {
+            p.start(KORVA_TRACKER, QStringList{"--link", link, "--log-level", "0"} + options);
+            if (!p.waitForReadyRead(10000)) qFatal("the tracker did not start");
+        }
+        ~OwnTracker() {
+            p.terminate();
+            p.waitForFinished(5000);
+        }
+    };
+    std::unique_ptr<OwnTracker> m_tableTracker;
+
+    // A result by its path ("target/tracker/pa"; "units/signals.temperature").
+    static QJsonValue at(const QJsonObject& o, const QString& path) {
+        QJsonValue v = o;
+        for (const QString& part : path.split(u'/')) v = v.toObject().value(part);
+        return v;
+    }
+    // null: any value; a text ending in "*": a value that begins with the rest.
+    static bool fits(const QJsonValue& value, const QJsonValue& expected) {
+        if (expected.isNull()) return !value.isUndefined();
+        if (expected.isString() && expected.toString().endsWith(u'*'))
+            return value.toString().startsWith(expected.toString().chopped(1));
+        return value == expected;
+    }
+    // Every float in the JSON text has the digits a 32-bit float holds, no more.
+    static bool floatsShortest(const QJsonValue& v) {
+        if (v.isObject() || v.isArray()) {
+            const QJsonArray values = v.isArray() ? v.toArray() : QJsonArray::fromVariantList(v.toObject().toVariantMap().values());
+            for (const QJsonValue& e : values)
+                if (!floatsShortest(e)) return false;
+            return true;
+        }
+        if (!v.isDouble() || v.toDouble() == std::trunc(v.toDouble())) return true; // whole numbers are no floats
+        char text[32];
+        const auto r = std::to_chars(text, text + sizeof text, static_cast<float>(v.toDouble()));
+        double back = 0;
+        std::from_chars(text, r.ptr, back);
+        return back == v.toDouble();
+    }
+
+    // The commands of --help: the first word of each synopsis line.
+    static QStringList helpCommands(const QByteArray& help) {
+        const QByteArray list = help.mid(help.indexOf("\nCommands:\n"), help.indexOf("\nExit status:\n") - help.indexOf("\nCommands:\n"));
+        QStringList commands;
+        for (const QByteArray& line : list.split('\n'))
+            if (line.startsWith("  ") && line.size() > 2 && line[2] != ' ')
+                commands << QString::fromUtf8(line.mid(2).split(' ').first());
+        commands.removeDuplicates();
+        return commands;
+    }
+
+
+private slots:
+    // Every remote command against one tracker, in the order of the rows (each row starts where
+    // the one before left the tracker): the exit status, the named results in JSON, and lines of
+    // the text form. A refusal is exit status 5, said on standard error and in "refused".
+    void namedResultsAndExitStatus_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QJsonObject>("fields"); // path -> value (see fits)
+        QTest::addColumn<QStringList>("lines");  // patterns, each matching a whole line of the text form
+        const QJsonValue any = QJsonValue::Null;
+        // The tracker's RAM with the SA range up to 45 degrees (1172 counts); the stored block allows 90.
+        TIROM narrow{};
+        Gears g;
+        FillGears(g);
+        FillIROMDefaults(narrow, g);
+        narrow.range[1][1] = 1172;
+        QFile block(dir.filePath("narrow.bin"));
+        QVERIFY(block.open(QIODevice::WriteOnly) && block.write(reinterpret_cast<const char*>(&narrow), IROMSize) == IROMSize);
+        block.close();
+
+        QTest::newRow("whoami") << QStringList{"whoami"} << 0
+            << QJsonObject{{"version", "0x101"}, {"identity", "KORVA tracker controller (virtual) 1.0"}}
+            << QStringList{"version: 0x101", "identity: KORVA tracker controller \\(virtual\\) 1\\.0"};
+        QTest::newRow("set-mode INIT in INIT: refused") << QStringList{"set-mode", "0"} << 5
+            << QJsonObject{{"err", 1}, {"mode/name", "INIT"}, {"mode/number", 0},
+                           {"refused", "SetMode answered err 1 (mode is INIT already)"}}
+            << QStringList{"err: 1", "refused: SetMode answered err 1 \\(mode is INIT already\\)"};
+        QTest::newRow("set-pos outside REMOTE: refused") << QStringList{"set-pos", "10", "20"} << 5
+            << QJsonObject{{"err", 3}, {"refused", "SetPos answered err 3"}} << QStringList{"err: 3"};
+        QTest::newRow("set-mode by name") << QStringList{"set-mode", "remote"} << 0
+            << QJsonObject{{"err", 0}, {"mode/name", "REMOTE"}, {"mode/number", 3}}
+            << QStringList{"mode.name: REMOTE", "mode.number: 3"};
+        QTest::newRow("set-pos") << QStringList{"set-pos", "10", "20"} << 0
+            << QJsonObject{{"err", 0}, {"system", "tracker"}, {"target/pa", 10}, {"target/sa", 20}}
+            << QStringList{"system: tracker", "target.pa: 10 deg", "target.sa: 20 deg"};
+        QTest::newRow("get-pos") << QStringList{"get-pos"} << 0
+            << QJsonObject{{"mode/name", "REMOTE"}, {"mode/number", 3}, {"submode/name", any},
+                           {"submode/number", any}, {"target/astro/pa", 10}, {"target/astro/sa", 20},
+                           {"target/tracker/pa", 10}, {"target/tracker/sa", 20}, {"current/astro/pa", any},
+                           {"current/tracker/sa", any}, {"encoder/pa", any}, {"hall/sa", any},
+                           {"flags/value", "0x0000*"}, {"flags/set", any}, {"units/target", "deg"},
+                           {"units/current", "deg"}, {"units/encoder", "counts"}, {"units/hall", "counts"}}
+            << QStringList{"target.tracker.pa: 10 deg", "target.astro.sa: 20 deg", "current.tracker.pa: [-0-9.e]+ deg",
+                           "encoder.sa: -?[0-9]+ counts", "hall.pa: -?[0-9]+ counts", "flags.value: 0x[0-9A-F]{8}"};
+        QTest::newRow("put-rom: the tracker's range narrower") << QStringList{"put-rom", dir.filePath("narrow.bin")} << 0
+            << QJsonObject{} << QStringList{};
+        QTest::newRow("set-pos beyond the tracker's range: refused") << QStringList{"set-pos", "10", "60"} << 5
+            << QJsonObject{{"err", 1}, {"target/sa", 60}, {"refused", "SetPos answered err 1"}}
+            << QStringList{"refused: SetPos answered err 1"};
+        QTest::newRow("get-mode") << QStringList{"get-mode"} << 0
+            << QJsonObject{{"mode/name", "REMOTE"}, {"mode/number", 3}, {"submode/name", any}}
+            << QStringList{"mode.name: REMOTE", "submode.name: (DAY|EVENING|NEARZERO|WAITZERO|REWIND|MORNING)"};
+        QTest::newRow("set-time") << QStringList{"set-time", "2024", "6", "21", "12", "0", "0", "6"} << 0
+            << QJsonObject{{"datetime", "2024-06-21T12:00:00"}, {"weekday/number", 6}, {"weekday/name", "Friday"}}
+            << QStringList{"datetime: 2024-06-21T12:00:00", "weekday.name: Friday", "weekday.number: 6"};
+        QTest::newRow("get-time") << QStringList{"get-time"} << 0
+            << QJsonObject{{"datetime", "2024-06-21T12:0*"}, {"weekday/name", "Friday"}}
+            << QStringList{"datetime: 2024-06-21T12:0[0-9]:[0-9]{2}"};
+        QTest::newRow("get-mem, a decimal address") << QStringList{"get-mem", "536870912", "4"} << 0
+            << QJsonObject{{"address", "0x20000000"}, {"size", 4}, {"value", 0x23456789}, {"hex", "0x23456789"}}
+            << QStringList{"address: 0x20000000", "value: 591751049", "hex: 0x23456789"};
+        QTest::newRow("get-mem, the memory window's address") << QStringList{"get-mem", "$20000000", "2"} << 0
+            << QJsonObject{{"address", "0x20000000"}, {"value", 0x6789}, {"hex", "0x6789"}} << QStringList{"hex: 0x6789"};
+        QTest::newRow("set-mem") << QStringList{"set-mem", "0x20000040", "4", "0x12345678"} << 0
+            << QJsonObject{{"address", "0x20000040"}, {"code", 4}, {"value", 0x12345678}, {"hex", "0x12345678"}}
+            << QStringList{"code: 4", "value: 305419896"};
+        QTest::newRow("set-mem, a size code refused") << QStringList{"set-mem", "0x20000040", "3", "1"} << 5
+            << QJsonObject{{"code", 0}, {"refused", "SetMem answered size code 0 for 3"}} << QStringList{"code: 0"};
+        QTest::newRow("find-zero of no axis: refused") << QStringList{"find-zero", "0x10"} << 5
+            << QJsonObject{{"ercode", -1}, {"search/value", "0x00000010"}, {"search/set", QJsonArray{}},
+                           {"refused", "FindZero answered ercode -1"}}
+            << QStringList{"ercode: -1", "search.set:"};
+        QTest::newRow("find-zero") << QStringList{"find-zero", "0x101"} << 0
+            << QJsonObject{{"ercode", 0}, {"search/set", QJsonArray{"PA ccw", "SA ccw"}}}
+            << QStringList{"search.set: PA ccw, SA ccw", "search.value: 0x00000101"};
+        // Found after a search of two seconds: the row is read again until it is.
+        QTest::newRow("chk-axis") << QStringList{"chk-axis"} << 0
+            << QJsonObject{{"axisstatus/value", "0x00002828"},
+                           {"axisstatus/set", QJsonArray{"PAzero found", "PApos valid", "SAzero found", "SApos valid"}}}
+            << QStringList{"axisstatus.set: PAzero found, PApos valid, SAzero found, SApos valid"};
+        QTest::newRow("get-log -1") << QStringList{"get-log", "-1"} << 0 << QJsonObject{{"text", "log cleared"}}
+                                    << QStringList{"text: log cleared"};
+        QTest::newRow("get-sun") << QStringList{"get-sun"} << 0
+            << QJsonObject{{"q0", any}, {"q1", any}, {"q2", any}, {"q3", any}, {"sum", any}}
+            << QStringList{"sum: [-0-9.e]+"};
+        QTest::newRow("get-adc physical") << QStringList{"get-adc", "physical"} << 0
+            << QJsonObject{{"conversion", "physical"}, {"signals/powersupply", any}, {"signals/sun_q3", any},
+                           {"units/signals.powersupply", "V"}, {"units/signals.temperature", "\u00B0C"},
+                           {"units/signals.current_pa", "A"}, {"units/signals.current_sa", "A"}}
+            << QStringList{"signals.temperature: [0-9.]+ \u00B0C", "signals.current_sa: [0-9.]+ A",
+                           "signals.sun_q0: [0-9.e-]+"};
+        QTest::newRow("get-adc raw") << QStringList{"get-adc", "raw"} << 0
+            << QJsonObject{{"conversion", "raw"}, {"units/signals", "counts"}}
+            << QStringList{"signals.powersupply: [0-9]+ counts"};
+        QTest::newRow("get-adc volts") << QStringList{"get-adc", "volts"} << 0
+            << QJsonObject{{"units/signals", "V"}} << QStringList{"signals.current_pa: [0-9.]+ V"};
+        QTest::newRow("set-log-level") << QStringList{"set-log-level", "2"} << 0
+            << QJsonObject{{"level/number", 2}, {"level/name", "eEXTENSIVE"}, {"previous/name", any}}
+            << QStringList{"level.name: eEXTENSIVE"};
+        QTest::newRow("flash write") << QStringList{"flash", "write"} << 0
+            << QJsonObject{{"operation", "write"}, {"error", 0}} << QStringList{"error: 0"};
+        QTest::newRow("get-rom") << QStringList{"get-rom"} << 0 << QJsonObject{{"romstatus", 0}, {"irom", "*"}}
+                                 << QStringList{"romstatus: 0"};
+        QTest::newRow("run-motors") << QStringList{"run-motors", "0", "0", "0"} << 0 << QJsonObject{} << QStringList{};
+        QTest::newRow("--raw after the command") << QStringList{"get-mem", "0x20000000", "4", "--raw"} << 0
+            << QJsonObject{{"bytes", 0x23456789}} << QStringList{"bytes: 591751049"};
+    }
+    void namedResultsAndExitStatus() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitStatus);
+        QFETCH(QJsonObject, fields);
+        QFETCH(QStringList, lines);
+        if (!m_tableTracker) m_tableTracker = std::make_unique<OwnTracker>(dir.filePath("table-tracker"));
+        const QStringList port{"--port", m_tableTracker->link};
+        auto matches = [&](const Run& r) {
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                if (!fits(at(r.json, it.key()), it.value())) return false;
+            return r.exitCode == exitStatus;
+        };
+        Run r;
+        QTRY_VERIFY_WITH_TIMEOUT((r = korvactl(port + QStringList{"--json"} + args, false), matches(r)), 10000);
+        QCOMPARE(r.json["status"].toString(), QStringLiteral("ok"));
+        QVERIFY2(floatsShortest(r.json), r.out.constData());
+        QCOMPARE(r.out.count('\n'), 1);
+        const QString refused = r.json["refused"].toString();
+        QCOMPARE(QString::fromUtf8(r.err), refused.isEmpty() ? QString() : "korvactl: the tracker refused: " + refused + "\n");
+
+        const Run text = korvactl(port + args, false);
+        QCOMPARE(text.exitCode, exitStatus);
+        const QStringList out = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.value(0), QStringLiteral("status: ok"));
+        for (const QString& pattern : lines) {
+            const QRegularExpression line(QRegularExpression::anchoredPattern(pattern));
+            QVERIFY2(std::any_of(out.begin(), out.end(), [&](const QString& l) { return line.match(l).hasMatch(); }),
+                     qPrintable(pattern + " in\n" + out.join(u'\n')));
+        }
+    }
+
+    // Commands that do not write the store leave its file as it was, byte for byte, and make none:
+    // with a store that a first start would complete, without a store, and with one that cannot
+    // be read (which a first start would move aside).
+    void readOnlyCommandsLeaveTheStore_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("stores");
+        const QStringList every{"partial", "missing", "unreadable"};
+        const QStringList partial{"partial"};
+        const QString out = dir.filePath("ro-out"), file = dir.filePath("ro-block.json");
+        QTest::newRow("whoami") << QStringList{"whoami"} << every;
+        QTest::newRow("whoami, the stored port") << QStringList{"NOPORT", "whoami"} << every;
+        QTest::newRow("get-pos") << QStringList{"get-pos"} << partial;
+        QTest::newRow("set-mode") << QStringList{"set-mode", "3"} << partial;
+        QTest::newRow("set-pos") << QStringList{"set-pos", "1", "2"} << every;
+        QTest::newRow("set-time") << QStringList{"set-time", "now"} << partial;
+        QTest::newRow("get-rom --out") << QStringList{"get-rom", "--out", out + ".bin"} << partial;
+        QTest::newRow("put-rom") << QStringList{"put-rom", out + ".bin"} << partial;
+        QTest::newRow("flash read") << QStringList{"flash", "read"} << partial;
+        QTest::newRow("set-mem") << QStringList{"set-mem", "0x20000040", "4", "7"} << partial;
+        QTest::newRow("get-adc") << QStringList{"get-adc", "raw"} << partial;
+        QTest::newRow("set-log-level") << QStringList{"set-log-level", "0"} << partial;
+        QTest::newRow("a refusal") << QStringList{"find-zero", "0x10"} << partial;
+        QDir().mkpath(dir.filePath("ro-records"));
+        QTest::newRow("monitor --record DIR") << QStringList{"monitor", "--seconds", "1", "--record", dir.filePath("ro-records")}
+                                              << every;
+        QTest::newRow("watch") << QStringList{"watch", "--interval", "0.2", "--seconds", "1", "--csv", out + ".csv"}
+                               << partial;
+        QTest::newRow("params export --from store") << QStringList{"params", "export", file, "--from", "store"} << every;
+        QTest::newRow("params import --to ram") << QStringList{"params", "import", file, "--to", "ram"} << partial;
+        QTest::newRow("params diff") << QStringList{"params", "diff", "store", "ram"} << every;
+        QTest::newRow("help") << QStringList{"help", "get-pos"} << partial;
+        QTest::newRow("a usage error") << QStringList{"set-mode", "9"} << partial;
+    }
+    void readOnlyCommandsLeaveTheStore() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, stores);
+        for (const QString& kind : stores) {
+            QTemporaryDir config;
+            const QString folder = config.filePath("Velmora"), store = folder + "/KorvaCfg.reg";
+            if (kind == "partial") {
+                QVERIFY(WriteStoreFile(store, dir.path(), link)); // no label, no block, no duration
+            } else if (kind == "unreadable") {
+                QVERIFY(QDir().mkpath(folder));
+                QFile f(store);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(64, '\0')) == 64);
+            }
+            auto snapshot = [&] {
+                QStringList files;
+                for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                    QFile f(fi.filePath());
+                    files << fi.fileName() + u' ' + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
+                }
+                return files;
+            };
+            const QStringList before = snapshot();
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", config.path());
+            p.setProcessEnvironment(env);
+            const bool storedPort = args.first() == "NOPORT";
+            p.start(KORVACTL, (storedPort ? QStringList{} : QStringList{"--port", link}) + args.mid(storedPort ? 1 : 0));
+            QVERIFY(p.waitForFinished(20000));
+            QVERIFY2(p.exitCode() != 3 || kind != "partial", p.readAllStandardError().constData());
+            QCOMPARE(snapshot(), before);
+            QVERIFY2(kind != "missing" || !QFileInfo::exists(folder), qPrintable(kind));
+        }
+    }
+
+    // --help, help COMMAND and COMMAND --help, anywhere on the line; --version after other options;
+    // every command of the help is one korvactl takes.
+    void helpAndVersion() {
+        const Run all = korvactl({"--port", "/dev/korva-none", "--help"}, false);
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY(all.out.startsWith("Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"));
+        const QByteArray exits = all.out.mid(all.out.indexOf("\nExit status:\n"));
+        for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  5  "}) QVERIFY2(exits.contains(code), code);
+        const QStringList commands = helpCommands(all.out);
+        QCOMPARE(commands.size(), 24);
+        for (const QString& command : commands) {
+            const Run one = korvactl({command, "--help"}, false);
+            QCOMPARE(one.exitCode, 0);
+            QVERIFY2(one.out.startsWith("Usage: korvactl [OPTIONS] " + command.toUtf8() + ' ') ||
+                         one.out.startsWith("Usage: korvactl [OPTIONS] " + command.toUtf8() + '\n'),
+                     one.out.constData());
+            QVERIFY2(one.out.contains("Exit status") && one.out.contains("      Example: korvactl " + command.toUtf8()),
+                     one.out.constData());
+            const qsizetype from = one.out.indexOf("\n      "), to = one.out.indexOf("\nOptions: ");
+            QVERIFY(all.out.contains(one.out.mid(from, to - from))); // the same paragraph as in --help
+        }
+        const QByteArray setPos = korvactl({"help", "set-pos"}, false).out;
+        QCOMPARE(korvactl({"--json", "set-pos", "1", "--help"}, false).out, setPos);
+        QCOMPARE(korvactl({"--help", "set-pos"}, false).out, setPos);
+        const Run version = korvactl({"--port", "/dev/korva-none", "whoami", "--version"}, false);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith("korvactl "));
+        // A wrong command line: one line saying what, and where the help is.
+        const Run missing = korvactl({"put-rom"}, false);
+        QCOMPARE(missing.exitCode, 2);
+        QCOMPARE(missing.err, QByteArray("korvactl: put-rom: missing FILE\nsee 'korvactl --help'\n"));
+        QCOMPARE(missing.out, QByteArray());
+        // The options stand anywhere: after the command and its arguments too.
+        const Run json = korvactl({"whoami", "--json"});
+        QCOMPARE(json.json["version"].toString(), QStringLiteral("0x101"));
+    }
+    // The bash completion: sound bash; it completes every command of the help and no other,
+    // each command's words, the options anywhere, and port names (the virtual trackers' links and
+    // the ports the store remembers).
+    void bashCompletion_data() {
+        QTest::addColumn<QString>("line"); // the command line; the cursor at its end
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("exactly"); // else: at least these
+        QTest::newRow("set-") << "korvactl set-" << QStringList{"set-time", "set-mode", "set-pos", "set-mem", "set-log-level"} << true;
+        QTest::newRow("after options") << "korvactl --json --port /x get-a" << QStringList{"get-adc"} << true;
+        QTest::newRow("option") << "korvactl --r" << QStringList{"--raw"} << true;
+        QTest::newRow("option after a command") << "korvactl get-pos --j" << QStringList{"--json"} << true;
+        QTest::newRow("mode") << "korvactl set-mode RE" << QStringList{"REMOTE"} << true;
+        QTest::newRow("conversion") << "korvactl get-adc " << QStringList{"raw", "volts", "physical"} << true;
+        QTest::newRow("flash erase") << "korvactl flash erase " << QStringList{"--yes"} << true;
+        QTest::newRow("params") << "korvactl params " << QStringList{"export", "import", "diff"} << true;
+        QTest::newRow("params --to") << "korvactl params import x.json --to " << QStringList{"ram", "store"} << true;
+        QTest::newRow("help") << "korvactl help get-p" << QStringList{"get-pos"} << true;
+        QTest::newRow("monitor") << "korvactl monitor --" << QStringList{"--seconds", "--record", "--dir", "--no-reconnect"} << false;
+        QTest::newRow("port names") << "korvactl --port " << QStringList{"RUNTIME/korva-tracker-1000", "ttyUSB7", "/tmp/old-link"} << false;
+    }
+    void bashCompletion() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, exactly);
+        QTemporaryDir runtime, config;
+        QFile(runtime.filePath("korva-tracker-1000")).open(QIODevice::WriteOnly);
+        QVERIFY(QDir().mkpath(config.filePath("Velmora")));
+        QFile store(config.filePath("Velmora/KorvaCfg.reg"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write("[Software\\Velmora\\KorvaCfg]\n\"RecentPorts\"=\"ttyUSB7|/tmp/old-link\"\n");
+        store.close();
+        offered.replaceInStrings("RUNTIME", runtime.path());
+        QProcess bash;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CONFIG_HOME", config.path());
+        bash.setProcessEnvironment(env);
+        bash.start("bash", {"-c", "bash -n \"$1\" || exit 9; source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; "
+                                  "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                  "_korvactl; printf '%s\\n' \"${COMPREPLY[@]}\"",
+                            "_", KORVACTL_COMPLETION, line});
+        QVERIFY(bash.waitForFinished(10000));
+        QCOMPARE(bash.exitCode(), 0);
+        QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        if (exactly) {
+            QCOMPARE(got, offered);
+        } else {
+            for (const QString& o : offered) QVERIFY2(got.contains(o), qPrintable(o + " not in " + got.join(u' ')));
+        }
+    }
+    // The completion offers exactly the commands of the help.
+    void bashCompletionKnowsEveryCommand() {
+        QProcess bash;
+        bash.start("bash", {"-c", "source \"$1\"; COMP_WORDS=(korvactl ''); COMP_CWORD=1; _korvactl; "
+                                  "printf '%s\\n' \"${COMPREPLY[@]}\"", "_", KORVACTL_COMPLETION});
+        QVERIFY(bash.waitForFinished(10000));
+        QStringList completed = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList listed = helpCommands(korvactl({"--help"}, false).out);
+        completed.sort();
+        listed.sort();
+        QCOMPARE(completed, listed);
+    }
+
+    // monitor: the tracker's text alone on standard output, the link's messages on standard
+    // error; --dir records into the folder named, not into the store's.
+    void monitorStreamsAndFolder() {
+        QTemporaryDir records;
+        auto tracker = std::make_unique<OwnTracker>(dir.filePath("monitor-tracker"), QStringList{"--log-level", "2"});
+        QProcess monitor;
+        monitor.start(KORVACTL, {"monitor", "--port", tracker->link, "--dir", records.path(), "--seconds", "60"});
+        QByteArray out, err;
+        auto drain = [&] {
+            out += monitor.readAllStandardOutput();
+            err += monitor.readAllStandardError();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), out.contains("status ")), 15000);
+        tracker.reset();
+        QTRY_VERIFY_WITH_TIMEOUT((drain(), err.contains("korvactl: serial interface lost (")), 15000);
+        monitor.terminate();
+        QVERIFY(monitor.waitForFinished(5000));
+        drain();
+        for (const QByteArray& line : out.split('\n'))
+            QVERIFY2(line.isEmpty() || line.startsWith("status ") || line.startsWith("event: "), line.constData());
+        const QStringList logs = QDir(records.path()).entryList({"*_Primer.log"});
+        QCOMPARE(logs.size(), 1);
+        QVERIFY2(err.contains("recording into " + records.filePath(logs.first()).toUtf8()), err.constData());
+    }
+
+    // params diff: beside each raw value that the editor shows in another unit, that value.
+    void paramsDiffInTheEditorsUnits() {
+        const QString a = dir.filePath("diff-a.json"), b = dir.filePath("diff-b.json");
+        QCOMPARE(korvactl({"params", "export", a, "--from", "defaults"}, false).exitCode, 0);
+        QFile fa(a);
+        QVERIFY(fa.open(QIODevice::ReadOnly));
+        QByteArray text = fa.readAll();
+        text.replace("\"range\": [[-5211,", "\"range\": [[-5000,").replace("\"sunfrac\": 0.75", "\"sunfrac\": 0.5");
+        QFile fb(b);
+        QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(text) == text.size());
+        fb.close();
+        Run r = korvactl({"params", "diff", a, b}, false);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(r.out),
+                 QString::fromUtf8("range[0][0]: -5211 (-200\u00B0) | -5000 (-192\u00B0)\nsunfrac: 0.75 (75%) | 0.5 (50%)\n"));
+        r = korvactl({"--json", "params", "diff", a, b}, false);
+        QCOMPARE(r.json["differs"].toArray().first().toObject(),
+                 (QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000}, {"a_degrees", -200}, {"b_degrees", -192}}));
     }
 };
 

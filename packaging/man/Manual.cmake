@@ -34,8 +34,21 @@ file(READ "${work}/${page}" text)
 string(REGEX REPLACE "(\\\\fI\\\\,)?/tmp/XDGRUNTIMEDIR[a-z]*/korva\\\\-tracker\\\\-[0-9]+(\\\\/\\\\f[RP])?"
                      "@DEFAULT_LINK@" text "${text}")
 string(REPLACE "@DEFAULT_LINK@" "\\fI$XDG_RUNTIME_DIR\\fP/korva\\-tracker\\-\\fIUID\\fP" text "${text}")
-# Indented lines of a help text (korvactl's list of commands) keep their line breaks.
-string(REGEX REPLACE "\n\\.IP\n(([^.\n][^\n]*\n)+)" "\n.RS\n.nf\n\\1.fi\n.RE\n" text "${text}")
+# korvactl's commands: a heading "Commands:", then per command its synopsis lines and a
+# paragraph ending in "Example: ...", which help2man makes two indented paragraphs. They become
+# a tagged paragraph: the synopsis lines in bold as its tags.
+string(REPLACE ".SS \"Commands:\"" ".SH COMMANDS" text "${text}")
+string(REPLACE ".SS \"Exit status:\"" ".SH \"EXIT STATUS\"" text "${text}")
+string(REGEX REPLACE "\n\\.IP\n(([^.\n][^\n]*\n)+)\\.IP\n(([^.\n][^\n]*\n)*Example: [^\n]*)"
+                     "\n.TP\n@SYNOPSIS@\\1@END@\n\\3" text "${text}")
+set(previous "")
+while(NOT text STREQUAL previous)
+  set(previous "${text}")
+  string(REGEX REPLACE "@SYNOPSIS@([^\n@]*)\n@END@\n" ".B \\1\n" text "${text}")
+  string(REGEX REPLACE "@SYNOPSIS@([^\n@]*)\n" ".B \\1\n.TQ\n@SYNOPSIS@" text "${text}")
+endwhile()
+# A command's example on a line of its own.
+string(REPLACE "\nExample: korvactl " "\n.br\nExample: korvactl " text "${text}")
 file(WRITE "${work}/${page}" "${text}")
 
 execute_process(COMMAND gzip -9nf "${work}/${page}" RESULT_VARIABLE rc)

@@ -22,6 +22,12 @@ QString gearText(const Gears& g, float v) {
     return FloatText(v);
 }
 
+const IROMField* fieldAt(std::size_t offset) {
+    for (const IROMField& f : IROMFields)
+        if (f.offset == offset) return &f;
+    return nullptr;
+}
+
 // The editor's text and name for one value.
 QString cellText(const TIROM& b, const BlockKey& k, int e, const Gears& g, const QLocale& locale) {
     const std::size_t offset = ValueOffset(k, e);
@@ -51,7 +57,10 @@ QList<CompareRow> CompareBlocks(const QList<const TIROM*>& blocks, const Gears& 
     QList<CompareRow> rows;
     for (const BlockKey& k : BlockKeys)
         for (int e = 0; e < k.count; ++e) {
-            CompareRow row{ValueName(k, e), captionOf(k, e), {}, {}, {}, false};
+            CompareRow row{ValueName(k, e), captionOf(k, e), {}, {}, {}, false, {}};
+            const QString unit = EditorUnitWord(k, e);
+            row.unit = unit.isEmpty() ? QString() : unit == QLatin1String("percent") ? QStringLiteral("%")
+                                                                                       : QStringLiteral("\u00B0");
             const std::size_t offset = ValueOffset(k, e);
             for (const TIROM* b : blocks) {
                 const bool marked = b && bitsAt(*b, offset) != bitsAt(*reference, offset);
@@ -63,6 +72,26 @@ QList<CompareRow> CompareBlocks(const QList<const TIROM*>& blocks, const Gears& 
             rows << row;
         }
     return rows;
+}
+
+QString EditorUnitWord(const BlockKey& k, int element) {
+    const IROMField* f = k.kind == BlockKey::Bits ? nullptr : fieldAt(ValueOffset(k, element));
+    if (!f) return {};
+    switch (f->conversion) {
+    case FieldConversion::Counts:
+    case FieldConversion::Radians:
+        return QStringLiteral("degrees");
+    case FieldConversion::Percent:
+        return QStringLiteral("percent");
+    case FieldConversion::None:
+        break;
+    }
+    return {};
+}
+
+QString EditorUnitText(const TIROM& b, const BlockKey& k, int element, const QLocale& locale) {
+    if (EditorUnitWord(k, element).isEmpty()) return {};
+    return FieldText(*fieldAt(ValueOffset(k, element)), b, locale).trimmed();
 }
 
 QJsonArray BlockDifferences(const TIROM& a, const TIROM& b, const QString& nameA, const QString& nameB,
@@ -77,9 +106,16 @@ QJsonArray BlockDifferences(const TIROM& a, const TIROM& b, const QString& nameA
         if (a.Vers != b.Vers) differ(QStringLiteral("Vers"), hex(a.Vers), hex(b.Vers));
     }
     for (const BlockKey& k : BlockKeys)
-        for (int e = 0; e < k.count; ++e)
-            if (bitsAt(a, ValueOffset(k, e)) != bitsAt(b, ValueOffset(k, e)))
-                differ(ValueName(k, e), ValueJson(a, k, e), ValueJson(b, k, e));
+        for (int e = 0; e < k.count; ++e) {
+            if (bitsAt(a, ValueOffset(k, e)) == bitsAt(b, ValueOffset(k, e))) continue;
+            QJsonObject o{{"key", ValueName(k, e)}, {nameA, ValueJson(a, k, e)}, {nameB, ValueJson(b, k, e)}};
+            // Beside the raw values, the values as the editor shows them.
+            if (const QString unit = EditorUnitWord(k, e); !unit.isEmpty()) {
+                o.insert(nameA + u'_' + unit, EditorUnitText(a, k, e).toDouble());
+                o.insert(nameB + u'_' + unit, EditorUnitText(b, k, e).toDouble());
+            }
+            out.append(o);
+        }
     if (housekeeping) {
         if (a.serpa != b.serpa) differ(QStringLiteral("serpa"), hex(a.serpa), hex(b.serpa));
         if (a.ChkSum != b.ChkSum)

@@ -98,20 +98,29 @@ QString AxisWordText(uint32_t word) {
     return QString::asprintf(" %8.8X:", word);
 }
 
+namespace {
+const struct {
+    uint32_t mask;
+    const char* text;
+} AxisFlags[] = {{PAccwsearch, "PAccw search"},        {PAcwsearch, "PAcw search"},
+                 {PAzeronotfound, "PAzero not found"}, {PAzerofound, "PAzero found"},
+                 {PAhe_mismatch, "PAe/h mismatch"},    {PAposvalid, "PApos valid"},
+                 {SAccwsearch, "SAccw search"},        {SAcwsearch, "SAcw search"},
+                 {SAzeronotfound, "SAzero not found"}, {SAzerofound, "SAzero found"},
+                 {SAhe_mismatch, "SAe/h mismatch"},    {SAposvalid, "SApos valid"}};
+} // namespace
+
+QStringList AxisFlagNames(uint32_t word) {
+    QStringList names;
+    for (const auto& b : AxisFlags)
+        if (word & b.mask) names << QLatin1String(b.text);
+    return names;
+}
+
 QString ChkAxisText(EStatus st, uint32_t word) {
-    static const struct {
-        uint32_t mask;
-        const char* text;
-    } bits[] = {{PAccwsearch, " PAccw search"},        {PAcwsearch, " PAcw search"},
-                {PAzeronotfound, " PAzero not found"}, {PAzerofound, " PAzero found"},
-                {PAhe_mismatch, " PAe/h mismatch"},    {PAposvalid, " PApos valid"},
-                {SAccwsearch, " SAccw search"},        {SAcwsearch, " SAcw search"},
-                {SAzeronotfound, " SAzero not found"}, {SAzerofound, " SAzero found"},
-                {SAhe_mismatch, " SAe/h mismatch"},    {SAposvalid, " SApos valid"}};
     QString s = QStringLiteral("ChkAxis done - st:") + TUtil::StatusStr(st) + AxisWordText(word);
     // The controller marks both axes invalid by an empty PA byte; the SA byte is then not listed.
     if ((word & 0xFF) == 0) return s + QStringLiteral(" Warning: PA and SA positions invalid");
-    for (const auto& b : bits)
-        if (word & b.mask) s += QLatin1String(b.text);
+    for (const QString& name : AxisFlagNames(word)) s += u' ' + name;
     return s;
 }

@@ -65,6 +65,10 @@ QString UnknownModeNote(uint32_t mode, uint32_t subm);
 int32_t FindZeroCode(int paIndex, int saIndex);
 QString FindZeroText(int32_t se, int32_t err, EStatus st);
 
+// The names of the axis status flags set in `word`, in bit order, as the ChkAxis line
+// lists them ("PAccw search" .. "SApos valid"); bits without a name are left out.
+QStringList AxisFlagNames(uint32_t word);
+
 // " %8.8X:" of the axis word, as it stands in the flags field.
 QString AxisWordText(uint32_t word);
 // The whole ChkAxis status line.

@@ -31,9 +31,9 @@ TVPos TVPos::of(const ViewRecord& r) {
 
 ViewRecord TVPos::record() const { return {QPoint(l, t), QSize(w, h), s == 1}; }
 
-TParams::TParams() = default;
+TParams::TParams(StoreUse use) : regist(use) {}
 
-TParams::TParams(const QString& storeFile) : regist(storeFile) {}
+TParams::TParams(const QString& storeFile, StoreUse use) : regist(storeFile, use) {}
 
 bool TParams::Load() {
     regist.Access = KEY_ALL_ACCESS;
@@ -231,6 +231,10 @@ SerialSettings TParams::SerialSettingsForLink() {
     const SerialSettings starting;
     PutSerialSettings(starting);
     return starting;
+}
+
+SerialSettings TParams::StoredOrStartingSerialSettings() {
+    return HasSerialSettings() ? GetSerialSettings() : SerialSettings();
 }
 
 void TParams::SetSerialValues(const QList<QPair<QString, QVariant>>& values) {

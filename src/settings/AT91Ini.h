@@ -31,10 +31,11 @@ struct TVPos {
 
 class TParams {
 public:
-    // The user's own store.
-    TParams();
+    // The user's own store. Read-only, the setters and a first start's defaults change the
+    // values in memory only: the file stays as it was (or absent).
+    explicit TParams(StoreUse use = StoreUse::ReadWrite);
     // A store in the given file (tests, demonstration profiles).
-    explicit TParams(const QString& storeFile);
+    explicit TParams(const QString& storeFile, StoreUse use = StoreUse::ReadWrite);
 
     // The start-up load: Duration, MyPath and MyLabel, LogLevel, the parameter block.
     // False when what it had to write (a first start's defaults) could not be written.
@@ -75,6 +76,8 @@ public:
     // The link's settings at its creation: the stored ones, or the starting ones, which are
     // then stored.
     SerialSettings SerialSettingsForLink();
+    // The same without storing anything: the stored settings, or the starting ones.
+    SerialSettings StoredOrStartingSerialSettings();
     // Writes the named values of the "iCom" key (texts, or the integer "CustomBaudRate") and
     // leaves its other values as they are.
     void SetSerialValues(const QList<QPair<QString, QVariant>>& values);

@@ -29,20 +29,20 @@ QString freeCopyName(const QString& file) {
 }
 } // namespace
 
-TRegistry::TRegistry()
+TRegistry::TRegistry(StoreUse use)
 #ifdef Q_OS_WIN
     : m_store(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                                          QStringLiteral("KorvaCfg")))
+                                          QStringLiteral("KorvaCfg"))),
 #else
     : m_store(std::make_unique<QSettings>(RegistryFormat::format(), QSettings::UserScope,
-                                          QStringLiteral("Velmora"), QStringLiteral("KorvaCfg")))
+                                          QStringLiteral("Velmora"), QStringLiteral("KorvaCfg"))),
 #endif
-{
+      m_readOnly(use == StoreUse::ReadOnly) {
     keepUnreadableAside();
 }
 
-TRegistry::TRegistry(const QString& fileName)
-    : m_store(std::make_unique<QSettings>(fileName, RegistryFormat::format())) {
+TRegistry::TRegistry(const QString& fileName, StoreUse use)
+    : m_store(std::make_unique<QSettings>(fileName, RegistryFormat::format())), m_readOnly(use == StoreUse::ReadOnly) {
     keepUnreadableAside();
 }
 
@@ -51,6 +51,10 @@ void TRegistry::keepUnreadableAside() {
     if (m_store->status() == QSettings::NoError || m_store->format() == QSettings::NativeFormat) return;
     const QString file = m_store->fileName();
     if (!QFileInfo::exists(file)) return; // nothing to lose; a write error is reported when it happens
+    if (m_readOnly) {
+        m_loadProblem = file + QStringLiteral(" could not be read; starting with defaults, the file is left as it is");
+        return;
+    }
     const QString copy = freeCopyName(file);
     m_store.reset(); // let go of the file before it moves
     if (!copy.isEmpty() && QFile::rename(file, copy)) {
@@ -89,6 +93,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
 bool TRegistry::CloseKey() {
     m_open = false;
     m_group.clear();
+    if (m_readOnly) return true;
     if (m_writesRefused) {
         m_writeProblem.clear();
         return !std::exchange(m_unsaved, false);
@@ -123,7 +128,7 @@ bool TRegistry::sync() {
 void TRegistry::HoldWrites() { ++m_holds; }
 
 bool TRegistry::ReleaseWrites() {
-    if (m_holds == 0 || --m_holds > 0 || m_writesRefused) return true;
+    if (m_holds == 0 || --m_holds > 0 || m_writesRefused || m_readOnly) return true;
     return sync();
 }
 
@@ -153,6 +158,7 @@ int TRegistry::ReadBinaryData(const QString& name, void* buffer, int size) const
 bool TRegistry::ValueExists(const QString& name) const { return m_store->contains(path(name)); }
 
 void TRegistry::setValue(const QString& name, const QVariant& value) {
+    if (m_readOnly) return;
     if (m_writesRefused)
         m_unsaved = true;
     else

@@ -18,17 +18,21 @@ constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 inline constexpr const char* KorvaKey = "Software\\Velmora\\KorvaCfg\\";
 inline constexpr const char* ComKey = "Software\\Velmora\\KorvaCfg\\iCom\\";
 
+// How a program uses the store: a command that only reads it (korvactl's remote
+// commands) must leave the file exactly as it was, not even create it.
+enum class StoreUse { ReadWrite, ReadOnly };
+
 class TRegistry {
 public:
     // The user's store (the registry on Windows, a file elsewhere).
-    TRegistry();
+    explicit TRegistry(StoreUse use = StoreUse::ReadWrite);
     // A store in the given file, in the program's file format.
-    explicit TRegistry(const QString& fileName);
+    explicit TRegistry(const QString& fileName, StoreUse use = StoreUse::ReadWrite);
 
     // A store file that exists but cannot be read at all is moved aside (name + ".unreadable")
     // before anything is written, so the defaults that follow destroy nothing. When it cannot be
-    // moved, it is left alone and nothing is written to it. Empty when the store was read;
-    // otherwise what happened, for the operator.
+    // moved, it is left alone and nothing is written to it. Read-only, it always stays where it
+    // is. Empty when the store was read; otherwise what happened, for the operator.
     QString LoadProblem() const { return m_loadProblem; }
 
     uint32_t Access = KEY_ALL_ACCESS;
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<QSettings> m_store;
     QString m_loadProblem;
     QString m_writeProblem;
+    bool m_readOnly = false;      // writes change nothing, in memory or in the file
     bool m_writesRefused = false; // an unreadable file that stayed in place
     bool m_unsaved = false;       // a write was refused since the key was opened
     QString m_group;

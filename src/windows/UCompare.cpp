@@ -188,7 +188,11 @@ void TFCompare::Fill() {
         }
         tbCompare->setVerticalHeaderItem(r, head);
         for (int c = 0; c < ColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(row.cells[c]);
+            // Where the value differs and the editor converts it, its unit and the raw value beside.
+            QString text = row.cells[c];
+            if (row.differs && !row.unit.isEmpty() && !text.isEmpty())
+                text += row.unit + QStringLiteral(" (") + row.exact[c] + u')';
+            auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             item->setToolTip(row.exact[c]);
             item->setData(Qt::UserRole, row.marked[c]);

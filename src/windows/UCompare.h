@@ -1,6 +1,7 @@
 #pragma once
 // "Compare": the parameter blocks side by side, one row per value in the
-// editor's units: the editor's block, the tracker's RAM (read each time the
+// editor's units (in a row that differs, a converted value also shows its unit
+// and the raw value): the editor's block, the tracker's RAM (read each time the
 // window is opened), the tracker's flash copy (read when asked for), the
 // stored copy, the defaults and optionally a file. Cells that differ from the
 // editor's block are marked.
