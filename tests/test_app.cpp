@@ -67,6 +67,12 @@ class TestApp : public QObject, AppFixture {
         app->FiAp->terminal().flush();
         app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
     }
+    // The program's own lines in the recording file.
+    QStringList recordedActions() const {
+        QFile f(app->FiAp->MyIO().FilePath());
+        if (!f.open(QIODevice::ReadOnly)) return {"<no recording>"};
+        return QString::fromLatin1(f.readAll()).split("\r\n").filter("[KorvaCfg2] ");
+    }
     template <typename T>
     T* find(QWidget* w, const char* name) {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
@@ -253,6 +259,12 @@ private slots:
         QVERIFY(lines[0].endsWith("calling WhoAmI"));
         QCOMPARE(lines[1], "KORVA tracker controller (virtual) 1.0");
         QCOMPARE(lines[2], "iROM-version: 101 string:");
+        // The recording tells who answered; after a call that got no answer, only its status.
+        tracker.server.faults.dropShare = 1;
+        action("meWhoAmI")->trigger();
+        QCOMPARE(recordedActions(), QStringList({"05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:ok "
+                                                 "iROM-version:101 string:KORVA tracker controller (virtual) 1.0",
+                                                 "05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:rtimeout"}));
     }
 
     void identificationWithoutPort() {

@@ -206,7 +206,10 @@ void TFiAp::meWhoAmIClick() {
     m_util.LogMsg(Severe, QStringLiteral("calling WhoAmI"));
     uint32_t v = 0; // shows as 0 after a failed call
     QString s;
-    Remote->WhoAmI(v, s);
+    const EStatus st = Remote->WhoAmI(v, s);
+    // The answer only when the controller answered.
+    m_util.NoteAction(QStringLiteral("WhoAmI - status:") + TUtil::StatusStr(st) +
+                      (st == ok ? QString::asprintf(" iROM-version:%X string:", v) + s : QString()));
     m_util.Show(s);
     m_util.Show(QString::asprintf("iROM-version: %X string:", v));
 }
