@@ -10,6 +10,8 @@
 #include "windows/UAbout.h"
 #include "windows/UAny.h"
 #include "windows/UGetADC.h"
+#include "windows/UMode.h"
+#include "windows/USun.h"
 #include "windows/UiROM.h"
 #include "windows/RemoteLogLevel.h"
 #include "windows/WindowPlace.h"
@@ -643,6 +645,8 @@ private slots:
         QCOMPARE(app->FRemoteLogLevel->mainButton(), app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
         QCOMPARE(app->FAny->mainButton()->text(), "GetMem");
         QCOMPARE(app->FZeitDatum->mainButton()->text(), "Remote");
+        QCOMPARE(app->FSun->mainButton(), app->FSun->findChild<QPushButton*>("SunButton"));
+        QCOMPARE(app->FMode->mainButton(), app->FMode->findChild<QPushButton*>("GetPosButton"));
         QVERIFY(!app->FIROM->mainButton());
         // In the save window Enter is "ok".
         app->FSave->ShowSave();
@@ -650,6 +654,15 @@ private slots:
         label->setFocus();
         QTest::keyClick(label, Qt::Key_Return);
         QVERIFY(!app->FSave->isVisible());
+        // Enter in a target field reads the positions; it sends no target (COM1 is not open here).
+        app->FMode->ShowFront();
+        QVERIFY(QTest::qWaitForWindowActive(app->FMode.get()));
+        QLineEdit* target = find<QLineEdit>(app->FMode.get(), "edPA");
+        target->setFocus();
+        dialogs.clear();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(app->Remote->Sent().user[23], uint8_t(fGetPos));
     }
 
     // First start: the tool windows open beside the main window or cascaded over it below
