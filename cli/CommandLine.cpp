@@ -20,9 +20,10 @@ const char* const Usage =
     "Values are checked as the windows check them: set-time's fields, set-pos within the stored\n"
     "  parameter block's travel ranges (degrees), set-mem not at address 0, run-motors' PA and SA\n"
     "  from -1000 to 1000 (sent multiplied by 1000, as \"Run\" does), find-zero not 0.\n"
-    "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
-    "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
-    "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
+    "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened or was lost\n"
+    "  (when a call had gone out, the message says so: the tracker may have done it, read it\n"
+    "  back; monitor ends so only with --no-reconnect); params import --to ram: 1 also when\n"
+    "  the RAM read back differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
 
 CommandLine ParseCommandLine(QStringList args, TUtil& util) {
     CommandLine cl;

@@ -194,7 +194,7 @@ int run(int argc, char** argv) {
         const EStatus st = cl.remote(remote, results);
         CliOutput::print(json, st, results);
         return st == ok ? 0 : 1;
-    } catch (const EPortNotOpen& e) {
+    } catch (const EPortNotOpen& e) { // its text tells also a port lost after the call went out
         CliOutput::printError(json, CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()));
         return 3;
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "KorvaVersion.h"
 #include "windows/UAbout.h"
 #include "windows/UAny.h"
+#include "windows/UCompare.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
 #include "windows/USun.h"
@@ -567,6 +568,46 @@ private slots:
         QCOMPARE(list->count(), 16);
         QCOMPARE(list->itemText(14), "COM15");
         QCOMPARE(list->currentText(), pty.devicePath());
+    }
+
+    // A command that the port's error cuts short says so in its window's status line, where
+    // the outcome of an earlier command stood, as well as in its message.
+    void statusLineTellsOfThePortError_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Positions and Modes") << "FMode" << "GetPosButton" << "meShow";
+        QTest::newRow("Sun-Sensor") << "FSun" << "SunButton" << "meShow";
+        QTest::newRow("GetADC") << "FGetADC" << "ADCButton" << "eStatus";
+        QTest::newRow("IROM") << "FIROM" << "Button1" << "edStatus";
+        QTest::newRow("Compare") << "FCompare" << "btRefresh" << "edStatus";
+        QTest::newRow("Time & Date") << "FZeitDatum" << "GetButton" << "edTimeMsg";
+        QTest::newRow("Get- / SetMemory") << "FAny" << "GetButton" << "edStatus";
+        QTest::newRow("remote Log-Level") << "FRemoteLogLevel" << "SetLevelButton" << "edStatusMsg";
+    }
+    void statusLineTellsOfThePortError() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        start(); // COM1 does not open here
+        if (window == "FCompare") { // opened from the editor, which reads for it at once
+            app->FIROM->findChild<QPushButton*>("CompareButton")->click();
+            QTRY_VERIFY(app->Guard.idle());
+            QCOMPARE(app->FIROM->compareWindow()->edStatus->text(), "14.03.05 14:07:09 Port Not Open");
+        }
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == window) w = top;
+        QVERIFY(w);
+        QLineEdit* status = w->findChild<QLineEdit*>(line);
+        status->setText("14.03.05 14:07:00 an earlier command: ok");
+        dialogs.clear();
+        clock.advance(5);
+        w->findChild<QPushButton*>(button)->click();
+        QTRY_VERIFY(app->Guard.idle());
+        QCOMPARE(status->text(), "14.03.05 14:07:14 Port Not Open");
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(dialogs.owners, QList<QObject*>{w});
     }
 
     // Every message and file dialog belongs to the window whose command raised it.

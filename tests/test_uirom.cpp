@@ -902,6 +902,28 @@ private slots:
                                            at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
     }
 
+    // The port lost under a PutRAM after the tracker took the whole block: the window says
+    // that the call went out and what to do; no earlier "ok" stays. A PutRAM on the closed
+    // port then says that nothing went out.
+    void portLostAfterPutRam() {
+        EditorOn<LinkFixture> ed;
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.send(ScriptedPeer::replyFrame({})); };
+        ed.dialogs.confirmAnswers = {true}; // the stored copy
+        ed.click("Button2");
+        QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.hangUp(); };
+        ed.edit("edSitelat")->setText("48");
+        ed.click("Button2");
+        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        QCOMPARE(ed.status(), Stamp + lost);
+        QCOMPARE(ed.dialogs.shown, QStringList{lost});
+        QCOMPARE(ed.dialogs.owners, QList<QObject*>{ed.w.get()});
+        QCOMPARE(ed.peer.frames.size(), 2);
+        ed.click("Button2");
+        QCOMPARE(ed.status(), Stamp + "Port Not Open");
+        QCOMPARE(ed.dialogs.shown, QStringList({lost, "Port Not Open"}));
+    }
+
     void outcomes_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("answer");

@@ -63,6 +63,7 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
 
     onClick(ADCButton, &TFGetADC::ADCButtonClick);
     setMainButton(ADCButton); // Enter reads the signals again
+    setStatusLine(eStatus);
 }
 
 void TFGetADC::showUnits(ESig mode) {

@@ -56,6 +56,7 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
 
     onClick(SunButton, &TFSun::SunButtonClick);
     setMainButton(SunButton); // Enter reads the sensor again
+    setStatusLine(meShow);
 }
 
 void TFSun::SunButtonClick() { readSun(); }

@@ -231,6 +231,7 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
     onClick(ExportButton, &TFIROM::ExportButtonClick);
     onClick(ImportButton, &TFIROM::ImportButtonClick);
     onClick(CompareButton, &TFIROM::CompareButtonClick);
+    setStatusLine(edStatus);
 
     // The markers follow every keystroke and choice, before any check.
     for (QLineEdit* f : fields)
@@ -601,5 +602,5 @@ void TFIROM::CompareButtonClick() {
     // Made when first asked for, afterwards only shown again; it keeps no view record.
     if (!m_compare) m_compare = std::make_unique<TFCompare>(ctx);
     m_compare->ShowFront();
-    m_compare->Refresh();
+    m_compare->RefreshAsCommand(); // runs once this command has ended
 }

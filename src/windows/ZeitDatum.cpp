@@ -74,6 +74,7 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
     onClick(SetButton, &TFZeitDatum::SetButtonClick);
     onClick(SendButton, &TFZeitDatum::SendButtonClick);
     setMainButton(GetButton); // Enter reads the tracker's clock; setting it takes a click
+    setStatusLine(edTimeMsg);
 }
 
 void TFZeitDatum::FormCreate() {
