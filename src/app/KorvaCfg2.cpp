@@ -105,14 +105,16 @@ void KorvaCfg2::CreateWindows() {
         // anything went out or after the port was lost under a call that had gone out.
         const bool cutShort = Remote->RxStatus == rpending && !CIF->isOpen();
         const bool lostAfterCall = cutShort && Remote->CallWentOut();
-        const ERPCt proc = SentProcedure(*Remote);
+        const TPack& call = Remote->Sent();
         // The window that made the call notes nothing then: the recording says it may have been done.
-        if (lostAfterCall && ChangesTracker(proc))
-            Util.NoteAction(QString::fromLatin1(Procedure(proc).name) + QStringLiteral(" - ") +
-                            PortLostAfterCallText(proc));
+        if (lostAfterCall && ChangesTracker(call)) {
+            const std::optional<ERPCt> proc = CallProcedure(call);
+            Util.NoteAction((proc ? QString::fromLatin1(Procedure(*proc).name) : QStringLiteral("call")) +
+                            QStringLiteral(" - ") + PortLostAfterCallText(call));
+        }
         if (FiAp)
             FiAp->ShowExchange(st, !cutShort       ? QString()
-                                   : lostAfterCall ? PortLostAfterCallText(proc)
+                                   : lostAfterCall ? PortLostAfterCallText(call)
                                                    : QStringLiteral("port not open"));
     });
     FiAp->FormCreate();

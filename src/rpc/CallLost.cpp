@@ -4,15 +4,17 @@
 
 #include <QtEndian>
 
-QString PortLostAfterCallText(ERPCt proc) {
-    const QString lead = QStringLiteral("port lost after the call was sent: ");
-    if (proc == fSetROMP) return lead + QStringLiteral("the tracker may hold the new block, read it back");
-    if (!ChangesTracker(proc)) return lead + QStringLiteral("no reply came");
-    return lead + QStringLiteral("the tracker may have done it, read it back");
+std::optional<ERPCt> CallProcedure(const TPack& call) {
+    if (call.bc < CallHeaderSize) return std::nullopt;
+    const uint32_t proc = qFromBigEndian<uint32_t>(call.user + 20);
+    if (!KnownProcedure(proc)) return std::nullopt;
+    return static_cast<ERPCt>(proc);
 }
 
-bool ChangesTracker(ERPCt proc) {
-    switch (proc) {
+bool ChangesTracker(const TPack& call) {
+    const std::optional<ERPCt> proc = CallProcedure(call);
+    if (!proc) return true; // unknown: it may
+    switch (*proc) {
     case fWhoAmI:
     case fGetROMP:
     case fGetDateTime:
@@ -22,12 +24,16 @@ bool ChangesTracker(ERPCt proc) {
     case fGetMem:
     case fChkAxis:
     case fGetADC: return false;
-    default: return true; // GetLog too: its index -1 clears the log
+    case fGetLog: // the entry index -1 clears the log
+        return call.bc >= CallHeaderSize + 4 && qFromLittleEndian<int32_t>(call.user + CallHeaderSize) < 0;
+    default: return true;
     }
 }
 
-ERPCt SentProcedure(const TRemote& remote) {
-    const TPack& sent = remote.Sent();
-    const uint32_t proc = sent.bc >= CallHeaderSize ? qFromBigEndian<uint32_t>(sent.user + 20) : ~0u;
-    return KnownProcedure(proc) ? static_cast<ERPCt>(proc) : fRunMot;
+QString PortLostAfterCallText(const TPack& call) {
+    const QString lead = QStringLiteral("port lost after the call was sent: ");
+    if (CallProcedure(call) == fSetROMP)
+        return lead + QStringLiteral("the tracker may hold the new block, read it back");
+    if (!ChangesTracker(call)) return lead + QStringLiteral("no reply came");
+    return lead + QStringLiteral("the tracker may have done it, read it back");
 }

@@ -5,29 +5,29 @@
 // (whose kind it is, so every place that catches that error catches this too); its
 // text says what the operator should do.
 
+#include "common/AT91def.h"
 #include "link/PortError.h"
 #include "rpc/Procedures.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 
-class TRemote;
-
+// The procedure that a call message (header and arguments, as sent) names; none for a
+// number outside the table.
+std::optional<ERPCt> CallProcedure(const TPack& call);
+// False for a call that only reads (WhoAmI, GetPos, GetLog of an entry, ...): it changes
+// nothing in the tracker.
+bool ChangesTracker(const TPack& call);
 // What the operator is told: "port lost after the call was sent: " and, for a call that
 // changes the tracker, that it may have done it and to read it back.
-QString PortLostAfterCallText(ERPCt proc);
-// False for the calls that only read (WhoAmI, GetPos, ...): they change nothing in the tracker.
-bool ChangesTracker(ERPCt proc);
-// The procedure of the call the engine sent last, from its header.
-ERPCt SentProcedure(const TRemote& remote);
+QString PortLostAfterCallText(const TPack& call);
 
 class EPortLostAfterCall : public EPortNotOpen {
 public:
-    explicit EPortLostAfterCall(ERPCt proc) : m_proc(proc), m_text(PortLostAfterCallText(proc).toStdString()) {}
+    explicit EPortLostAfterCall(const TPack& call) : m_text(PortLostAfterCallText(call).toStdString()) {}
     const char* what() const noexcept override { return m_text.c_str(); }
-    ERPCt proc() const { return m_proc; }
 
 private:
-    ERPCt m_proc;
     std::string m_text;
 };

@@ -121,7 +121,7 @@ bool TRemote::sendCall() {
     } catch (const EPortNotOpen&) {
         // Closed since an attempt went out (the device went away while the call waited): the
         // tracker may have taken that attempt.
-        if (m_wentOut) throw EPortLostAfterCall(m_proc);
+        if (m_wentOut) throw EPortLostAfterCall(SPack);
         throw;
     }
     m_wentOut = true;
