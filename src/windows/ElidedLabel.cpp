@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QStyle>
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) { setText(text); }
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setText(text);
+}
 
 void ElidedLabel::setText(const QString& text) {
     QLabel::setText(text);
@@ -13,7 +15,8 @@ void ElidedLabel::setText(const QString& text) {
 QSize ElidedLabel::minimumSizeHint() const {
     // Room for a few characters either side of the ellipsis.
     const QMargins m = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("0000000000\u20260000000000")) + m.left() + m.right(),
+    return {fontMetrics().horizontalAdvance(QStringLiteral("0000000000\u20260000000000")) + m.left() +
+                m.right(),
             QLabel::minimumSizeHint().height()};
 }
 
