@@ -222,7 +222,9 @@ const char* const Tail =
     "  1  the exchange failed (no answer, a bad checksum, ...), or a file or the\n"
     "     standard output could not be written (params diff: the blocks differ)\n"
     "  2  a usage error: nothing was sent and the settings store is untouched\n"
-    "  3  the port cannot be opened (or was lost, with monitor --no-reconnect)\n"
+    "  3  the port cannot be opened or was lost (monitor: only with --no-reconnect);\n"
+    "     when a call had gone out, the message says so: the tracker may have done\n"
+    "     it, read it back\n"
     "  5  the tracker refused: the exchange went well, but its error or status\n"
     "     result says it did not do what was asked; standard error and the\n"
     "     result \"refused\" name the procedure and the value it answered\n";

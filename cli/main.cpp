@@ -140,7 +140,7 @@ int run(int argc, char** argv) {
         const CommandResult result = cl.remote(remote);
         CliOutput::print(json, result);
         return result.exitStatus();
-    } catch (const EPortNotOpen& e) {
+    } catch (const EPortNotOpen& e) { // its text tells also a port lost after the call went out
         CliOutput::printError(json, CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()));
         return ExitStatus::Port;
     } catch (const std::exception& e) {

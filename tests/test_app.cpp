@@ -9,7 +9,10 @@
 #include "KorvaVersion.h"
 #include "windows/UAbout.h"
 #include "windows/UAny.h"
+#include "windows/UCompare.h"
 #include "windows/UGetADC.h"
+#include "windows/UMode.h"
+#include "windows/USun.h"
 #include "windows/UiROM.h"
 #include "windows/RemoteLogLevel.h"
 #include "windows/WindowPlace.h"
@@ -66,6 +69,12 @@ class TestApp : public QObject, AppFixture {
     void clearTerminal() {
         app->FiAp->terminal().flush();
         app->FiAp->findChild<QPlainTextEdit*>("Memo1")->clear();
+    }
+    // The program's own lines in the recording file.
+    QStringList recordedActions() const {
+        QFile f(app->FiAp->MyIO().FilePath());
+        if (!f.open(QIODevice::ReadOnly)) return {"<no recording>"};
+        return QString::fromLatin1(f.readAll()).split("\r\n").filter("[KorvaCfg2] ");
     }
     template <typename T>
     T* find(QWidget* w, const char* name) {
@@ -253,6 +262,12 @@ private slots:
         QVERIFY(lines[0].endsWith("calling WhoAmI"));
         QCOMPARE(lines[1], "KORVA tracker controller (virtual) 1.0");
         QCOMPARE(lines[2], "iROM-version: 101 string:");
+        // The recording tells who answered; after a call that got no answer, only its status.
+        tracker.server.faults.dropShare = 1;
+        action("meWhoAmI")->trigger();
+        QCOMPARE(recordedActions(), QStringList({"05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:ok "
+                                                 "iROM-version:101 string:KORVA tracker controller (virtual) 1.0",
+                                                 "05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:rtimeout"}));
     }
 
     void identificationWithoutPort() {
@@ -555,6 +570,46 @@ private slots:
         QCOMPARE(list->currentText(), pty.devicePath());
     }
 
+    // A command that the port's error cuts short says so in its window's status line, where
+    // the outcome of an earlier command stood, as well as in its message.
+    void statusLineTellsOfThePortError_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Positions and Modes") << "FMode" << "GetPosButton" << "meShow";
+        QTest::newRow("Sun-Sensor") << "FSun" << "SunButton" << "meShow";
+        QTest::newRow("GetADC") << "FGetADC" << "ADCButton" << "eStatus";
+        QTest::newRow("IROM") << "FIROM" << "Button1" << "edStatus";
+        QTest::newRow("Compare") << "FCompare" << "btRefresh" << "edStatus";
+        QTest::newRow("Time & Date") << "FZeitDatum" << "GetButton" << "edTimeMsg";
+        QTest::newRow("Get- / SetMemory") << "FAny" << "GetButton" << "edStatus";
+        QTest::newRow("remote Log-Level") << "FRemoteLogLevel" << "SetLevelButton" << "edStatusMsg";
+    }
+    void statusLineTellsOfThePortError() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        start(); // COM1 does not open here
+        if (window == "FCompare") { // opened from the editor, which reads for it at once
+            app->FIROM->findChild<QPushButton*>("CompareButton")->click();
+            QTRY_VERIFY(app->Guard.idle());
+            QCOMPARE(app->FIROM->compareWindow()->edStatus->text(), "14.03.05 14:07:09 Port Not Open");
+        }
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == window) w = top;
+        QVERIFY(w);
+        QLineEdit* status = w->findChild<QLineEdit*>(line);
+        status->setText("14.03.05 14:07:00 an earlier command: ok");
+        dialogs.clear();
+        clock.advance(5);
+        w->findChild<QPushButton*>(button)->click();
+        QTRY_VERIFY(app->Guard.idle());
+        QCOMPARE(status->text(), "14.03.05 14:07:14 Port Not Open");
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(dialogs.owners, QList<QObject*>{w});
+    }
+
     // Every message and file dialog belongs to the window whose command raised it.
     void dialogsBelongToTheirWindow() {
         start(); // COM1 does not open here
@@ -631,6 +686,8 @@ private slots:
         QCOMPARE(app->FRemoteLogLevel->mainButton(), app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
         QCOMPARE(app->FAny->mainButton()->text(), "GetMem");
         QCOMPARE(app->FZeitDatum->mainButton()->text(), "Remote");
+        QCOMPARE(app->FSun->mainButton(), app->FSun->findChild<QPushButton*>("SunButton"));
+        QCOMPARE(app->FMode->mainButton(), app->FMode->findChild<QPushButton*>("GetPosButton"));
         QVERIFY(!app->FIROM->mainButton());
         // In the save window Enter is "ok".
         app->FSave->ShowSave();
@@ -638,6 +695,15 @@ private slots:
         label->setFocus();
         QTest::keyClick(label, Qt::Key_Return);
         QVERIFY(!app->FSave->isVisible());
+        // Enter in a target field reads the positions; it sends no target (COM1 is not open here).
+        app->FMode->ShowFront();
+        QVERIFY(QTest::qWaitForWindowActive(app->FMode.get()));
+        QLineEdit* target = find<QLineEdit>(app->FMode.get(), "edPA");
+        target->setFocus();
+        dialogs.clear();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(dialogs.shown, QStringList{"Port Not Open"});
+        QCOMPARE(app->Remote->Sent().user[23], uint8_t(fGetPos));
     }
 
     // First start: the tool windows open beside the main window or cascaded over it below

@@ -1,5 +1,6 @@
 // "Time & Date" and "Get- / SetMemory" under the offscreen platform, against a
 // scripted peer (where the bytes on the wire matter) and the virtual tracker.
+#include "ActionRecording.h"
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
@@ -153,6 +154,30 @@ private slots:
         QCOMPARE(f.edit("edTimeMsg")->text(), "14.03.05 14:07:09 SetTime failed status:rtimeout ");
         f.click("SendButton");
         QCOMPARE(f.edit("edTimeMsg")->text(), "14.03.05 14:07:09 SetTime failed status:rtimeout ");
+    }
+
+    // Every clock set goes into the recording with the time sent and its status; a send
+    // refused for its fields is not noted.
+    void clockSetInTheRecording() {
+        ClockOnPeer f;
+        ActionRecording rec(f);
+        bool answer = true;
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            if (answer) f.peer.send(ScriptedPeer::replyFrame({}));
+        };
+        f.click("SetButton");
+        const QStringList typed = {"edhh=23", "edmm=59", "edss=58", "edYe=2031", "edMo=12", "edDay=31"};
+        for (const QString& t : typed)
+            f.edit(t.section(u'=', 0, 0))->setText(t.section(u'=', 1));
+        f.click("SendButton");
+        f.edit("edMo")->setText("13");
+        f.click("SendButton");
+        answer = false;
+        f.click("SetButton");
+        const QString at = "05.03.14 14:07:09, [KorvaCfg2] ";
+        QCOMPARE(rec.lines(), QStringList({at + "SetDateTime 05.03.14 14:07:09 - status:ok",
+                                           at + "SetDateTime 31.12.31 23:59:58 - status:ok",
+                                           at + "SetDateTime 05.03.14 14:07:09 - status:rtimeout"}));
     }
 
     void remoteReadsTrackerClock() {

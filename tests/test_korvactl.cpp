@@ -1,7 +1,9 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
+#include "BlockHelpers.h"
 #include "Pty.h"
+#include "ScriptedPeer.h"
 #include "StoreFile.h"
 #include "WireBytes.h"
 #include "params/IROM.h"
@@ -15,10 +17,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,6 +194,42 @@ private slots:
         r = korvactl({"--port", "/dev/korva-none", "--json", "whoami"}, false);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.json, (QJsonObject{{"status", "porterror"}, {"error", message}}));
+    }
+
+    // The peer takes the whole call and hangs up: korvactl says that the call went out and what
+    // that may mean for the tracker (not the text of a port that was never open); exit status 3.
+    void portLostAfterTheCall_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text");
+        const QString lead = "port lost after the call was sent: ";
+        QTest::newRow("put-rom") << QStringList{"put-rom", dir.filePath("lost-block.bin")}
+                                 << lead + "the tracker may hold the new block, read it back";
+        QTest::newRow("set-mode") << QStringList{"set-mode", "1"} << lead + "the tracker may have done it, read it back";
+        QTest::newRow("get-pos") << QStringList{"get-pos"} << lead + "no reply came";
+    }
+    void portLostAfterTheCall() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, text);
+        QFile block(dir.filePath("lost-block.bin"));
+        QVERIFY(block.open(QIODevice::WriteOnly));
+        block.write(bytesOf(defaultBlock()));
+        block.close();
+        Pty pty;
+        // korvactl must not inherit the controlling end: the device goes only when the peer closes it.
+        QCOMPARE(::fcntl(pty.masterFd(), F_SETFD, FD_CLOEXEC), 0);
+        ScriptedPeer peer(pty);
+        peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.hangUp(); };
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", pty.devicePath(), "--json"} + args);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(p.exitCode(), 3);
+        // The link's own line about the loss comes first; the command's verdict is the last line.
+        const QString err = QString::fromLatin1(p.readAllStandardError());
+        QVERIFY2(err.endsWith("\nkorvactl: " + text + "\n"), qPrintable(err));
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object(),
+                 (QJsonObject{{"status", "porterror"}, {"error", text}}));
+        QCOMPARE(peer.frames.size(), 1);
     }
 
     void settingsOfAFirstStart() {

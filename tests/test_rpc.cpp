@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 #include "WireBytes.h"
 #include "link/PortError.h"
+#include "rpc/CallLost.h"
 
 #include <QFile>
 #include <QTest>
@@ -155,6 +156,7 @@ private slots:
         f->cif.FormClose();
         uint32_t st;
         QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(st));
+        QVERIFY(!f->remote.CallWentOut());
         QVERIFY(!f->remote.Busy());
         QVERIFY(!f->remote.replyTimerActive());
         try {
@@ -166,6 +168,61 @@ private slots:
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(5))); };
         QCOMPARE(f->remote.ChkAxis(st), ok);
         QCOMPARE(st, 5u);
+    }
+
+    // The peer takes the whole call and hangs up: the port is lost after the call went out.
+    // The caller gets the not-open error's kind, telling that the call had gone out and what
+    // that may mean for the tracker; nothing stays waiting.
+    void portLostAfterTheCall_data() {
+        QTest::addColumn<int>("proc");
+        QTest::addColumn<QString>("text");
+        const QString lead = "port lost after the call was sent: ";
+        QTest::newRow("SetROMP") << int(fSetROMP) << lead + "the tracker may hold the new block, read it back";
+        QTest::newRow("SetMode") << int(fSetMode) << lead + "the tracker may have done it, read it back";
+        QTest::newRow("GetLog -1 (clears)") << int(fGetLog) << lead + "the tracker may have done it, read it back";
+        QTest::newRow("GetLog 0 (reads)") << -int(fGetLog) << lead + "no reply came";
+        QTest::newRow("GetPos") << int(fGetPos) << lead + "no reply came";
+    }
+    void portLostAfterTheCall() {
+        QFETCH(int, proc);
+        QFETCH(QString, text);
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.hangUp(); };
+        const auto call = [&] {
+            uint32_t err = 0;
+            QString s;
+            Emode m{};
+            Esubm sm{};
+            Single4 trg{}, pos{};
+            Int4 raw{};
+            switch (proc) {
+            case fSetROMP: f->remote.SetROMP(defaultBlock()); break;
+            case fSetMode: f->remote.SetMode(1, err); break;
+            case fGetLog: f->remote.GetLog(-1, s); break;
+            case -fGetLog: f->remote.GetLog(0, s); break;
+            default: f->remote.GetPos(m, sm, trg, pos, raw, err); break;
+            }
+        };
+        try {
+            call();
+            QFAIL("no error");
+        } catch (const EPortLostAfterCall& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), text);
+        }
+        QVERIFY(f->remote.CallWentOut());
+        QCOMPARE(f->peer.frames.size(), 1);
+        QCOMPARE(qFromBigEndian<uint32_t>(f->peer.frames[0].payload.constData() + 20), uint32_t(std::abs(proc)));
+        QVERIFY(!f->remote.Busy());
+        QVERIFY(!f->remote.replyTimerActive());
+        // The next call finds the port closed: nothing of it goes out, and it says so.
+        try {
+            call();
+            QFAIL("no error");
+        } catch (const EPortLostAfterCall&) {
+            QFAIL("the next call did not go out");
+        } catch (const EPortNotOpen& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), "Port Not Open");
+        }
+        QVERIFY(!f->remote.CallWentOut());
     }
 
     // Argument bytes and result decoding of every operation: each row checks its own results.

@@ -7,6 +7,7 @@
 #include "app/KorvaCfg2.h"
 #include "windows/UComsettings.h"
 #include "windows/UiAp.h"
+#include "windows/UiROM.h"
 #include "recording/Files.h"
 #include "windows/USave.h"
 
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 class TestStatusBar : public QObject, AppFixture {
@@ -70,6 +73,43 @@ private slots:
         VirtualTracker tracker(pty->masterFd(), QDateTime::currentDateTime());
         whoAmI();
         QCOMPARE(shown("lbExchange"), "last exchange: ok");
+    }
+
+    // The tracker takes a whole PutRAM and the port goes: the status bar, the editor's status
+    // line and message and the recording all say that the call went out, and what to do. A
+    // later command on the closed port says that nothing went out.
+    void portLostAfterTheCall() {
+        Pty pty;
+        ScriptedPeer peer(pty);
+        peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.send(ScriptedPeer::replyFrame({})); };
+        start(pty.devicePath());
+        const int widest = app->FiAp->minimumSizeHint().width();
+        TFIROM& editor = *app->FIROM;
+        editor.ShowFront(); // shows the block in its fields
+        QLineEdit* status = editor.findChild<QLineEdit*>("edStatus");
+        dialogs.confirmAnswers = {true}; // the stored copy
+        editor.findChild<QPushButton*>("Button2")->click();
+        QCOMPARE(shown("lbExchange"), "last exchange: ok");
+
+        peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.hangUp(); };
+        editor.findChild<QPushButton*>("Button2")->click();
+        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        QCOMPARE(shown("lbExchange"), "last exchange: " + lost);
+        QCOMPARE(app->FiAp->lbExchange->toolTip(), "last exchange: " + lost);
+        QVERIFY(app->FiAp->minimumSizeHint().width() <= widest); // the long text does not widen the window
+        QCOMPARE(status->text(), "14.03.05 14:07:09 " + lost);
+        QCOMPARE(dialogs.shown, QStringList{lost});
+        QFile rec(app->FiAp->MyIO().FilePath());
+        QVERIFY(rec.open(QIODevice::ReadOnly));
+        const QStringList notes = QString::fromLatin1(rec.readAll()).split("\r\n").filter("[KorvaCfg2] ");
+        QCOMPARE(notes, QStringList({"05.03.14 14:07:09, [KorvaCfg2] SetROMP block sent to RAM - status:ok "
+                                     "(changed: unknown - tracker RAM not read)",
+                                     "05.03.14 14:07:09, [KorvaCfg2] SetROMP - " + lost}));
+
+        editor.findChild<QPushButton*>("Button1")->click();
+        QCOMPARE(shown("lbExchange"), "last exchange: port not open");
+        QCOMPARE(status->text(), "14.03.05 14:07:09 Port Not Open");
+        QCOMPARE(dialogs.shown, QStringList({lost, "Port Not Open"}));
     }
 
     void portThatDoesNotOpen() {

@@ -2,6 +2,7 @@
 // check of its fields, in the C locale and in one with a decimal comma, and its
 // eight actions against the virtual tracker (or a scripted peer) over a
 // pseudo-terminal. Controls are found by name; messages are collected.
+#include "ActionRecording.h"
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "WindowFixture.h"
@@ -864,6 +865,63 @@ private slots:
         ed.click("Button1");
         QCOMPARE(bytesOf(ed.win().eeprom), bytesOf(defaultBlock()));
         QCOMPARE(ed.dialogs.asked.size(), 3);
+    }
+
+    // What the editor did to the tracker goes into the recording, one time-stamped line per
+    // call: the block sent with the values that differ from what the tracker's RAM held (as
+    // last read or sent), and each flash request with its outcome. Nothing unsent is noted.
+    void actionsInTheRecording() {
+        EditorOn<TrackerFixture> ed;
+        ActionRecording rec(ed);
+        ed.dialogs.confirmAnswers = {true, false, true, true};
+        ed.click("Button2"); // the stored copy, asked first: what the RAM held is not known
+        ed.click("Button1");
+        ed.edit("edSitelat")->setText("48");
+        ed.edit("edSitelong")->setText("9");
+        ed.click("Button2");
+        ed.click("Button2"); // the same block again
+        ed.click("flashErase"); // cancelled: nothing sent, nothing noted
+        ed.click("flashWrite");
+        ed.click("flashErase");
+        ed.click("flashRead"); // the flash copy in RAM: what the RAM holds is not known
+        ed.edit("edSUI0")->setText("1.5");
+        ed.click("Button2");
+        ed.click("Button1");
+        ed.server.faults.dropShare = 1;
+        ed.edit("edSUI0")->setText("2");
+        ed.click("Button2"); // no answer: noted with its status, the block may have arrived
+        const QString at = "05.03.14 14:07:09, [KorvaCfg2] ";
+        const QString unknown = " (changed: unknown - tracker RAM not read)";
+        QCOMPARE(rec.lines(), QStringList({at + "SetROMP block sent to RAM - status:ok" + unknown,
+                                           at + "SetROMP block sent to RAM - status:ok (changed: site[0], site[1])",
+                                           at + "SetROMP block sent to RAM - status:ok (changed: none)",
+                                           at + "ROMPrw(write) status: ok write done",
+                                           at + "ROMPrw(erase) status: ok erase done",
+                                           at + "ROMPrw(read) status: ok read done",
+                                           at + "SetROMP block sent to RAM - status:ok" + unknown,
+                                           at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
+    }
+
+    // The port lost under a PutRAM after the tracker took the whole block: the window says
+    // that the call went out and what to do; no earlier "ok" stays. A PutRAM on the closed
+    // port then says that nothing went out.
+    void portLostAfterPutRam() {
+        EditorOn<LinkFixture> ed;
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.send(ScriptedPeer::replyFrame({})); };
+        ed.dialogs.confirmAnswers = {true}; // the stored copy
+        ed.click("Button2");
+        QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.hangUp(); };
+        ed.edit("edSitelat")->setText("48");
+        ed.click("Button2");
+        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        QCOMPARE(ed.status(), Stamp + lost);
+        QCOMPARE(ed.dialogs.shown, QStringList{lost});
+        QCOMPARE(ed.dialogs.owners, QList<QObject*>{ed.w.get()});
+        QCOMPARE(ed.peer.frames.size(), 2);
+        ed.click("Button2");
+        QCOMPARE(ed.status(), Stamp + "Port Not Open");
+        QCOMPARE(ed.dialogs.shown, QStringList({lost, "Port Not Open"}));
     }
 
     void outcomes_data() {

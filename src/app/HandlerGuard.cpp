@@ -14,26 +14,31 @@ bool HandlerGuard::canRunNow() const { return m_depth == 0 && !(m_busy && m_busy
 
 bool HandlerGuard::idle() const { return canRunNow() && m_queue.empty(); }
 
-void HandlerGuard::run(std::function<void()> command, QObject* window) {
+void HandlerGuard::run(std::function<void()> command, QObject* window, Failed failed) {
     if (!m_queue.empty() || !canRunNow()) {
-        m_queue.push_back({std::move(command), window});
+        m_queue.push_back({std::move(command), window, std::move(failed)});
         return;
     }
-    runNow(command, window);
+    runNow(command, window, failed);
     schedule();
 }
 
-bool HandlerGuard::runNow(const std::function<void()>& command, QObject* window) {
+bool HandlerGuard::runNow(const std::function<void()>& command, QObject* window, const Failed& failed) {
     const IOperatorDialogs::OwnedBy owned(m_dialogs, window);
     ++m_depth;
     bool done = false;
+    QString error;
     try {
         command();
         done = true;
-    } catch (const EPortNotOpen& e) {
-        m_dialogs.showMessage(QString::fromLatin1(e.what()));
+    } catch (const EPortNotOpen& e) { // also the port lost after the call was sent
+        error = QString::fromLatin1(e.what());
     } catch (const std::exception& e) {
-        m_dialogs.showMessage(QString::fromLocal8Bit(e.what()));
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!done) {
+        if (failed) failed(error);
+        m_dialogs.showMessage(error);
     }
     --m_depth;
     return done;
@@ -56,6 +61,6 @@ void HandlerGuard::drain() {
     if (m_queue.empty() || !canRunNow()) return;
     Waiting next = std::move(m_queue.front());
     m_queue.pop_front();
-    runNow(next.command, next.window);
+    runNow(next.command, next.window, next.failed);
     schedule();
 }

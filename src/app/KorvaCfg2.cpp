@@ -11,6 +11,7 @@
 #include "recording/Files.h"
 #include "windows/USave.h"
 #include "rpc/RPC.h"
+#include "rpc/CallLost.h"
 #include "windows/RemoteLogLevel.h"
 #include "windows/UAny.h"
 #include "windows/UGetADC.h"
@@ -101,8 +102,21 @@ void KorvaCfg2::CreateWindows() {
         if (state == LinkState::Open) Params.NoteRecentPort(Params.Port());
     });
     Remote->addExchangeListener([this](EStatus st) {
-        // Still pending at its end: the exchange was cut short before anything was sent.
-        if (FiAp) FiAp->ShowExchange(st, Remote->RxStatus == rpending && !CIF->isOpen());
+        // Still pending at its end: the port's not-open error cut the exchange short, before
+        // anything went out or after the port was lost under a call that had gone out.
+        const bool cutShort = Remote->RxStatus == rpending && !CIF->isOpen();
+        const bool lostAfterCall = cutShort && Remote->CallWentOut();
+        const TPack& call = Remote->Sent();
+        // The window that made the call notes nothing then: the recording says it may have been done.
+        if (lostAfterCall && ChangesTracker(call)) {
+            const std::optional<ERPCt> proc = CallProcedure(call);
+            Util.NoteAction((proc ? QString::fromLatin1(Procedure(*proc).name) : QStringLiteral("call")) +
+                            QStringLiteral(" - ") + PortLostAfterCallText(call));
+        }
+        if (FiAp)
+            FiAp->ShowExchange(st, !cutShort       ? QString()
+                                   : lostAfterCall ? PortLostAfterCallText(call)
+                                                   : QStringLiteral("port not open"));
     });
     FiAp->FormCreate();
     m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it

@@ -2,6 +2,7 @@
 
 #include "common/Util.h"
 #include "link/Link.h"
+#include "rpc/CallLost.h"
 #include "rpc/Replies.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ uint8_t* TRemote::exchange() {
     m_ownCount = KnownProcedure(proc) ? Replies::ExactCount(m_proc) : 0;
     m_framesTaken = 0;
     m_setAsideCount = 0;
+    m_wentOut = false;
 
     awaitStrayReplies();
     // Whatever arrived before the call goes out cannot answer it: text to the terminal,
@@ -90,7 +92,7 @@ uint8_t* TRemote::exchange() {
         ++cnt;
         RxStatus = rpending;
         m_replyWanted = true;
-        if (CIF.SendData(SPack)) {
+        if (sendCall()) {
             ++sent;
             ReadTimer.start();
             // Sleeps in the event loop until the reply, the time-out or anything else arrives.
@@ -111,6 +113,19 @@ uint8_t* TRemote::exchange() {
     } while (!(RxStatus < rtimeout || cnt >= 2 || m_abandoned));
     if (cnt == 2 && !m_abandoned) noteRetried(sent);
     return RPack.user + ReplyHeaderSize;
+}
+
+bool TRemote::sendCall() {
+    try {
+        if (!CIF.SendData(SPack)) return false;
+    } catch (const EPortNotOpen&) {
+        // Closed since an attempt went out (the device went away while the call waited): the
+        // tracker may have taken that attempt.
+        if (m_wentOut) throw EPortLostAfterCall(SPack);
+        throw;
+    }
+    m_wentOut = true;
+    return true;
 }
 
 void TRemote::noteRetried(int sent) {

@@ -69,6 +69,11 @@ public:
     void OnPack(EStatus st, uint32_t n, const uint8_t* b);
     void OnSignalTimeout();
 
+    // True when a frame of the last exchange went out whole, also when the port's not-open
+    // error then cut that exchange short: the port was lost after the call was sent (the
+    // exchange then raises EPortLostAfterCall, of the not-open error's kind).
+    bool CallWentOut() const { return m_wentOut; }
+
     // True while an exchange waits for its reply.
     bool Busy() const { return m_waiting; }
     // Ends a waiting exchange at once with rtimeout (the program is closing).
@@ -131,6 +136,8 @@ private:
     uint8_t* startCall(ERPCt proc);
     // The exchange itself: send, wait, retry once after a time-out.
     uint8_t* exchange();
+    // One attempt's frame to the link; false when it did not go out whole.
+    bool sendCall();
     // Before a call after a retried exchange: lets that exchange's late reply come first.
     void awaitStrayReplies();
     // A frame that arrived while a call waits but is not its reply.
@@ -150,6 +157,7 @@ private:
     bool m_waiting = false;
     bool m_abandoned = false;
     bool m_replyWanted = false; // a call has gone out and waits for its reply
+    bool m_wentOut = false;     // a frame of the last exchange went out whole
     ERPCt m_proc = fWhoAmI;  // the procedure of the call being made
     uint32_t m_ownCount = 0; // the byte count of its reply when it carries just its results, 0 when unknown
     int m_framesTaken = 0;      // frames taken as the reply during this exchange

@@ -43,6 +43,7 @@ TFRemoteLogLevel::TFRemoteLogLevel(ToolContext& ctx)
     onClick(SetLevelButton, &TFRemoteLogLevel::SetLevelButtonClick);
     // Enter sets the chosen level: it only changes how much the tracker writes to its log.
     setMainButton(SetLevelButton);
+    setStatusLine(edStatusMsg);
 }
 
 void TFRemoteLogLevel::SetLevelButtonClick() {

@@ -8,6 +8,7 @@
 #include "windows/WindowPlace.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QShortcut>
 
 ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString& title)
@@ -44,7 +45,12 @@ QString ToolWindow::TrackerName() const {
     return who + QStringLiteral(" on ") + port;
 }
 
-void ToolWindow::guarded(std::function<void()> command) { ctx.guard.run(std::move(command), this); }
+void ToolWindow::guarded(std::function<void()> command) {
+    // No status line of an earlier command outlives one that failed.
+    ctx.guard.run(std::move(command), this, [self = QPointer<ToolWindow>(this)](const QString& error) {
+        if (self && self->m_statusLine) self->m_statusLine->setText(self->Stamped(error));
+    });
+}
 
 void ToolWindow::bindClick(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this, [this, handler] { guarded(handler); });

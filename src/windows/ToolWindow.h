@@ -4,7 +4,7 @@
 // the window beside the main window) and "show" brings it to the front; its
 // commands run inside the one handler guard, and the dialogs they raise belong to
 // it; Enter presses its main button; its status line starts with the time stamp
-// of the PC's clock.
+// of the PC's clock and tells also of a command that an error cut short.
 
 #include "common/OperatorDialogs.h"
 #include "settings/ViewWindow.h"
@@ -20,6 +20,7 @@ class IClock;
 class HandlerGuard;
 class FirstPlaces;
 class QAbstractButton;
+class QLineEdit;
 struct TIROM;
 
 // What a tool window is given by the composition root.
@@ -63,8 +64,12 @@ public:
     QAbstractButton* mainButton() const { return m_mainButton; }
 
 protected:
-    // Runs a command inside the handler guard (after a waiting exchange, in order).
+    // Runs a command inside the handler guard (after a waiting exchange, in order). An error
+    // that ends it (the port not open, or lost after the call was sent) is also written,
+    // time-stamped, into the status line.
     void guarded(std::function<void()> command);
+    // The window's status line, where each command says how it ended.
+    void setStatusLine(QLineEdit* line) { m_statusLine = line; }
     // A button's click runs the handler inside the guard.
     template <typename W>
     void onClick(QAbstractButton* button, void (W::*handler)()) {
@@ -84,4 +89,5 @@ protected:
 
 private:
     QAbstractButton* m_mainButton = nullptr; // a child: lives as long as the window
+    QLineEdit* m_statusLine = nullptr;       // a child too
 };

@@ -119,6 +119,7 @@ TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), QString
     onClick(IncButton, &TFAny::IncButtonClick);
     onClick(SetButton, &TFAny::SetButtonClick);
     setMainButton(GetButton); // Enter reads; writing takes a click
+    setStatusLine(edStatus);
 }
 
 uint32_t TFAny::readSize() const {

@@ -65,6 +65,7 @@ TFCompare::TFCompare(ToolContext& ctx)
     onClick(btRefresh, &TFCompare::Refresh);
     onClick(btFile, &TFCompare::FileClick);
     onClick(btFlash, &TFCompare::FlashClick);
+    setStatusLine(edStatus);
     connect(cbOnlyDiff, &QCheckBox::toggled, this, &TFCompare::ApplyFilter);
 }
 

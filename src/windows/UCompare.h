@@ -25,6 +25,8 @@ public:
     // Reads the tracker's RAM and fills every column afresh (runs inside the handler guard);
     // the flash column waits for "Flash..." again.
     void Refresh();
+    // Refresh as this window's own command, given from another window's (its errors are told here).
+    void RefreshAsCommand() { guarded([this] { Refresh(); }); }
 
     enum Column { colEditor, colRam, colFlash, colStore, colDefaults, colFile, ColumnCount };
 

@@ -32,7 +32,7 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     QLineEdit** const fields[8] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
     auto* grid = new QGridLayout(this);
     grid->addWidget(SigModeBox, 0, 0);
-    grid->addWidget(ADCButton, 0, 1, 1, 2);
+    grid->addWidget(ADCButton, 0, 1);
     for (int i = 0; i < 8; ++i) {
         auto* e = new QLineEdit;
         e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
@@ -50,7 +50,7 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     eStatus = new QLineEdit;
     eStatus->setObjectName(QStringLiteral("eStatus"));
     eStatus->setReadOnly(true);
-    grid->addWidget(eStatus, 9, 0, 1, 3);
+    grid->addWidget(eStatus, 9, 0, 1, -1); // the whole row, under the auto box too
     edp = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
     Auto = new AutoRefresh(*this, ctx, [this] {
         ADCButtonClick();
@@ -63,6 +63,7 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
 
     onClick(ADCButton, &TFGetADC::ADCButtonClick);
     setMainButton(ADCButton); // Enter reads the signals again
+    setStatusLine(eStatus);
 }
 
 void TFGetADC::showUnits(ESig mode) {

@@ -205,6 +205,8 @@ TFMode::TFMode(ToolContext& ctx)
     onClick(CheckButton, &TFMode::CheckButtonClick);
     onClick(RunButton, &TFMode::RunButtonClick);
     onClick(ResetButton, &TFMode::ResetButtonClick);
+    setMainButton(GetPosButton); // Enter reads; modes, targets and motors take a click
+    setStatusLine(meShow);
     // Clicks only: selecting a mode read back from the controller sends nothing.
     resize(sizeHint()); // the designed size, until the view record says otherwise
 

@@ -55,6 +55,8 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     resize(sizeHint());
 
     onClick(SunButton, &TFSun::SunButtonClick);
+    setMainButton(SunButton); // Enter reads the sensor again
+    setStatusLine(meShow);
 }
 
 void TFSun::SunButtonClick() { readSun(); }

@@ -2,6 +2,7 @@
 
 #include "app/HandlerGuard.h"
 #include "common/Util.h"
+#include "windows/ElidedLabel.h"
 #include "link/Link.h"
 #include "link/PortName.h"
 #include "recording/Files.h"
@@ -132,7 +133,12 @@ void TFiAp::buildStatusBar() {
     lbPort = part("lbPort", QStringLiteral("no port: not open"));
     lbSettings = part("lbSettings", QString());
     lbRecording = part("lbRecording", QStringLiteral("not recording"));
-    lbExchange = part("lbExchange", QStringLiteral("no exchange yet"));
+    // Its longest texts (the port lost after a call) are shortened before they widen the window.
+    m_exchange = new ElidedLabel(QStringLiteral("no exchange yet"), this);
+    m_exchange->setObjectName(QStringLiteral("lbExchange"));
+    m_exchange->setContentsMargins(4, 0, 12, 0);
+    statusBar()->addWidget(m_exchange, 1);
+    lbExchange = m_exchange;
 }
 
 void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
@@ -167,9 +173,9 @@ void TFiAp::ShowRecording() {
     lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
 }
 
-void TFiAp::ShowExchange(EStatus status, bool cutShort) {
-    lbExchange->setText(QStringLiteral("last exchange: ") +
-                        (cutShort ? QStringLiteral("port not open") : TUtil::StatusStr(status)));
+void TFiAp::ShowExchange(EStatus status, const QString& cutShortBy) {
+    m_exchange->setText(QStringLiteral("last exchange: ") +
+                        (cutShortBy.isEmpty() ? TUtil::StatusStr(status) : cutShortBy));
 }
 
 void TFiAp::FormCreate() {
@@ -212,7 +218,10 @@ void TFiAp::meWhoAmIClick() {
     m_util.LogMsg(Severe, QStringLiteral("calling WhoAmI"));
     uint32_t v = 0; // shows as 0 after a failed call
     QString s;
-    Remote->WhoAmI(v, s);
+    const EStatus st = Remote->WhoAmI(v, s);
+    // The answer only when the controller answered.
+    m_util.NoteAction(QStringLiteral("WhoAmI - status:") + TUtil::StatusStr(st) +
+                      (st == ok ? QString::asprintf(" iROM-version:%X string:", v) + s : QString()));
     m_util.Show(s);
     m_util.Show(QString::asprintf("iROM-version: %X string:", v));
 }

@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class ElidedLabel;
 class QMenu;
 class QPlainTextEdit;
 class TParams;
@@ -65,8 +66,9 @@ public:
     void ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce,
                        bool otherDevice = false);
     void ShowRecording();
-    // cutShort: the exchange ended before anything was sent (the port is not open).
-    void ShowExchange(EStatus status, bool cutShort);
+    // cutShortBy: what ended the exchange before its reply when the port's not-open error did
+    // ("port not open", or the port lost after the call was sent); empty: it ended with `status`.
+    void ShowExchange(EStatus status, const QString& cutShortBy = QString());
 
     void FormCreate();
     void path1Click();
@@ -96,4 +98,5 @@ private:
     FirstPlaces m_firstPlaces{*this};
     QChar prevkey = QChar(0);
     bool m_exited = false;
+    ElidedLabel* m_exchange = nullptr; // lbExchange
 };

@@ -4,6 +4,7 @@
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "link/SerialSettings.h"
+#include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 #include "windows/UCompare.h"
 #include "rpc/RPC.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,6 +231,7 @@ TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStr
     onClick(ExportButton, &TFIROM::ExportButtonClick);
     onClick(ImportButton, &TFIROM::ImportButtonClick);
     onClick(CompareButton, &TFIROM::CompareButtonClick);
+    setStatusLine(edStatus);
 
     // The markers follow every keystroke and choice, before any check.
     for (QLineEdit* f : fields)
@@ -407,18 +410,37 @@ void TFIROM::UpdateMarkers() {
     edSource->setText(text);
 }
 
-bool TFIROM::FromThisTrackersRam() const {
-    if (!m_ram.known || m_ram.port != ctx.Remote.PortName()) return false;
+namespace {
+// The tracker on the link's port now is the one that port and identity name.
+bool SameTracker(const TRemote& remote, bool known, const QString& port, const QString& identity) {
+    if (!known || port != remote.PortName()) return false;
     // Only a tracker known to be another one on the same port makes it another.
-    const TRemote::Identity& id = ctx.Remote.LastIdentity();
-    const QString now = id.port == m_ram.port ? id.text : QString();
-    return m_ram.identity.isEmpty() || now.isEmpty() || now == m_ram.identity;
+    const TRemote::Identity& id = remote.LastIdentity();
+    const QString now = id.port == port ? id.text : QString();
+    return identity.isEmpty() || now.isEmpty() || now == identity;
+}
+} // namespace
+
+bool TFIROM::FromThisTrackersRam() const {
+    return SameTracker(ctx.Remote, m_ram.known, m_ram.port, m_ram.identity);
 }
 
 void TFIROM::NoteThisTrackersRam() {
     const QString port = ctx.Remote.PortName();
     const TRemote::Identity& id = ctx.Remote.LastIdentity();
     m_ram = {true, port, id.port == port ? id.text : QString()};
+    m_ramHeld = m_ram;
+    m_ramBlock = eeprom;
+}
+
+QString TFIROM::ChangedSinceRam(const TIROM& sent) const {
+    if (!SameTracker(ctx.Remote, m_ramHeld.known, m_ramHeld.port, m_ramHeld.identity))
+        return QStringLiteral(" (changed: unknown - tracker RAM not read)");
+    QStringList keys;
+    for (const QJsonValue& d : BlockDifferences(m_ramBlock, sent, QStringLiteral("ram"), QStringLiteral("sent")))
+        keys << d.toObject().value(QStringLiteral("key")).toString();
+    const QString list = keys.isEmpty() ? QStringLiteral("none") : keys.join(QStringLiteral(", "));
+    return QStringLiteral(" (changed: ") + list + u')';
 }
 
 bool TFIROM::Confirm(const QString& title, const QString& question, const QString& action) {
@@ -456,7 +478,9 @@ void TFIROM::PutRAMButtonClick() {
         StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
         return;
     }
+    const QString changed = ChangedSinceRam(eeprom);
     const EStatus st = ctx.Remote.SetROMP(eeprom);
+    ctx.Util.NoteAction(QStringLiteral("SetROMP block sent to RAM - status:") + TUtil::StatusStr(st) + changed);
     if (st == ok) {
         NoteThisTrackersRam();
         SetOrigin(QStringLiteral("sent to tracker RAM"));
@@ -497,6 +521,9 @@ void TFIROM::flashRequest(uint32_t code, const QString& word) {
     if (st == ok)
         text += outcome == 0 ? QString(u' ' + word + QStringLiteral(" done"))
                              : QString(QStringLiteral(" but ") + word + QStringLiteral(" failed"));
+    // A read puts the flash copy, which this window has not seen, into the tracker's RAM.
+    if (st == ok && outcome == 0 && code == 0) m_ramHeld = {};
+    ctx.Util.NoteAction(text);
     StatusMsg(text);
 }
 
@@ -575,5 +602,5 @@ void TFIROM::CompareButtonClick() {
     // Made when first asked for, afterwards only shown again; it keeps no view record.
     if (!m_compare) m_compare = std::make_unique<TFCompare>(ctx);
     m_compare->ShowFront();
-    m_compare->Refresh();
+    m_compare->RefreshAsCommand(); // runs once this command has ended
 }

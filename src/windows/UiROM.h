@@ -79,6 +79,9 @@ private:
     // The block came from (or was sent to) the RAM of the tracker on the link's port.
     bool FromThisTrackersRam() const;
     void NoteThisTrackersRam();
+    // For the recording: the values of `sent` that differ from what the tracker's RAM held
+    // as last read (or sent), " (changed: site[1], sunrange[1])".
+    QString ChangedSinceRam(const TIROM& sent) const;
     // Asks the operator through the dialogs seam; Cancel is the default.
     bool Confirm(const QString& title, const QString& question, const QString& action);
 
@@ -111,5 +114,9 @@ private:
         bool known = false;
         QString port, identity;
     } m_ram;
+    // The block that tracker's RAM held when last read or sent, whatever the editor has
+    // loaded since; unknown after a flash read.
+    RamSource m_ramHeld;
+    TIROM m_ramBlock{};
     std::unique_ptr<TFCompare> m_compare;
 };

@@ -74,6 +74,7 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
     onClick(SetButton, &TFZeitDatum::SetButtonClick);
     onClick(SendButton, &TFZeitDatum::SendButtonClick);
     setMainButton(GetButton); // Enter reads the tracker's clock; setting it takes a click
+    setStatusLine(edTimeMsg);
 }
 
 void TFZeitDatum::FormCreate() {
@@ -110,6 +111,12 @@ uint32_t TFZeitDatum::StrToTRTC(TRTC& dati) {
     return sum;
 }
 
+void TFZeitDatum::NoteSetDateTime(const TRTC& t, EStatus st) {
+    ctx.Util.NoteAction(QString::asprintf("SetDateTime %02u.%02u.%02u %02u:%02u:%02u - status:", t.dd, t.mm, t.yy,
+                                          t.ho, t.mi, t.se) +
+                        TUtil::StatusStr(st));
+}
+
 void TFZeitDatum::NowButtonClick() {
     TRTC now;
     ctx.Util.Jetzt(now);
@@ -132,6 +139,7 @@ void TFZeitDatum::SetButtonClick() {
     TRTC& t = ctx.Util.lastnow;
     t.yy %= 100;
     const EStatus st = ctx.Remote.SetDateTime(t);
+    NoteSetDateTime(t, st);
     ShowTimeMsg(
         StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
 }
@@ -144,5 +152,6 @@ void TFZeitDatum::SendButtonClick() {
     }
     t.yy %= 100; // the fields keep the four-digit year
     const EStatus st = ctx.Remote.SetDateTime(t);
+    NoteSetDateTime(t, st);
     ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
 }

@@ -35,6 +35,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The clock set, for the recording: "SetDateTime dd.mm.yy hh:mm:ss - status:ok".
+    void NoteSetDateTime(const TRTC& t, EStatus st);
     // The fields in the order of RtcFields.
     std::array<QLineEdit*, 7> m_fields{};
 };

@@ -36,3 +36,11 @@ void ScriptedPeer::send(const QByteArray& bytes, int delayMs) {
     }
     QTimer::singleShot(delayMs, this, [this, bytes] { m_pty.write(bytes); });
 }
+
+void ScriptedPeer::hangUp() {
+    stop();
+    QTimer::singleShot(0, this, [this] {
+        m_pty.closeSlave();
+        m_pty.closeMaster();
+    });
+}

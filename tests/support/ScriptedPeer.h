@@ -33,6 +33,9 @@ public:
     void send(const QByteArray& bytes, int delayMs = 0);
     // Stops listening (before the controlling end is closed).
     void stop() { m_notifier.setEnabled(false); }
+    // Takes nothing more and, once the event loop turns, closes both ends the test holds: the
+    // device is gone for the program. From onFrame: a peer that takes a call and hangs up.
+    void hangUp();
 
 private:
     void readable();

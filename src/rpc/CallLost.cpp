@@ -1,0 +1,39 @@
+#include "rpc/CallLost.h"
+
+#include "rpc/RPC.h"
+
+#include <QtEndian>
+
+std::optional<ERPCt> CallProcedure(const TPack& call) {
+    if (call.bc < CallHeaderSize) return std::nullopt;
+    const uint32_t proc = qFromBigEndian<uint32_t>(call.user + 20);
+    if (!KnownProcedure(proc)) return std::nullopt;
+    return static_cast<ERPCt>(proc);
+}
+
+bool ChangesTracker(const TPack& call) {
+    const std::optional<ERPCt> proc = CallProcedure(call);
+    if (!proc) return true; // unknown: it may
+    switch (*proc) {
+    case fWhoAmI:
+    case fGetROMP:
+    case fGetDateTime:
+    case fGetMode:
+    case fGetPos:
+    case fGetSun:
+    case fGetMem:
+    case fChkAxis:
+    case fGetADC: return false;
+    case fGetLog: // the entry index -1 clears the log
+        return call.bc >= CallHeaderSize + 4 && qFromLittleEndian<int32_t>(call.user + CallHeaderSize) < 0;
+    default: return true;
+    }
+}
+
+QString PortLostAfterCallText(const TPack& call) {
+    const QString lead = QStringLiteral("port lost after the call was sent: ");
+    if (CallProcedure(call) == fSetROMP)
+        return lead + QStringLiteral("the tracker may hold the new block, read it back");
+    if (!ChangesTracker(call)) return lead + QStringLiteral("no reply came");
+    return lead + QStringLiteral("the tracker may have done it, read it back");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The port lost while a call was under way, after its frame had gone out whole:
+// unlike a port that was not open, the tracker may have taken the call and done
+// what it asks. The call engine raises this in place of the port's not-open error
+// (whose kind it is, so every place that catches that error catches this too); its
+// text says what the operator should do.
+
+#include "common/AT91def.h"
+#include "link/PortError.h"
+#include "rpc/Procedures.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+// The procedure that a call message (header and arguments, as sent) names; none for a
+// number outside the table.
+std::optional<ERPCt> CallProcedure(const TPack& call);
+// False for a call that only reads (WhoAmI, GetPos, GetLog of an entry, ...): it changes
+// nothing in the tracker.
+bool ChangesTracker(const TPack& call);
+// What the operator is told: "port lost after the call was sent: " and, for a call that
+// changes the tracker, that it may have done it and to read it back.
+QString PortLostAfterCallText(const TPack& call);
+
+class EPortLostAfterCall : public EPortNotOpen {
+public:
+    explicit EPortLostAfterCall(const TPack& call) : m_text(PortLostAfterCallText(call).toStdString()) {}
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
