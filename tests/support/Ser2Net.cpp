@@ -64,17 +64,21 @@ void Ser2Net::writeConfig() {
     // The connector's string is split at commas and spaces, so the path is written as it is
     // (start() refuses a path with such characters). ser2net 4 sends no banner unless one is set.
     const QString connector = QStringLiteral("serialdev,%1,57600n81,local").arg(m_device);
+    const QString tcp = m_lowLatency ? QStringLiteral("tcp(nodelay)") : QStringLiteral("tcp");
+    const QString options = m_lowLatency ? QStringLiteral("  options:\n    chardelay: false\n") : QString();
     const QString text = QStringLiteral("%YAML 1.1\n"
                                         "---\n"
                                         "connection: &raw\n"
-                                        "  accepter: tcp,127.0.0.1,%1\n"
+                                        "  accepter: %4,127.0.0.1,%1\n"
                                         "  connector: %3\n"
+                                        "%5"
                                         "connection: &rfc2217\n"
-                                        "  accepter: telnet(rfc2217),tcp,127.0.0.1,%2\n"
-                                        "  connector: %3\n")
+                                        "  accepter: telnet(rfc2217),%4,127.0.0.1,%2\n"
+                                        "  connector: %3\n"
+                                        "%5")
                              .arg(m_rawPort)
                              .arg(m_rfc2217Port)
-                             .arg(connector);
+                             .arg(connector, tcp, options);
     QFile f(configPath());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
 }

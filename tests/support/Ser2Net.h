@@ -36,6 +36,13 @@ public:
     Ser2Net(const Ser2Net&) = delete;
     Ser2Net& operator=(const Ser2Net&) = delete;
 
+    // Tuned for short replies: TCP_NODELAY on the accepters' sockets (`tcp(nodelay)`) and no
+    // character delay (`chardelay: false`). Untuned, ser2net waits at least 1 ms after the
+    // device's last byte before it sends, and Nagle's algorithm on its socket then holds the rest
+    // of a reply that went out in two pieces until the client acknowledges the first, which a
+    // client delays by up to 40 ms. Set before start(); off by default (the tests' gateway).
+    void setLowLatency(bool on) { m_lowLatency = on; }
+
     // The installed ser2net, or empty (Debian puts it into /usr/sbin).
     static QString program();
 
@@ -71,4 +78,5 @@ private:
     QString m_error;
     quint16 m_rawPort = 0;
     quint16 m_rfc2217Port = 0;
+    bool m_lowLatency = false;
 };

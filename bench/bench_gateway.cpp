@@ -1,0 +1,147 @@
+// GetPos exchanges per second between the remote procedure client and the virtual
+// tracker (a separate process on a pseudo-terminal) by five routes in one run: the
+// pseudo-terminal directly, and through a real gateway (ser2net on 127.0.0.1) onto that
+// same pseudo-terminal, as a raw TCP port and as an RFC 2217 port, once configured as the
+// tests configure it and once tuned for short replies (Ser2Net::setLowLatency). The routes
+// take turns over a few rounds, so a load that comes and goes on the machine falls on
+// each alike. Everything it starts ends with it.
+//
+//   bench_gateway [SECONDS]   (seconds per route, default 3, spread over 3 rounds)
+#include "LinkFixture.h"
+#include "Ser2Net.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+struct Route {
+    const char* name;
+    QString port;
+    long calls = 0;
+    long failed = 0;
+    qint64 ns = 0;
+    qint64 slowestNs = 0;
+    double rate() const { return ns > 0 ? calls / (ns / 1e9) : 0; }
+};
+
+// The virtual tracker as a process of its own; ended (SIGTERM, then SIGKILL) with this object.
+struct TrackerProcess {
+    QProcess process;
+    ~TrackerProcess() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) process.kill(), process.waitForFinished(3000);
+    }
+};
+
+QString ser2netVersion() {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Ser2Net::program(), {QStringLiteral("-v")});
+    p.waitForFinished(3000);
+    return QString::fromLocal8Bit(p.readAll()).trimmed();
+}
+
+struct Reading {
+    Emode mode{};
+    Esubm subm{};
+    Single4 trg{}, pos{};
+    Int4 raw{};
+    uint32_t flg = 0;
+    EStatus call(TRemote& r) { return r.GetPos(mode, subm, trg, pos, raw, flg); }
+};
+
+// Opens the route's port and makes calls until one is answered (a gateway opens the device
+// when its client connects); false when none is within 20 calls. The gateway lets the device
+// go a moment after its last client left ("Port's device already in use" until then), so the
+// port is tried again for up to 3 s.
+bool switchTo(CoreOnPty& core, const Route& route) {
+    if (!QTest::qWaitFor([&] { return core.cif.ResetLink(route.port, core.params.GetSerialSettings()); }, 3000))
+        return false;
+    Reading r;
+    for (int i = 0; i < 20; ++i)
+        if (r.call(core.remote) == ok) return true;
+    return false;
+}
+
+void measure(CoreOnPty& core, Route& route, double seconds) {
+    Reading r;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 before = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        if (r.call(core.remote) != ok) ++route.failed;
+        ++route.calls;
+        const qint64 now = clock.nsecsElapsed();
+        route.slowestNs = std::max(route.slowestNs, now - before);
+        before = now;
+    }
+    route.ns += clock.nsecsElapsed();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    constexpr int rounds = 3;
+    if (Ser2Net::program().isEmpty()) {
+        std::fprintf(stderr, "ser2net is not installed (scripts/install-deps.sh installs it)\n");
+        return 1;
+    }
+
+    CoreOnPty core; // its own pseudo-terminal stays unused; the tracker brings one
+    core.params.SetLogLevel(Severe);
+    const QString link = core.dir.filePath(QStringLiteral("tracker"));
+    TrackerProcess tracker;
+    tracker.process.start(KORVA_TRACKER, {QStringLiteral("--link"), link, QStringLiteral("--log-level"), QStringLiteral("0")});
+    if (!tracker.process.waitForReadyRead(10000) || !QFile::exists(link)) {
+        std::fprintf(stderr, "cannot start the virtual tracker\n");
+        return 1;
+    }
+    // Two gateways onto the one device, each opening it only while its client is connected.
+    Ser2Net gateway(link), tuned(link);
+    tuned.setLowLatency(true);
+    for (Ser2Net* g : {&gateway, &tuned}) {
+        if (!g->start()) {
+            std::fprintf(stderr, "%s\n", qPrintable(g->error()));
+            return 1;
+        }
+    }
+
+    // One client on the tracker's pseudo-terminal at a time: switching routes closes the last
+    // port (and the gateway then closes the device).
+    Route routes[] = {{"pseudo-terminal directly", link},
+                      {"ser2net raw (socket://)", gateway.rawUrl()},
+                      {"ser2net RFC 2217 (rfc2217://)", gateway.rfc2217Url()},
+                      {"tuned ser2net raw", tuned.rawUrl()},
+                      {"tuned ser2net RFC 2217", tuned.rfc2217Url()}};
+    for (int round = 0; round < rounds; ++round) {
+        for (Route& route : routes) {
+            if (!switchTo(core, route)) {
+                std::fprintf(stderr, "no answer by %s (%s):\n%s\n", route.name, qPrintable(route.port),
+                             qPrintable(core.term.lines.mid(core.term.lines.size() - 5).join('\n')));
+                return 1;
+            }
+            measure(core, route, seconds / rounds);
+        }
+    }
+    core.cif.FormClose();
+
+    std::printf("GetPos through TRemote to korva-tracker, %.1f s per route in %d rounds; %s on 127.0.0.1\n",
+                seconds, rounds, qPrintable(ser2netVersion()));
+    std::printf("ser2net as the tests configure it; tuned: tcp(nodelay) accepters, chardelay: false\n");
+    std::printf("%-31s %12s %9s %9s %7s %7s %7s\n", "route", "exchanges/s", "ms each", "slowest", "calls", "not ok",
+                "ratio");
+    const double direct = routes[0].rate();
+    for (const Route& route : routes)
+        std::printf("%-31s %12.0f %9.3f %9.3f %7ld %7ld %7.3f\n", route.name, route.rate(),
+                    route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls, route.failed,
+                    direct > 0 ? route.rate() / direct : 0.0);
+    return 0;
+}
