@@ -73,6 +73,8 @@ private slots:
             // radians = the Single read × 0.01745329252, rounded to a Single
             {"latitude 47.24", "edSitelat", "47.24", {}, floatBytes(0x3F531203u), "   47.24"},
             {"longitude 8.73", "edSitelong", "8.73", {}, floatBytes(0x3E1C0628u), "    8.73"},
+            // one bit apart from pi/180 and from the constant without its last digit
+            {"longitude 110.85", "edSitelong", "110.85", {}, floatBytes(0x3FF7A42Bu), "  110.85"},
             {"low angle 15", "edSUlowelev", "15", {}, floatBytes(0x3E860A92u), "   15.00"},
             {"azimuth at its bound -180", "edALat", "-180", {}, floatBytes(0xC0490FDBu), "-180.000"},
             {"sensor offset 100, fixed", "edSUsof1", "100", {"Sensor offset SA is too large - fixed"},
