@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <bit>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
