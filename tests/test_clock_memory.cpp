@@ -227,6 +227,11 @@ private slots:
         QTest::newRow("leading zeros beyond eight digits") << "0000000001f" << 0x1Fu << "$0000001F";
         QTest::newRow("highest") << "ffffffff" << 0xFFFFFFFFu << "$FFFFFFFF";
         QTest::newRow("more than 32 bits") << "100000000" << 0u << "$00000000";
+        // Nine digits that would wrap to another address than 0.
+        QTest::newRow("nine digits") << "123456789" << 0u << "$00000000";
+        QTest::newRow("nine digits, the highest") << "fffffffff" << 0u << "$00000000";
+        QTest::newRow("nine digits, the lowest beyond") << "100000001" << 0u << "$00000000";
+        QTest::newRow("ten digits") << "$1000000000" << 0u << "$00000000";
         QTest::newRow("not hexadecimal") << "xyz" << 0u << "$00000000";
         QTest::newRow("only $") << "$" << 0u << "$00000000";
         QTest::newRow("sign") << "-5" << 0u << "$00000000";

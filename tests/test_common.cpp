@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 #include "TestSeams.h"
 #include "common/Util.h"
+#include "readouts/RtcText.h"
 
 #include <QLocale>
 #include <QTest>
@@ -257,6 +258,55 @@ private slots:
         util.GetInt(QStringLiteral("-1"), QStringLiteral("PA"), 0, 1, z);
         util.GetInt(QStringLiteral("2"), QStringLiteral("PA"), 0, 1, z);
         QCOMPARE(dialogs.shown, QStringList({"Bad string in PA", "PA is too small - fixed", "PA is too large - fixed"}));
+    }
+
+    // The clock's fields at their limits, as "Time & Date" reads them (a value beyond is
+    // corrected, with its message, so nothing is sent) and as korvactl's set-time checks them
+    // (refused, naming the limits). The other fields hold 24 6 21 12 0 0 6.
+    void clockFieldLimits_data() {
+        QTest::addColumn<int>("field"); // in the order of reading
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("low");
+        QTest::addColumn<uint>("high");
+        QTest::newRow("Year") << 0 << "Year" << 0u << 9999u;
+        QTest::newRow("Month") << 1 << "Month" << 0u << 12u;
+        QTest::newRow("Day") << 2 << "Day" << 0u << 31u;
+        QTest::newRow("Hour") << 3 << "Hour" << 0u << 23u;
+        QTest::newRow("Minutes") << 4 << "Minutes" << 0u << 59u;
+        QTest::newRow("Seconds") << 5 << "Seconds" << 0u << 59u;
+        QTest::newRow("DayOfWeek") << 6 << "DayOfWeek" << 1u << 7u;
+    }
+    void clockFieldLimits() {
+        QFETCH(int, field);
+        QFETCH(QString, name);
+        QFETCH(uint, low);
+        QFETCH(uint, high);
+        constexpr std::array<uint32_t TRTC::*, 7> into{&TRTC::yy, &TRTC::mm, &TRTC::dd, &TRTC::ho,
+                                                       &TRTC::mi, &TRTC::se, &TRTC::dw};
+        auto texts = [field](qint64 v) {
+            std::array<QString, 7> t{"24", "6", "21", "12", "0", "0", "6"};
+            t[size_t(field)] = QString::number(v);
+            return t;
+        };
+        for (const qint64 v : {qint64(low), qint64(high)}) {
+            TRTC checked{};
+            QCOMPARE(RtcCheckTexts(texts(v), checked), QString());
+            QCOMPARE(qint64(checked.*into[field]), field == 0 ? v % 100 : v);
+            TRTC read{};
+            QCOMPARE(RtcFromTexts(util, texts(v), read), 0u);
+            QCOMPARE(dialogs.shown, QStringList());
+        }
+        for (const qint64 v : {qint64(low) - 1, qint64(high) + 1}) {
+            TRTC checked{};
+            QCOMPARE(RtcCheckTexts(texts(v), checked),
+                     QStringLiteral("%1 %2 is outside %3 .. %4").arg(name).arg(v).arg(low).arg(high));
+            if (v < 0) continue; // "-1" is no number of the window's unsigned fields
+            dialogs.shown.clear();
+            TRTC read{};
+            QCOMPARE(RtcFromTexts(util, texts(v), read), 1u);
+            QCOMPARE(dialogs.shown, QStringList{name + (v < low ? " is too small - fixed" : " is too large - fixed")});
+            QCOMPARE(read.*into[field], v < low ? low : high);
+        }
     }
 
     void charsToStr() {

@@ -2,6 +2,7 @@
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
 #include "BlockHelpers.h"
+#include "CommandTable.h"
 #include "Pty.h"
 #include "ScriptedPeer.h"
 #include "StoreFile.h"
@@ -23,9 +24,58 @@
 #include <cmath>
 #include <memory>
 #include <fcntl.h>
+#include <algorithm>
+#include <bit>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+QByteArray floatBits(double degrees) {
+    return le32(std::bit_cast<uint32_t>(float(degrees * 0.01745329252)));
+}
+
+// One remote command and the one call it puts on the wire.
+struct WireRow {
+    QStringList args; // "@block" stands for a file of the bytes 0 .. 147
+    ERPCt proc;
+    QByteArray sent; // the argument bytes after the call header
+};
+QByteArray blockBytes() {
+    QByteArray b;
+    for (int i = 0; i < 148; ++i) b += char(i);
+    return b;
+}
+const QList<WireRow> WireRows = {
+    {{"whoami"}, fWhoAmI, {}},
+    {{"get-rom"}, fGetROMP, {}},
+    {{"put-rom", "@block"}, fSetROMP, blockBytes()},
+    {{"flash", "read"}, fROMPrw, le32(0)},
+    {{"flash", "write"}, fROMPrw, le32(1)},
+    {{"flash", "erase", "--yes"}, fROMPrw, le32(2)},
+    {{"get-time"}, fGetDateTime, {}},
+    {{"set-time", "2031", "12", "31", "23", "59", "58", "7"}, fSetDateTime, words({31, 12, 31, 23, 59, 58, 7})},
+    {{"get-mode"}, fGetMode, {}},
+    {{"set-mode", "4"}, fSetMode, le32(4)},
+    {{"set-pos", "10", "-4.5"}, fSetPos, le32(TRACKER) + floatBits(10) + floatBits(-4.5)},
+    {{"set-pos", "--astro", "-150", "45"}, fSetPos, le32(ASTRO) + floatBits(-150) + floatBits(45)},
+    {{"get-pos"}, fGetPos, {}},
+    {{"get-sun"}, fGetSun, {}},
+    {{"get-mem", "0x20000040", "2"}, fGetMem, words({0x20000040, 2})},
+    {{"set-mem", "0x20000040", "-4", "0x12345678"}, fSetMem, words({0x20000040, uint32_t(-4), 0x12345678})},
+    {{"find-zero", "0x0102"}, fFindZero, le32(0x0102)},
+    {{"chk-axis"}, fChkAxis, {}},
+    {{"get-log", "3"}, fGetLog, le32(3)},
+    {{"get-log", "-1"}, fGetLog, le32(0xFFFFFFFF)},
+    {{"run-motors", "1", "100", "-7"}, fRunMot, words({1, 100000, uint32_t(-7000)})},
+    {{"get-adc", "raw"}, fGetADC, le32(0)},
+    {{"get-adc", "volts"}, fGetADC, le32(1)},
+    {{"get-adc", "physical"}, fGetADC, le32(2)},
+    {{"set-log-level", "0"}, fSetLogMode, le32(0)},
+    {{"set-log-level", "1"}, fSetLogMode, le32(1)},
+    {{"set-log-level", "2"}, fSetLogMode, le32(2)},
+};
+} // namespace
 
 class TestKorvactl : public QObject {
     Q_OBJECT
@@ -123,6 +173,54 @@ private slots:
         r = korvactl({"--raw", "chk-axis"}); // the human form
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("status: ok\naxisstatus: "));
+    }
+
+    // Each remote command puts one call on the wire with its procedure's number and the
+    // arguments it was given (a choice's word among them); a scripted peer answers each call
+    // with as many zero bytes as its procedure's results have.
+    void commandsOnTheWire_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("proc");
+        QTest::addColumn<QByteArray>("sent");
+        for (const WireRow& r : WireRows) QTest::newRow(qPrintable(r.args.join(u' '))) << r.args << int(r.proc) << r.sent;
+    }
+    void commandsOnTheWire() {
+        QFETCH(QStringList, args);
+        QFETCH(int, proc);
+        QFETCH(QByteArray, sent);
+        const QString blockFile = dir.filePath("wire-block.bin");
+        QFile f(blockFile);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(blockBytes()) == 148);
+        f.close();
+        args.replaceInStrings("@block", blockFile);
+
+        Pty pty;
+        ScriptedPeer peer(pty);
+        peer.onFrame = [&peer](const ScriptedPeer::Frame& frame, int) {
+            const uint32_t called = qFromBigEndian<uint32_t>(frame.payload.constData() + 20);
+            const int results = KnownProcedure(called) ? int(Procedures[called].resultBytes) : 0;
+            peer.send(ScriptedPeer::replyFrame(QByteArray(results, '\0')));
+        };
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", pty.devicePath()} + args);
+        QVERIFY(finished.wait(20000));
+        // The zero answers may read as a refusal (SetMem's size code 0): here only the wire counts.
+        QVERIFY2(p.exitCode() == 0 || p.exitCode() == 5, p.readAllStandardError().constData());
+        QCOMPARE(peer.frames.size(), 1);
+        const QByteArray payload = peer.frames[0].payload;
+        QCOMPARE(peer.frames[0].verdict, ::ok);
+        QVERIFY(payload.size() >= 32);
+        QCOMPARE(qFromBigEndian<uint32_t>(payload.constData() + 20), uint32_t(proc));
+        QCOMPARE(payload.mid(32).toHex(' '), sent.toHex(' '));
+    }
+    // ... and the table above has a row for every one of them.
+    void everyCommandOnTheWire() {
+        for (const RemoteCommandName& c : RemoteCommandNames) {
+            const QString name = QString::fromLatin1(c.name.data(), qsizetype(c.name.size()));
+            QVERIFY2(std::any_of(WireRows.begin(), WireRows.end(), [&](const WireRow& r) { return r.args[0] == name; }),
+                     qPrintable(name));
+        }
     }
 
     // A usage error sends nothing, opens no port and touches no store; it is told in one line

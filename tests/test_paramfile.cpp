@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(bytesOf(b), before);
     }
 
+    // Each element of a pair or triple is checked as the first is: a value beyond every bound
+    // (not a gear value, for the gears) in that element alone refuses the file and names the
+    // element. The control factors have no bounds: every element takes it.
+    void everyElementChecked_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("element");
+        for (int i = 0; i < BlockKeyCount; ++i)
+            for (int e = 0; BlockKeys[i].count > 1 && e < BlockKeys[i].count; ++e)
+                QTest::addRow("%s", qPrintable(ValueName(BlockKeys[i], e))) << i << e;
+    }
+    void everyElementChecked() {
+        QFETCH(int, key);
+        QFETCH(int, element);
+        const BlockKey& k = BlockKeys[key];
+        TIROM b = checkedDefaults();
+        char* value = reinterpret_cast<char*>(&b) + ValueOffset(k, element);
+        if (k.kind == BlockKey::Int) {
+            const int32_t far = 1000000; // 13,812 turns
+            std::memcpy(value, &far, sizeof far);
+        } else {
+            const float far = k.offset == offsetof(TIROM, gears) ? 1e-4f : 1e6f;
+            std::memcpy(value, &far, sizeof far);
+        }
+        const bool bounded = !QList<QByteArray>{"tcm", "tcd", "scm", "scd"}.contains(k.name);
+        TIROM back{};
+        const QString fault = ParseParamFile(ParamFileText(b, BlockSource::Editor, Saved), "f", gears(), back);
+        if (bounded)
+            QVERIFY2(fault.startsWith("f: key \"" + ValueName(k, element) + "\": "), qPrintable(fault));
+        else
+            QCOMPARE(fault, QString());
+    }
+
     // A large file is refused before it is read; a byte-order mark is no fault.
     void sizeLimitAndByteOrderMark() {
         const QString big = dir.filePath(QStringLiteral("big.json"));

@@ -3,6 +3,7 @@
 #include "BlockHelpers.h"
 #include "link/SerialSettings.h"
 #include "settings/AT91Ini.h"
+#include "settings/RegistryFormat.h"
 #include "settings/ViewWindow.h"
 
 #include <QDir>
@@ -114,6 +115,30 @@ private slots:
         zero.Vers = 0xFFFF; // words 0xFFFF and 0x0001 add up to 0 as well
         zero.serno = std::bit_cast<float>(0x00000001u);
         QCOMPARE(ChkSumRuleA(zero), 0x00010000u);
+    }
+
+    // Each word before ChkSum counts, the last (tbits' high half) as much as the first: a block
+    // with only that word set. Rule A sums 72 16-bit words, rule B 36 words after next.
+    void checksumsCountEveryWord_data() {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("word");
+        for (int w = 0; w < 72; ++w) QTest::addRow("rule A, 16-bit word %d", w) << int('A') << w;
+        for (int w = 1; w < 36; ++w) QTest::addRow("rule B, word %d", w) << int('B') << w;
+    }
+    void checksumsCountEveryWord() {
+        QFETCH(int, rule);
+        QFETCH(int, word);
+        TIROM b{};
+        if (rule == 'A') {
+            const uint16_t one = 1;
+            std::memcpy(reinterpret_cast<char*>(&b) + 2 * word, &one, sizeof one);
+            QCOMPARE(ChkSumRuleA(b), 0xFFFFu);
+        } else {
+            const uint32_t v = 0x01020304;
+            std::memcpy(reinterpret_cast<char*>(&b) + 4 * word, &v, sizeof v);
+            ApplyChkSumRuleB(b);
+            QCOMPARE(uint32_t(b.ChkSum), 0u - v);
+        }
     }
 
     void damagedStores_data() {
@@ -326,6 +351,47 @@ private slots:
         QCOMPARE(errors, QStringList());
         QVERIFY(!QFileInfo::exists(store.file + ".unreadable"));
         QVERIFY(!store.get("iCom/Port").isValid()); // a slash in a name does not reach another key
+    }
+
+    // A re-read within one process does not go through the file: the file format itself is
+    // written and read back here. Every character a string escapes, in a value and in a name,
+    // and the same file with CR LF line ends (edited on another system).
+    void fileFormatRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote") << QStringLiteral("Pier \"7\"");
+        QTest::newRow("backslash") << QStringLiteral("C:\\rec\\");
+        QTest::newRow("line feed") << QStringLiteral("two\nlines");
+        QTest::newRow("carriage return") << QStringLiteral("two\rlines");
+        QTest::newRow("each at the end") << QStringLiteral("x\"\\\n\r");
+        QTest::newRow("escapes as text") << QStringLiteral("\\n\\r\\\"");
+        QTest::newRow("plain") << QStringLiteral("Primer");
+    }
+    void fileFormatRoundTrip() {
+        QFETCH(QString, text);
+        const QSettings::SettingsMap map{{"MyLabel", text},
+                                         {"iCom/Port", text},
+                                         {text, 7},
+                                         {"Duration", 3},
+                                         {"IROM", hex("00 22 5c 0a 0d ff")}};
+        QFile f(store.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(RegistryFormat::write(f, map));
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray lf = f.readAll();
+        f.close();
+        // A line end inside a text would end its line in the file.
+        QVERIFY2(!lf.contains('\r'), lf.constData());
+        for (const QByteArray& bytes : {lf, QByteArray(lf).replace("\n", "\r\n")}) {
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QSettings::SettingsMap back;
+            QVERIFY(RegistryFormat::read(f, back));
+            f.close();
+            QCOMPARE(back, map);
+        }
     }
 
     void unreadableStoreKeptAside_data() {
