@@ -22,7 +22,18 @@ const char* const Usage =
     "  from -1000 to 1000 (sent multiplied by 1000, as \"Run\" does), find-zero not 0.\n"
     "Exit status: 0 ok, 1 another status, 2 usage error, 3 port cannot be opened (or, with\n"
     "  monitor --no-reconnect, was lost); params import --to ram: 1 also when the RAM read back\n"
-    "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n";
+    "  differs; params diff: 0 equal, 1 different, 2 a side could not be read\n"
+    "A park at once: korvactl fleet INVENTORY [OPTIONS] COMMAND [ARGS]\n"
+    "  INVENTORY: one tracker a line, NAME PORT [GROUP] (or CSV under the header name,port,group)\n"
+    "  COMMAND: whoami | get-time | set-time now | get-pos | get-log N | flash write\n"
+    "    | params export DIR | params diff GOLDEN\n"
+    "    | params import GOLDEN --to ram --yes|--dry-run [--backup DIR]   (each block saved first)\n"
+    "  --jobs N       trackers at once (default 16)     --per-group N  of one group at once (1)\n"
+    "  --max-fail N   start no more trackers after N failures (the rest: \"not started\")\n"
+    "  --timeout-s S  each tracker's deadline (30)       --only NAME,... | --group G   a part only\n"
+    "  --json         one object per tracker per line as it finishes (else a table at the end)\n"
+    "  Exit status: 0 all ok, no drift; 1 a tracker failed or was not started; 2 usage, inventory\n"
+    "  or golden file error (nothing sent); 4 drift found (params diff, params import --dry-run)\n";
 
 CommandLine ParseCommandLine(QStringList args, TUtil& util) {
     CommandLine cl;

@@ -2,6 +2,7 @@
 #include "CliOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FleetCommand.h"
 #include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
@@ -141,6 +142,7 @@ int run(int argc, char** argv) {
         std::printf("korvactl %s\n", KorvaVersion);
         return 0;
     }
+    if (IsFleetCommand(app.arguments().mid(1))) return RunFleet(app.arguments().mid(1));
     CommandLine cl;
     {
         // The whole command line is checked before the store is loaded: a usage error touches nothing.

@@ -246,6 +246,10 @@ void TrackerServer::onCall(const QByteArray& call) {
     // The model answers first: a reply that the fault mix loses on the way was still carried out.
     QByteArray reply = answer(call);
     if (reply.isEmpty()) return;
+    if (faults.hangUpOnWrite && qFromBigEndian<uint32_t>(call.constData() + 20) == fSetROMP) {
+        closed();
+        return;
+    }
 
     const ReplyFault mixed = drawFault();
     int delayMs = faults.lateMs;

@@ -40,6 +40,7 @@ struct TrackerFaults {
     bool echo = false;        // the line gives each call back before the reply
     bool headerOnly = false;  // replies are whole frames that end after the header
     bool romDrift = false;    // SetROMP keeps the block with its serial number one higher
+    bool hangUpOnWrite = false; // SetROMP: the block is taken, then the line breaks without a reply
 };
 
 class TrackerServer : public QObject {

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption text("text-in-stream", "A text line goes before each reply.");
     const QCommandLineOption cut("cut-reply", "Replies stop short of their end byte.");
     const QCommandLineOption romDrift("rom-drift", "SetROMP keeps the block with its serial number one higher.");
+    const QCommandLineOption hangUp("hang-up-on-write",
+                                    "SetROMP: the block is taken, then the line breaks without a reply (on TCP the "
+                                    "connection closes).");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
     const QCommandLineOption faultRate("fault-rate",
                                        "Share of replies (0..1) that get one fault drawn at random: no reply, late "
@@ -70,13 +73,15 @@ int main(int argc, char** argv) {
                                   "Answer at the pace of a line of B baud: every byte takes 10 bit times (0: at "
                                   "once; default 57600 for a park, 0 otherwise).",
                                   "B");
-    const QCommandLineOption drift("drift", "With --park: K trackers, spread over the park, get a different block.",
+    const QCommandLineOption drift("drift",
+                                   "K trackers, spread over the park, get a different block (without --park: 0 or 1).",
                                    "K", "0");
     const QCommandLineOption inventory("inventory", "With --tcp: write the matching inventory for korvactl fleet.",
                                        "FILE");
     cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed, park, pace,
                     drift, inventory});
     cli.addOption(romDrift);
+    cli.addOption(hangUp);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -103,13 +108,9 @@ int main(int argc, char** argv) {
     if (cli.isSet(park) && !whole(park, 1, TrackerPark::MaxTrackers, parkSize)) return 2;
     if (cli.isSet(pace) && !whole(pace, 0, 4000000, paceBaud)) return 2;
     if (!cli.isSet(pace) && parkSize > 0) paceBaud = TrackerPark::DefaultPaceBaud;
-    if (!whole(drift, 0, std::max(parkSize, 0), driftCount)) return 2;
+    if (!whole(drift, 0, std::max(parkSize, 1), driftCount)) return 2;
     if ((parkSize > 0 || cli.isSet(inventory)) && !cli.isSet(tcp)) {
         std::fprintf(stderr, "korva-tracker: --park and --inventory need --tcp ADDRESS:PORT\n");
-        return 2;
-    }
-    if (driftCount > 0 && parkSize == 0) {
-        std::fprintf(stderr, "korva-tracker: --drift needs --park\n");
         return 2;
     }
 
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         o.faults.textInStream = cli.isSet(text);
         o.faults.cutReply = cli.isSet(cut);
         o.faults.romDrift = cli.isSet(romDrift);
+        o.faults.hangUpOnWrite = cli.isSet(hangUp);
         o.faultRate = rate;
         o.seed = mixSeed;
         o.paceBaud = paceBaud;
@@ -211,6 +213,11 @@ int main(int argc, char** argv) {
     server.faults.textInStream = cli.isSet(text);
     server.faults.cutReply = cli.isSet(cut);
     server.faults.romDrift = cli.isSet(romDrift);
+    server.faults.hangUpOnWrite = cli.isSet(hangUp);
+    if (driftCount > 0) {
+        model.setRom(TrackerPark::DriftedBlock(0));
+        model.romRw(1);
+    }
     server.setPaceBaud(paceBaud);
     if (rate > 0) {
         server.setFaultMix(rate, mixSeed);
