@@ -29,8 +29,8 @@ namespace {
 struct Measured {
     int exitCode = -1;
     double wallS = 0;
-    double cpuS = 0;     // user + system
-    long peakKiB = 0;    // the largest resident set the process had
+    double cpuS = 0;  // user + system
+    long peakKiB = 0; // the largest resident set the process had
     int lines = 0, drifted = 0, ok = 0;
 };
 
@@ -38,22 +38,25 @@ struct Measured {
 Measured runKorvactl(const QStringList& args, const QString& out, const QString& configHome) {
     Measured m;
     QList<QByteArray> argBytes{QByteArray(KORVACTL)};
-    for (const QString& a : args) argBytes << a.toLocal8Bit();
+    for (const QString& a : args)
+        argBytes << a.toLocal8Bit();
     std::vector<char*> argv;
-    for (QByteArray& a : argBytes) argv.push_back(a.data());
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     QList<QByteArray> envBytes;
     for (char** e = environ; *e; ++e)
         if (!QByteArray(*e).startsWith("XDG_CONFIG_HOME=")) envBytes << QByteArray(*e);
     envBytes << "XDG_CONFIG_HOME=" + configHome.toLocal8Bit();
     std::vector<char*> envp;
-    for (QByteArray& e : envBytes) envp.push_back(e.data());
+    for (QByteArray& e : envBytes)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.toLocal8Bit().constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     QElapsedTimer wall;
     wall.start();
@@ -93,8 +96,9 @@ int main(int argc, char** argv) {
     QProcess park;
     park.setStandardOutputFile(QProcess::nullDevice());
     park.start(QStringLiteral(KORVA_TRACKER),
-               {"--park", QString::number(trackers), "--tcp", "127.0.0.1:0", "--pace-baud", QString::number(baud),
-                "--drift", QString::number(drifted), "--inventory", inventory, "--log-level", "0"});
+               {"--park", QString::number(trackers), "--tcp", "127.0.0.1:0", "--pace-baud",
+                QString::number(baud), "--drift", QString::number(drifted), "--inventory", inventory,
+                "--log-level", "0"});
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(inventory) && park.state() != QProcess::NotRunning && waited.elapsed() < 20000)
@@ -108,20 +112,22 @@ int main(int argc, char** argv) {
     FillGears(g);
     TIROM defaults;
     FillIROMDefaults(defaults, g);
-    if (!WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()).isEmpty()) return 1;
+    if (!WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()).isEmpty())
+        return 1;
 
-    std::printf("korvactl fleet params diff: a virtual park of %d trackers paced at %d baud, %d drifted, on 127.0.0.1\n",
+    std::printf("korvactl fleet params diff: a virtual park of %d trackers paced at %d baud, %d drifted, on "
+                "127.0.0.1\n",
                 trackers, baud, drifted);
-    std::printf("%6s %8s %11s %14s %8s %5s %s\n", "--jobs", "wall s", "trackers/s", "peak RSS MiB", "CPU s", "exit",
-                "answered/drifted");
+    std::printf("%6s %8s %11s %14s %8s %5s %s\n", "--jobs", "wall s", "trackers/s", "peak RSS MiB", "CPU s",
+                "exit", "answered/drifted");
     bool right = true;
     double wall[2] = {};
     long peak = 0;
     const int jobs[2] = {1, 32};
     for (int k = 0; k < 2; ++k) {
-        const Measured m = runKorvactl({"fleet", inventory, "--json", "--jobs", QString::number(jobs[k]), "params",
-                                        "diff", golden},
-                                       dir.filePath("out.jsonl"), dir.filePath("config"));
+        const Measured m = runKorvactl(
+            {"fleet", inventory, "--json", "--jobs", QString::number(jobs[k]), "params", "diff", golden},
+            dir.filePath("out.jsonl"), dir.filePath("config"));
         wall[k] = m.wallS;
         peak = std::max(peak, m.peakKiB);
         std::printf("%6d %8.2f %11.1f %14.1f %8.2f %5d %d/%d\n", jobs[k], m.wallS, trackers / m.wallS,
@@ -129,10 +135,12 @@ int main(int argc, char** argv) {
         right = right && m.exitCode == 4 && m.lines == trackers && m.drifted == drifted;
         std::fflush(stdout);
     }
-    std::printf("speed-up of --jobs 32 over --jobs 1: %.1fx (goal >= 20x); korvactl's peak memory %.1f MiB (goal <= 64 "
+    std::printf("speed-up of --jobs 32 over --jobs 1: %.1fx (goal >= 20x); korvactl's peak memory %.1f MiB "
+                "(goal <= 64 "
                 "MiB); the park process: %.1f MiB\n",
                 wall[0] / wall[1], double(peak) / 1024.0, double(rssKiB(park.processId())) / 1024.0);
-    if (!right) std::printf("WRONG: not every tracker answered, or the drifted ones were not found exactly\n");
+    if (!right)
+        std::printf("WRONG: not every tracker answered, or the drifted ones were not found exactly\n");
     park.terminate();
     park.waitForFinished(5000);
     return right ? 0 : 1;

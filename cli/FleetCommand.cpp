@@ -8,7 +8,11 @@ int wholeArg(const QString& option, const QString& text, int low, int high) {
     bool okNum = false;
     const int v = text.toInt(&okNum);
     if (!okNum || v < low || v > high)
-        throw Refused(QStringLiteral("%1 takes a whole number from %2 to %3").arg(option).arg(low).arg(high).toStdString());
+        throw Refused(QStringLiteral("%1 takes a whole number from %2 to %3")
+                          .arg(option)
+                          .arg(low)
+                          .arg(high)
+                          .toStdString());
     return v;
 }
 
@@ -50,7 +54,9 @@ void parseCommand(const QStringList& words, FleetOptions& o) {
             o.op = FleetOptions::ParamsExport;
             o.exportDir = a[1];
         } else if (op == "diff" || op == "import") {
-            if (a.size() != 2) throw UsageError(op == "diff" ? "fleet params diff GOLDEN" : "fleet params import GOLDEN --to ram");
+            if (a.size() != 2)
+                throw UsageError(op == "diff" ? "fleet params diff GOLDEN"
+                                              : "fleet params import GOLDEN --to ram");
             o.op = op == "diff" ? FleetOptions::ParamsDiff : FleetOptions::ParamsImport;
             o.goldenFile = a[1];
         } else {

@@ -11,7 +11,17 @@
 #include <QStringList>
 
 struct FleetOptions {
-    enum Op { WhoAmI, GetTime, SetTimeNow, GetPos, GetLog, ParamsExport, ParamsDiff, ParamsImport, FlashWrite };
+    enum Op {
+        WhoAmI,
+        GetTime,
+        SetTimeNow,
+        GetPos,
+        GetLog,
+        ParamsExport,
+        ParamsDiff,
+        ParamsImport,
+        FlashWrite
+    };
 
     static constexpr int DefaultJobs = 16;
     static constexpr int MaxJobs = 256;
@@ -26,17 +36,15 @@ struct FleetOptions {
     int perGroup = 1;
     int maxFail = 0; // 0: no limit
     int timeoutS = DefaultTimeoutS;
-    QStringList only; // names; empty: every tracker (of --group)
-    QString group;    // empty: every group
-    int logEntry = 0;            // get-log N
-    QString exportDir;           // params export DIR
-    QString goldenFile;          // params diff / import
-    TIROM golden{};              // its block, read with the command line
+    QStringList only;   // names; empty: every tracker (of --group)
+    QString group;      // empty: every group
+    int logEntry = 0;   // get-log N
+    QString exportDir;  // params export DIR
+    QString goldenFile; // params diff / import
+    TIROM golden{};     // its block, read with the command line
     bool dryRun = false, yes = false;
-    QString backupDir;           // params import; empty: a new folder named after the time
+    QString backupDir; // params import; empty: a new folder named after the time
 
-    // Whether the command changes the trackers.
-    bool writes() const { return op == SetTimeNow || op == FlashWrite || (op == ParamsImport && !dryRun); }
 };
 
 // Throws UsageError. args: what follows "fleet" (with --json, wherever it stood).

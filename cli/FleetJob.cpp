@@ -17,10 +17,14 @@
 
 QString StatusText(FleetResult::Status status) {
     switch (status) {
-    case FleetResult::Ok: return QStringLiteral("ok");
-    case FleetResult::Drifted: return QStringLiteral("drifted");
-    case FleetResult::Failed: return QStringLiteral("failed");
-    case FleetResult::NotStarted: return QStringLiteral("not started");
+    case FleetResult::Ok:
+        return QStringLiteral("ok");
+    case FleetResult::Drifted:
+        return QStringLiteral("drifted");
+    case FleetResult::Failed:
+        return QStringLiteral("failed");
+    case FleetResult::NotStarted:
+        return QStringLiteral("not started");
     }
     return {};
 }
@@ -33,26 +37,36 @@ struct JobFailure {
 
 QString exchangeFault(EStatus st) {
     switch (st) {
-    case rtimeout: return QStringLiteral("no answer (rtimeout)");
-    case chkserr: return QStringLiteral("bad checksum (chkserr)");
-    case bcerror: return QStringLiteral("reply too short (bcerror)");
-    default: return TUtil::StatusStr(st);
+    case rtimeout:
+        return QStringLiteral("no answer (rtimeout)");
+    case chkserr:
+        return QStringLiteral("bad checksum (chkserr)");
+    case bcerror:
+        return QStringLiteral("reply too short (bcerror)");
+    default:
+        return TUtil::StatusStr(st);
     }
 }
 
 // Degrees with the three decimals the windows show.
-double degrees(float rad) { return std::round(RadToDeg(rad) * 1000.0) / 1000.0; }
-QJsonObject pair(const float* rad) { return {{"pa_deg", degrees(rad[0])}, {"sa_deg", degrees(rad[1])}}; }
+double degrees(float rad) {
+    return std::round(RadToDeg(rad) * 1000.0) / 1000.0;
+}
+QJsonObject pair(const float* rad) {
+    return {{"pa_deg", degrees(rad[0])}, {"sa_deg", degrees(rad[1])}};
+}
 
 QString keysOf(const QJsonArray& diffs) {
     QStringList keys;
-    for (const QJsonValue& d : diffs) keys << d.toObject()["key"].toString();
+    for (const QJsonValue& d : diffs)
+        keys << d.toObject()["key"].toString();
     return keys.join(QStringLiteral(", "));
 }
 
 // "2026-03-16 10:15:00" of the tracker's two-digit year.
 QDateTime trackerTime(const TRTC& t) {
-    return QDateTime(QDate(2000 + int(t.yy % 100), int(t.mm), int(t.dd)), QTime(int(t.ho), int(t.mi), int(t.se)));
+    return QDateTime(QDate(2000 + int(t.yy % 100), int(t.mm), int(t.dd)),
+                     QTime(int(t.ho), int(t.mi), int(t.se)));
 }
 QString timeText(const TRTC& t) {
     return QString::asprintf("20%02u-%02u-%02u %02u:%02u:%02u", t.yy % 100, t.mm, t.dd, t.ho, t.mi, t.se);
@@ -64,7 +78,8 @@ public:
         : m_tracker(tracker), m_c(c), m_o(c.options), m_util(util), m_clock(clock), m_cif(util),
           m_remote(m_cif, util) {
         m_cif.setAutoReconnect(false); // one connection per tracker: a loss ends its work
-        QObject::connect(&m_cif, &TCIF::replyTimeoutChanged, &m_cif, [this](int ms) { m_remote.setReplyTimeout(ms); });
+        QObject::connect(&m_cif, &TCIF::replyTimeoutChanged, &m_cif,
+                         [this](int ms) { m_remote.setReplyTimeout(ms); });
         QObject::connect(&m_cif, &TCIF::message, &m_cif, [this](const QString& text) {
             // "serial interface lost (REASON) - port closed"
             if (text.startsWith(QLatin1String("serial interface lost")))
@@ -114,8 +129,7 @@ private:
         if (m_expired) throw JobFailure{};
     }
     // One exchange: anything but ok ends the tracker's work, naming the procedure.
-    template <typename Exchange>
-    void check(const char* proc, Exchange exchange) const {
+    template <typename Exchange> void check(const char* proc, Exchange exchange) const {
         onTime();
         EStatus st = rtimeout;
         try {
@@ -134,7 +148,9 @@ private:
         check("GetROMP", [&] { return m_remote.GetROMP(b, romstatus); });
         return b;
     }
-    QString fileFor(const QString& dir) const { return QDir(dir).filePath(m_tracker.name + QStringLiteral(".json")); }
+    QString fileFor(const QString& dir) const {
+        return QDir(dir).filePath(m_tracker.name + QStringLiteral(".json"));
+    }
 
     void command(FleetResult& r) {
         switch (m_o.op) {
@@ -151,7 +167,9 @@ private:
             check("GetDateTime", [&] { return m_remote.GetDateTime(t); });
             const QDateTime pc = m_clock.now();
             const QDateTime at = trackerTime(t);
-            r.result = {{"time", timeText(t)}, {"weekday", qint64(t.dw)}, {"pc_time", pc.toString("yyyy-MM-dd HH:mm:ss")}};
+            r.result = {{"time", timeText(t)},
+                        {"weekday", qint64(t.dw)},
+                        {"pc_time", pc.toString("yyyy-MM-dd HH:mm:ss")}};
             r.summary = timeText(t);
             if (at.isValid()) {
                 const qint64 offset = pc.secsTo(at);
@@ -190,10 +208,11 @@ private:
                         {"encoders", QJsonObject{{"pa", raw[0]}, {"sa", raw[1]}}},
                         {"hall", QJsonObject{{"pa", raw[2]}, {"sa", raw[3]}}},
                         {"flags", QString::asprintf("0x%08X", flg)}};
-            r.summary = QStringLiteral("%1/%2 PA %3 SA %4 deg")
-                            .arg(r.result["mode"].toVariant().toString(), r.result["submode"].toVariant().toString())
-                            .arg(degrees(pos[2]), 0, 'f', 3)
-                            .arg(degrees(pos[3]), 0, 'f', 3);
+            r.summary =
+                QStringLiteral("%1/%2 PA %3 SA %4 deg")
+                    .arg(r.result["mode"].toVariant().toString(), r.result["submode"].toVariant().toString())
+                    .arg(degrees(pos[2]), 0, 'f', 3)
+                    .arg(degrees(pos[3]), 0, 'f', 3);
             return;
         }
         case FleetOptions::GetLog: {
@@ -222,15 +241,16 @@ private:
             return;
         }
         case FleetOptions::ParamsDiff: {
-            const QJsonArray diffs = BlockDifferences(readRam(), m_o.golden, QStringLiteral("tracker"),
-                                                      QStringLiteral("golden"));
+            const QJsonArray diffs =
+                BlockDifferences(readRam(), m_o.golden, QStringLiteral("tracker"), QStringLiteral("golden"));
             r.result = {{"differs", diffs}};
             r.status = diffs.isEmpty() ? FleetResult::Ok : FleetResult::Drifted;
             r.summary = diffs.isEmpty() ? QStringLiteral("same as the golden block")
                                         : QStringLiteral("differs in ") + keysOf(diffs);
             return;
         }
-        case FleetOptions::ParamsImport: return import(r);
+        case FleetOptions::ParamsImport:
+            return import(r);
         }
     }
 
@@ -258,12 +278,14 @@ private:
         }
         onTime();
         // From here on the tracker may hold the golden block, or a part of it.
-        m_wroteNote = QStringLiteral("the block may have been written in part; the block before is in ") + backup;
+        m_wroteNote =
+            QStringLiteral("the block may have been written in part; the block before is in ") + backup;
         check("SetROMP", [&] { return m_remote.SetROMP(m_o.golden); });
-        const QJsonArray back = BlockDifferences(m_o.golden, readRam(), QStringLiteral("sent"),
-                                                 QStringLiteral("read"), true);
+        const QJsonArray back =
+            BlockDifferences(m_o.golden, readRam(), QStringLiteral("sent"), QStringLiteral("read"), true);
         if (!back.isEmpty())
-            throw JobFailure{QStringLiteral("the RAM read back differs from the golden block in ") + keysOf(back)};
+            throw JobFailure{QStringLiteral("the RAM read back differs from the golden block in ") +
+                             keysOf(back)};
         m_wroteNote.clear();
         r.result.insert("written", true);
         r.summary = QStringLiteral("wrote ") + keysOf(diffs);
@@ -283,7 +305,8 @@ private:
 };
 } // namespace
 
-FleetResult RunFleetJob(const InventoryEntry& tracker, const FleetContext& context, TUtil& util, const IClock& clock) {
+FleetResult RunFleetJob(const InventoryEntry& tracker, const FleetContext& context, TUtil& util,
+                        const IClock& clock) {
     Job job(tracker, context, util, clock);
     return job.run();
 }

@@ -16,10 +16,10 @@ class TUtil;
 struct FleetResult {
     enum Status { Ok, Drifted, Failed, NotStarted };
     Status status = Ok;
-    QString error;       // why it failed or was not started; empty otherwise
-    QJsonObject result;  // the command's results, named
-    QString summary;     // the same in a few words, for the table
-    double seconds = 0;  // time taken, connecting included
+    QString error;      // why it failed or was not started; empty otherwise
+    QJsonObject result; // the command's results, named
+    QString summary;    // the same in a few words, for the table
+    double seconds = 0; // time taken, connecting included
 };
 // "ok", "drifted", "failed", "not started".
 QString StatusText(FleetResult::Status status);
@@ -33,4 +33,5 @@ struct FleetContext {
 };
 
 // Runs in the calling thread, which must let events run only through this call.
-FleetResult RunFleetJob(const InventoryEntry& tracker, const FleetContext& context, TUtil& util, const IClock& clock);
+FleetResult RunFleetJob(const InventoryEntry& tracker, const FleetContext& context, TUtil& util,
+                        const IClock& clock);

@@ -2,7 +2,8 @@
 
 FleetQueue::FleetQueue(const QList<InventoryEntry>& trackers, int perGroup, int maxFail)
     : m_trackers(trackers), m_perGroup(perGroup), m_maxFail(maxFail) {
-    for (int i = 0; i < trackers.size(); ++i) m_pending << i;
+    for (int i = 0; i < trackers.size(); ++i)
+        m_pending << i;
 }
 
 int FleetQueue::take() {

@@ -6,7 +6,8 @@
 #include <QJsonDocument>
 #include <cstdio>
 
-FleetReport::FleetReport(const QList<InventoryEntry>& trackers, const FleetOptions& options, bool progressLine)
+FleetReport::FleetReport(const QList<InventoryEntry>& trackers, const FleetOptions& options,
+                         bool progressLine)
     : m_trackers(trackers), m_options(options), m_progressLine(progressLine), m_results(trackers.size()) {
     m_elapsed.start();
 }
@@ -27,10 +28,17 @@ void FleetReport::add(int index, const FleetResult& r) {
     m_results[index] = r;
     ++m_done;
     switch (r.status) {
-    case FleetResult::Failed: ++m_failed; break;
-    case FleetResult::Drifted: ++m_drifted; break;
-    case FleetResult::NotStarted: ++m_notStarted; break;
-    case FleetResult::Ok: break;
+    case FleetResult::Failed:
+        ++m_failed;
+        break;
+    case FleetResult::Drifted:
+        ++m_drifted;
+        break;
+    case FleetResult::NotStarted:
+        ++m_notStarted;
+        break;
+    case FleetResult::Ok:
+        break;
     }
     if (m_options.json) {
         clearProgress();
@@ -49,8 +57,8 @@ void FleetReport::clearProgress() {
 
 void FleetReport::progress() {
     if (!m_progressLine) return;
-    std::fprintf(stderr, "\r\033[Kkorvactl fleet: %d/%d done, %d failed, %.1f s", m_done, int(m_trackers.size()),
-                 m_failed, double(m_elapsed.elapsed()) / 1000.0);
+    std::fprintf(stderr, "\r\033[Kkorvactl fleet: %d/%d done, %d failed, %.1f s", m_done,
+                 int(m_trackers.size()), m_failed, double(m_elapsed.elapsed()) / 1000.0);
     std::fflush(stderr);
     m_progressShown = true;
 }
@@ -59,7 +67,9 @@ namespace {
 QString valueText(const QJsonValue& v) {
     return v.isString() ? v.toString() : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
-QString padded(const QString& s, qsizetype width) { return s.leftJustified(width, u' '); }
+QString padded(const QString& s, qsizetype width) {
+    return s.leftJustified(width, u' ');
+}
 } // namespace
 
 int FleetReport::finish() {
@@ -81,10 +91,10 @@ int FleetReport::finish() {
             nameWidth = std::max(nameWidth, t.name.size());
             portWidth = std::max(portWidth, t.port.size());
         }
-        const auto row = [&](const QString& name, const QString& port, const QString& status, const QString& time,
-                             const QString& what) {
-            const QString line = padded(name, nameWidth) + "  " + padded(port, portWidth) + "  " + padded(status, 11) +
-                                 "  " + time.rightJustified(7) + "  " + what;
+        const auto row = [&](const QString& name, const QString& port, const QString& status,
+                             const QString& time, const QString& what) {
+            const QString line = padded(name, nameWidth) + "  " + padded(port, portWidth) + "  " +
+                                 padded(status, 11) + "  " + time.rightJustified(7) + "  " + what;
             std::printf("%s\n", qPrintable(line.trimmed()));
         };
         row("NAME", "PORT", "STATUS", "SECONDS", "RESULT");
@@ -92,7 +102,8 @@ int FleetReport::finish() {
             const FleetResult& r = *m_results[i];
             const bool failed = r.status == FleetResult::Failed || r.status == FleetResult::NotStarted;
             row(m_trackers[i].name, m_trackers[i].port, StatusText(r.status),
-                r.status == FleetResult::NotStarted ? QStringLiteral("-") : QString::number(r.seconds, 'f', 2),
+                r.status == FleetResult::NotStarted ? QStringLiteral("-")
+                                                    : QString::number(r.seconds, 'f', 2),
                 failed ? r.error : r.summary);
             // The values that differ, each with the tracker's and the golden one.
             for (const QJsonValue& d : r.result.value("differs").toArray()) {

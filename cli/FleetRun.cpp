@@ -38,7 +38,8 @@ public:
 class FleetWorker final : public QThread {
 public:
     using Deliver = std::function<void(int, const FleetResult&)>;
-    FleetWorker(FleetQueue& queue, const QList<InventoryEntry>& trackers, const FleetContext& context, Deliver deliver)
+    FleetWorker(FleetQueue& queue, const QList<InventoryEntry>& trackers, const FleetContext& context,
+                Deliver deliver)
         : m_queue(queue), m_trackers(trackers), m_context(context), m_deliver(std::move(deliver)) {}
 
 protected:
@@ -70,17 +71,22 @@ int refuse(const QString& why) {
 // The trackers chosen with --only and --group, in inventory order; throws UsageError.
 QList<InventoryEntry> chosen(const QList<InventoryEntry>& all, const FleetOptions& o) {
     QSet<QString> names;
-    for (const InventoryEntry& t : all) names.insert(t.name);
+    for (const InventoryEntry& t : all)
+        names.insert(t.name);
     QStringList unknown;
     for (const QString& n : o.only)
         if (!names.contains(n)) unknown << n;
     if (!unknown.isEmpty())
-        throw Refused(QStringLiteral("--only: %1 not in %2").arg(unknown.join(u','), o.inventory).toStdString());
+        throw Refused(
+            QStringLiteral("--only: %1 not in %2").arg(unknown.join(u','), o.inventory).toStdString());
     QList<InventoryEntry> out;
     for (const InventoryEntry& t : all)
-        if ((o.only.isEmpty() || o.only.contains(t.name)) && (o.group.isEmpty() || t.group == o.group)) out << t;
+        if ((o.only.isEmpty() || o.only.contains(t.name)) && (o.group.isEmpty() || t.group == o.group))
+            out << t;
     if (out.isEmpty())
-        throw Refused(QStringLiteral("no tracker of %1 is chosen (--group %2)").arg(o.inventory, o.group).toStdString());
+        throw Refused(QStringLiteral("no tracker of %1 is chosen (--group %2)")
+                          .arg(o.inventory, o.group)
+                          .toStdString());
     return out;
 }
 
@@ -93,7 +99,8 @@ QString prepareFolder(const QString& dir, const QList<InventoryEntry>& trackers,
     if (keepEarlier)
         for (const InventoryEntry& t : trackers)
             if (QFileInfo::exists(QDir(dir).filePath(t.name + ".json")))
-                return QStringLiteral("the backup folder %1 holds a backup of %2 already; choose another with --backup")
+                return QStringLiteral(
+                           "the backup folder %1 holds a backup of %2 already; choose another with --backup")
                     .arg(dir, t.name);
     return {};
 }
@@ -113,7 +120,8 @@ int RunFleet(const QStringList& args) {
     }
     const Inventory inventory = ReadInventory(o.inventory);
     if (!inventory.faults.isEmpty()) {
-        for (const QString& f : inventory.faults) std::fprintf(stderr, "korvactl: %s\n", qPrintable(f));
+        for (const QString& f : inventory.faults)
+            std::fprintf(stderr, "korvactl: %s\n", qPrintable(f));
         return 2;
     }
     QList<InventoryEntry> trackers;
@@ -125,15 +133,17 @@ int RunFleet(const QStringList& args) {
 
     // The line settings from the store, read only (an RFC 2217 port sends them).
     TParams params;
-    FleetContext context{o, params.HasSerialSettings() ? params.GetSerialSettings() : SerialSettings(), {}, {}};
+    FleetContext context{
+        o, params.HasSerialSettings() ? params.GetSerialSettings() : SerialSettings(), {}, {}};
     FillGears(context.gears);
     if (o.op == FleetOptions::ParamsExport)
-        if (const QString fault = prepareFolder(o.exportDir, trackers, false); !fault.isEmpty()) return refuse(fault);
+        if (const QString fault = prepareFolder(o.exportDir, trackers, false); !fault.isEmpty())
+            return refuse(fault);
     if (o.op == FleetOptions::ParamsImport && !o.dryRun) {
         context.backupDir = !o.backupDir.isEmpty()
                                 ? o.backupDir
-                                : QStringLiteral("korva-backup-") +
-                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+                                : QStringLiteral("korva-backup-") + QDateTime::currentDateTime().toString(
+                                                                        QStringLiteral("yyyyMMdd_HHmmss"));
         if (const QString fault = prepareFolder(context.backupDir, trackers, true); !fault.isEmpty())
             return refuse(fault);
         std::fprintf(stderr, "korvactl fleet: each tracker's block is saved in %s before it is written\n",
@@ -145,7 +155,8 @@ int RunFleet(const QStringList& args) {
     QEventLoop loop;
     QObject receiver; // results come to the main thread through its event queue
     const auto deliver = [&report, &receiver](int index, const FleetResult& r) {
-        QMetaObject::invokeMethod(&receiver, [&report, index, r] { report.add(index, r); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&report, index, r] { report.add(index, r); }, Qt::QueuedConnection);
     };
     // A signal to end: the trackers running finish (each within its deadline), no more start.
     QuitOnSignals stopOnSignals([&queue] { queue.stop(QStringLiteral("not started: stopped by a signal")); });
@@ -155,17 +166,22 @@ int RunFleet(const QStringList& args) {
     for (int w = 0; w < running; ++w) {
         workers.push_back(std::make_unique<FleetWorker>(queue, trackers, context, deliver));
         // Queued after the worker's last result, so every result is in when the last one ends.
-        QObject::connect(workers.back().get(), &QThread::finished, &receiver, [&running, &loop] {
-            if (--running == 0) loop.quit();
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            workers.back().get(), &QThread::finished, &receiver,
+            [&running, &loop] {
+                if (--running == 0) loop.quit();
+            },
+            Qt::QueuedConnection);
     }
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, &receiver, [&report] { report.progress(); });
     ticker.start(1000);
     report.progress();
-    for (auto& w : workers) w->start();
+    for (auto& w : workers)
+        w->start();
     loop.exec();
-    for (auto& w : workers) w->wait();
+    for (auto& w : workers)
+        w->wait();
     QCoreApplication::sendPostedEvents(&receiver); // results posted as the last worker ended
 
     const QString why = queue.stopReason();

@@ -55,7 +55,8 @@ bool csvFields(const QString& line, QStringList& fields) {
 bool isCsvHeader(const QString& line) {
     QStringList f;
     if (!csvFields(line, f)) return false;
-    for (QString& s : f) s = s.toLower();
+    for (QString& s : f)
+        s = s.toLower();
     return f == QStringList{"name", "port", "group"} || f == QStringList{"name", "port"};
 }
 } // namespace
@@ -129,9 +130,10 @@ Inventory ParseInventory(const QByteArray& text, const QString& fileName) {
             continue;
         }
         // One port is one line to one tracker: two connections to it would take it from each other.
-        const QString where = port.isNetwork()
-                                  ? QStringLiteral("%1 %2:%3").arg(int(port.kind)).arg(port.host.toLower()).arg(port.port)
-                                  : port.device;
+        const QString where =
+            port.isNetwork()
+                ? QStringLiteral("%1 %2:%3").arg(int(port.kind)).arg(port.host.toLower()).arg(port.port)
+                : port.device;
         if (const auto p = ports.constFind(where); p != ports.cend()) {
             fault(lineNo, QStringLiteral("port %1 is named on line %2 already").arg(e.port).arg(*p));
             continue;
@@ -161,7 +163,9 @@ Inventory ReadInventory(const QString& path) {
     }
     const QByteArray text = f.read(Inventory::MaxSize + 1);
     if (text.size() > Inventory::MaxSize) {
-        inv.faults << QStringLiteral("%1: larger than %2 MiB, not an inventory").arg(path).arg(Inventory::MaxSize >> 20);
+        inv.faults << QStringLiteral("%1: larger than %2 MiB, not an inventory")
+                          .arg(path)
+                          .arg(Inventory::MaxSize >> 20);
         return inv;
     }
     if (f.error() != QFileDevice::NoError) {

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 struct InventoryEntry {
-    QString name;  // also the name of its files (params export, backups)
+    QString name; // also the name of its files (params export, backups)
     QString port;
     QString group; // empty: shares nothing
     int line = 0;  // where the inventory names it

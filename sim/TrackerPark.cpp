@@ -17,7 +17,8 @@ QList<int> TrackerPark::DriftedIndices(int count, int drift) {
     QList<int> out;
     drift = std::clamp(drift, 0, count);
     // Evenly spread: the middle of each of `drift` equal stretches of the park.
-    for (int j = 0; j < drift; ++j) out << int((2 * qint64(j) + 1) * count / (2 * qint64(drift)));
+    for (int j = 0; j < drift; ++j)
+        out << int((2 * qint64(j) + 1) * count / (2 * qint64(drift)));
     return out;
 }
 
@@ -48,9 +49,12 @@ TIROM TrackerPark::DriftedBlock(int j) {
 
 QStringList TrackerPark::DriftedKeys(int j) {
     switch (j % 3) {
-    case 0: return {"aofs[0]", "Io"};
-    case 1: return {"sofs[1]", "sigma"};
-    default: return {"site[2]", "tbits"};
+    case 0:
+        return {"aofs[0]", "Io"};
+    case 1:
+        return {"sofs[1]", "sigma"};
+    default:
+        return {"site[2]", "tbits"};
     }
 }
 
@@ -84,13 +88,16 @@ bool TrackerPark::start(const Options& o, QString& error) {
 
 QByteArray TrackerPark::inventory() const {
     QStringList drifted;
-    for (int i : m_drifted) drifted << name(i);
+    for (int i : m_drifted)
+        drifted << name(i);
     QByteArray text = QStringLiteral("# virtual park of %1 trackers (korva-tracker --park), %2\n")
                           .arg(size())
                           .arg(m_paceBaud > 0 ? QStringLiteral("paced at %1 baud").arg(m_paceBaud)
                                               : QStringLiteral("not paced"))
                           .toUtf8();
-    text += "# drifted blocks: " + (drifted.isEmpty() ? QByteArray("none") : drifted.join(u' ').toUtf8()) + "\n";
-    for (int i = 0; i < size(); ++i) text += (name(i) + u' ' + url(i) + u'\n').toUtf8();
+    text +=
+        "# drifted blocks: " + (drifted.isEmpty() ? QByteArray("none") : drifted.join(u' ').toUtf8()) + "\n";
+    for (int i = 0; i < size(); ++i)
+        text += (name(i) + u' ' + url(i) + u'\n').toUtf8();
     return text;
 }

@@ -42,7 +42,8 @@ struct Run {
 
 QByteArray inventoryOf(const QList<QPair<QString, QString>>& trackers) {
     QByteArray text;
-    for (const auto& [name, port] : trackers) text += (name + u' ' + port + u'\n').toUtf8();
+    for (const auto& [name, port] : trackers)
+        text += (name + u' ' + port + u'\n').toUtf8();
     return text;
 }
 
@@ -93,7 +94,8 @@ class TestFleet : public QObject {
     QString parkName(int i) const { return TrackerPark::Name(i, ParkSize); }
     QSet<QString> driftedNames() const {
         QSet<QString> names;
-        for (int i : TrackerPark::DriftedIndices(ParkSize, Drifted)) names.insert(parkName(i));
+        for (int i : TrackerPark::DriftedIndices(ParkSize, Drifted))
+            names.insert(parkName(i));
         return names;
     }
     // An inventory of the named park trackers and odd ones, in the order given.
@@ -117,7 +119,8 @@ private slots:
         QVERIFY(park.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(park.canReadLine() || park.state() != QProcess::Running, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            (parkPorts += QString::fromLatin1(park.readAll()).split('\n', Qt::SkipEmptyParts), parkPorts.size()),
+            (parkPorts += QString::fromLatin1(park.readAll()).split('\n', Qt::SkipEmptyParts),
+             parkPorts.size()),
             ParkSize, 10000);
         // The park's golden block: the defaults, as a parameter file.
         golden = dir.filePath("golden.json");
@@ -125,7 +128,8 @@ private slots:
         FillGears(g);
         TIROM defaults;
         FillIROMDefaults(defaults, g);
-        QCOMPARE(WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()), QString());
+        QCOMPARE(WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()),
+                 QString());
         QVERIFY(!startOdd("silent", {"--drop", "1"}).isEmpty());
         QVERIFY(!startOdd("silent2", {"--drop", "1"}).isEmpty());
         QVERIFY(!startOdd("garbage", {"--bad-checksum"}).isEmpty());
@@ -147,7 +151,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), ParkSize + 2);
         QStringList drifted;
-        for (int i : TrackerPark::DriftedIndices(ParkSize, Drifted)) drifted << parkName(i);
+        for (int i : TrackerPark::DriftedIndices(ParkSize, Drifted))
+            drifted << parkName(i);
         QCOMPARE(lines[1], "# drifted blocks: " + drifted.join(' '));
         QCOMPARE(lines[2], parkName(0) + ' ' + parkPorts[0]);
         QCOMPARE(lines.last(), parkName(ParkSize - 1) + ' ' + parkPorts.last());
@@ -168,16 +173,20 @@ private slots:
             QCOMPARE(line["command"].toString(), QStringLiteral("params diff"));
             const QJsonArray differs = line["result"].toObject()["differs"].toArray();
             QStringList keys;
-            for (const QJsonValue& d : differs) keys << d.toObject()["key"].toString();
+            for (const QJsonValue& d : differs)
+                keys << d.toObject()["key"].toString();
             QCOMPARE(keys, TrackerPark::DriftedKeys(j));
             // Both values, as a parameter file holds them.
-            QCOMPARE(BlockDifferences(TrackerPark::DriftedBlock(j), [this] {
-                         Gears g;
-                         FillGears(g);
-                         TIROM b;
-                         ReadParamFile(golden, g, b);
-                         return b;
-                     }(), "tracker", "golden"),
+            QCOMPARE(BlockDifferences(
+                         TrackerPark::DriftedBlock(j),
+                         [this] {
+                             Gears g;
+                             FillGears(g);
+                             TIROM b;
+                             ReadParamFile(golden, g, b);
+                             return b;
+                         }(),
+                         "tracker", "golden"),
                      differs);
         }
         QVERIFY(r.of(parkName(0))["result"].toObject()["differs"].toArray().isEmpty());
@@ -187,11 +196,12 @@ private slots:
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.out.startsWith("NAME"), r.out);
         QVERIFY2(r.out.contains("\n    aofs[0]: tracker 25, golden 0\n"), r.out);
-        QVERIFY2(r.out.contains(QStringLiteral("\nanswered %1, failed 0, drifted %2, not started 0 (%1 trackers, ")
-                                    .arg(ParkSize)
-                                    .arg(Drifted)
-                                    .toUtf8()),
-                 r.out);
+        QVERIFY2(
+            r.out.contains(QStringLiteral("\nanswered %1, failed 0, drifted %2, not started 0 (%1 trackers, ")
+                               .arg(ParkSize)
+                               .arg(Drifted)
+                               .toUtf8()),
+            r.out);
 
         // Without --yes nothing is written.
         r = fleet({inventory, "params", "import", golden, "--to", "ram"});
@@ -201,7 +211,8 @@ private slots:
         r = fleet({inventory, "--json", "params", "import", golden, "--to", "ram", "--dry-run"});
         QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.withStatus("drifted"), driftedNames());
-        for (const QJsonObject& line : r.lines) QCOMPARE(line["result"].toObject()["written"].toBool(), false);
+        for (const QJsonObject& line : r.lines)
+            QCOMPARE(line["result"].toObject()["written"].toBool(), false);
         QCOMPARE(fleet({inventory, "params", "diff", golden}).exitCode, 4); // changed nothing
         QCOMPARE(QDir(dir.path()).entryList({"korva-backup-*"}), QStringList());
 
@@ -230,7 +241,8 @@ private slots:
         r = fleet({inventory, "params", "diff", golden});
         QCOMPARE(r.exitCode, 0);
         // A second import into the same backup folder would replace the first backups: refused.
-        r = fleet({inventory, "params", "import", golden, "--to", "ram", "--yes", "--backup", folders.first()});
+        r = fleet(
+            {inventory, "params", "import", golden, "--to", "ram", "--yes", "--backup", folders.first()});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("holds a backup of t01 already"), r.err);
     }
@@ -242,14 +254,15 @@ private slots:
         const quint16 refusing = closed.serverPort();
         closed.close();
         const QString file = dir.filePath("odd.txt");
-        QVERIFY(writeFile(file, inventoryOf({{"t01", parkPorts[0]},
-                                             {"silent", oddPorts["silent"]},
-                                             {"garbage", oddPorts["garbage"]},
-                                             {"t02", parkPorts[1]},
-                                             {"refusing", QStringLiteral("socket://127.0.0.1:%1").arg(refusing)},
-                                             // waits 5 s for each reply: only the deadline ends it
-                                             {"slow", oddPorts["silent2"] + "?timeout=5000"},
-                                             {"t03", parkPorts[2]}})));
+        QVERIFY(
+            writeFile(file, inventoryOf({{"t01", parkPorts[0]},
+                                         {"silent", oddPorts["silent"]},
+                                         {"garbage", oddPorts["garbage"]},
+                                         {"t02", parkPorts[1]},
+                                         {"refusing", QStringLiteral("socket://127.0.0.1:%1").arg(refusing)},
+                                         // waits 5 s for each reply: only the deadline ends it
+                                         {"slow", oddPorts["silent2"] + "?timeout=5000"},
+                                         {"t03", parkPorts[2]}})));
         const Run r = fleet({file, "--json", "--timeout-s", "2", "whoami"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines.size(), 7);
@@ -258,7 +271,8 @@ private slots:
                  QStringLiteral("KORVA tracker controller (virtual) 1.0"));
         QCOMPARE(r.of("silent")["error"].toString(), QStringLiteral("WhoAmI: no answer (rtimeout)"));
         QCOMPARE(r.of("garbage")["error"].toString(), QStringLiteral("WhoAmI: bad checksum (chkserr)"));
-        QCOMPARE(r.of("refusing")["error"].toString(), QStringLiteral("cannot open port: connection refused"));
+        QCOMPARE(r.of("refusing")["error"].toString(),
+                 QStringLiteral("cannot open port: connection refused"));
         QCOMPARE(r.of("slow")["error"].toString(), QStringLiteral("no result within 2 s"));
         const double slow = r.of("slow")["seconds"].toDouble();
         QVERIFY2(slow >= 2.0 && slow < 3.0, qPrintable(QString::number(slow)));
@@ -269,12 +283,14 @@ private slots:
     // block before is; the others are written.
     void trackerVanishesMidWrite() {
         const QString file = inventoryFile("vanish.txt", {"t04", "vanishing", "t05"});
-        const Run r = fleet({file, "--json", "params", "import", golden, "--to", "ram", "--yes", "--backup", "vanish"});
+        const Run r =
+            fleet({file, "--json", "params", "import", golden, "--to", "ram", "--yes", "--backup", "vanish"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.withStatus("ok"), (QSet<QString>{"t04", "t05"}));
-        QCOMPARE(r.of("vanishing")["error"].toString(),
-                 QStringLiteral("SetROMP: connection lost (connection closed by the gateway) - the block may have "
-                                "been written in part; the block before is in vanish/vanishing.json"));
+        QCOMPARE(
+            r.of("vanishing")["error"].toString(),
+            QStringLiteral("SetROMP: connection lost (connection closed by the gateway) - the block may have "
+                           "been written in part; the block before is in vanish/vanishing.json"));
         QVERIFY(QFileInfo::exists(dir.filePath("vanish/vanishing.json")));
     }
 
@@ -286,7 +302,8 @@ private slots:
         QCOMPARE(r.lines.size(), 5);
         QCOMPARE(r.withStatus("failed"), QSet<QString>{"silent"});
         QCOMPARE(r.withStatus("not started"), (QSet<QString>{"silent2", "t06", "t07", "t08"}));
-        QCOMPARE(r.of("t07")["error"].toString(), QStringLiteral("not started: 1 failure reached --max-fail 1"));
+        QCOMPARE(r.of("t07")["error"].toString(),
+                 QStringLiteral("not started: 1 failure reached --max-fail 1"));
         QVERIFY2(r.err.contains("answered 0, failed 1, drifted 0, not started 4"), r.err);
         // Without a limit every tracker is tried.
         QCOMPARE(fleet({file, "--json", "--jobs", "1", "flash", "write"}).withStatus("ok").size(), 3);
@@ -295,7 +312,8 @@ private slots:
     // Trackers of one group never run at once beyond --per-group; other trackers run beside them.
     void perGroup() {
         QByteArray csv = "name,port,group\n";
-        for (int i = 8; i < 12; ++i) csv += (parkName(i) + ',' + parkPorts[i] + ",gw-1\n").toUtf8();
+        for (int i = 8; i < 12; ++i)
+            csv += (parkName(i) + ',' + parkPorts[i] + ",gw-1\n").toUtf8();
         csv += (parkName(12) + ',' + parkPorts[12] + ",\n").toUtf8();
         const QString file = dir.filePath("groups.csv");
         QVERIFY(writeFile(file, csv));
@@ -305,8 +323,10 @@ private slots:
         QCOMPARE(r.of(parkName(8))["group"].toString(), QStringLiteral("gw-1"));
         // One after another: the run takes at least the sum of the group's times.
         double group = 0;
-        for (int i = 8; i < 12; ++i) group += r.of(parkName(i))["seconds"].toDouble();
-        QVERIFY2(r.wallMs >= qint64(group * 1000) - 20, qPrintable(QStringLiteral("%1 ms, group %2 s").arg(r.wallMs).arg(group)));
+        for (int i = 8; i < 12; ++i)
+            group += r.of(parkName(i))["seconds"].toDouble();
+        QVERIFY2(r.wallMs >= qint64(group * 1000) - 20,
+                 qPrintable(QStringLiteral("%1 ms, group %2 s").arg(r.wallMs).arg(group)));
         // --group chooses that group only.
         const Run g = fleet({file, "--json", "--group", "gw-1", "--per-group", "4", "whoami"});
         QCOMPARE(g.lines.size(), 4);
@@ -318,7 +338,8 @@ private slots:
         const QString file = inventoryFile("two.txt", {"t13", "t14"});
         Run r = fleet({file, "--json", "set-time", "now"});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.of("t13")["result"].toObject()["sent"].toString().startsWith(QString::number(QDate::currentDate().year())));
+        QVERIFY(r.of("t13")["result"].toObject()["sent"].toString().startsWith(
+            QString::number(QDate::currentDate().year())));
         r = fleet({file, "--json", "get-time"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(qAbs(r.of("t14")["result"].toObject()["offset_s"].toInt()) <= 2);
@@ -348,21 +369,25 @@ private slots:
                                      << QStringList{"inv.txt:2: expected NAME PORT [GROUP], found 4 fields"};
         QTest::newRow("duplicate name") << good + "b socket://127.0.0.1:9\na socket://127.0.0.1:10\n"
                                         << QStringList{"inv.txt:3: name a is named on line 1 already"};
-        QTest::newRow("duplicate port") << good + "b PORT?timeout=200\n"
-                                        << QStringList{"inv.txt:2: port PORT?timeout=200 is named on line 1 already"};
-        QTest::newRow("bad port") << good + "b socket://h\n"
-                                  << QStringList{"inv.txt:2: port name \"socket://h\": the TCP port is missing (HOST:PORT)"};
-        QTest::newRow("bad name") << QByteArray("../x PORT\n")
-                                  << QStringList{"inv.txt:1: name \"../x\" is not 1 to 64 letters, digits, '.', '_' or "
-                                                 "'-' (not first '.' or '-')"};
+        QTest::newRow("duplicate port")
+            << good + "b PORT?timeout=200\n"
+            << QStringList{"inv.txt:2: port PORT?timeout=200 is named on line 1 already"};
+        QTest::newRow("bad port")
+            << good + "b socket://h\n"
+            << QStringList{"inv.txt:2: port name \"socket://h\": the TCP port is missing (HOST:PORT)"};
+        QTest::newRow("bad name")
+            << QByteArray("../x PORT\n")
+            << QStringList{"inv.txt:1: name \"../x\" is not 1 to 64 letters, digits, '.', '_' or "
+                           "'-' (not first '.' or '-')"};
         QTest::newRow("csv, empty port") << "name,port,group\n" + QByteArray("a,PORT,g\nb,,g\n")
                                          << QStringList{"inv.txt:3: tracker b has an empty port"};
         QTest::newRow("csv, open quote") << "Name, Port\n" + QByteArray("a,\"PORT\nb,x\n")
                                          << QStringList{"inv.txt:2: a quote is not closed"};
-        QTest::newRow("every faulty line") << "a\n" + good + "c\n"
-                                           << QStringList{"inv.txt:1: tracker a has no port",
-                                                          "inv.txt:3: tracker c has no port"};
-        QTest::newRow("no tracker") << QByteArray("# only a comment\n") << QStringList{"inv.txt: names no tracker"};
+        QTest::newRow("every faulty line")
+            << "a\n" + good + "c\n"
+            << QStringList{"inv.txt:1: tracker a has no port", "inv.txt:3: tracker c has no port"};
+        QTest::newRow("no tracker") << QByteArray("# only a comment\n")
+                                    << QStringList{"inv.txt: names no tracker"};
     }
     void inventoryErrors() {
         QFETCH(QByteArray, text);
@@ -374,7 +399,8 @@ private slots:
         const Run r = fleet({"inv.txt", "whoami"});
         QCOMPARE(r.exitCode, 2);
         QStringList said = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
-        for (QString& s : said) s.remove("korvactl: ").replace(port, "PORT");
+        for (QString& s : said)
+            s.remove("korvactl: ").replace(port, "PORT");
         QCOMPARE(said, faults);
         QCOMPARE(r.out, QByteArray());
         QVERIFY(!listener.waitForNewConnection(0));
@@ -384,16 +410,20 @@ private slots:
     void usageErrors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("said");
-        QTest::newRow("missing inventory") << QStringList{"none.txt", "whoami"}
-                                           << "cannot read none.txt: No such file or directory";
-        QTest::newRow("golden unreadable") << QStringList{"INV", "params", "diff", "none.json"}
-                                           << "golden file: ";
-        QTest::newRow("unknown --only") << QStringList{"INV", "--only", "t01,t99", "whoami"} << "--only: t99 not in";
-        QTest::newRow("jobs 0") << QStringList{"INV", "--jobs", "0", "whoami"} << "--jobs takes a whole number from 1";
+        QTest::newRow("missing inventory")
+            << QStringList{"none.txt", "whoami"} << "cannot read none.txt: No such file or directory";
+        QTest::newRow("golden unreadable")
+            << QStringList{"INV", "params", "diff", "none.json"} << "golden file: ";
+        QTest::newRow("unknown --only")
+            << QStringList{"INV", "--only", "t01,t99", "whoami"} << "--only: t99 not in";
+        QTest::newRow("jobs 0") << QStringList{"INV", "--jobs", "0", "whoami"}
+                                << "--jobs takes a whole number from 1";
         QTest::newRow("fixed time") << QStringList{"INV", "set-time", "24", "1", "1", "0", "0", "0", "1"}
                                     << "fleet set-time takes only \"now\"";
-        QTest::newRow("clearing logs") << QStringList{"INV", "get-log", "-1"} << "get-log takes a whole number from 0";
-        QTest::newRow("--port") << QStringList{"INV", "--port", "x", "whoami"} << "--port does not go with it";
+        QTest::newRow("clearing logs")
+            << QStringList{"INV", "get-log", "-1"} << "get-log takes a whole number from 0";
+        QTest::newRow("--port") << QStringList{"INV", "--port", "x", "whoami"}
+                                << "--port does not go with it";
     }
     void usageErrors() {
         QFETCH(QStringList, args);
