@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 constexpr int ParkSize = 20;
@@ -45,6 +47,11 @@ QByteArray inventoryOf(const QList<QPair<QString, QString>>& trackers) {
     for (const auto& [name, port] : trackers)
         text += (name + u' ' + port + u'\n').toUtf8();
     return text;
+}
+
+// A virtual tracker ends with the test, also when the test itself is ended by a fault.
+void endsWithTest(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 bool writeFile(const QString& path, const QByteArray& text) {
@@ -83,6 +90,7 @@ class TestFleet : public QObject {
 
     QString startOdd(const QString& name, const QStringList& faults) {
         auto p = std::make_unique<QProcess>();
+        endsWithTest(*p);
         p->start(KORVA_TRACKER, QStringList{"--tcp", "127.0.0.1:0", "--log-level", "0"} + faults);
         if (!p->waitForReadyRead(10000)) return {};
         const QString port = QString::fromLatin1(p->readLine()).trimmed();
@@ -114,6 +122,7 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         inventory = dir.filePath("park.txt");
+        endsWithTest(park);
         park.start(KORVA_TRACKER, {"--park", QString::number(ParkSize), "--tcp", "127.0.0.1:0", "--drift",
                                    QString::number(Drifted), "--inventory", inventory, "--log-level", "0"});
         QVERIFY(park.waitForStarted(10000));
