@@ -227,7 +227,18 @@ const char* const Tail =
     "     it, read it back\n"
     "  5  the tracker refused: the exchange went well, but its error or status\n"
     "     result says it did not do what was asked; standard error and the\n"
-    "     result \"refused\" name the procedure and the value it answered\n";
+    "     result \"refused\" name the procedure and the value it answered\n"
+    "A park at once: korvactl fleet INVENTORY [OPTIONS] COMMAND [ARGS]\n"
+    "  INVENTORY: one tracker a line, NAME PORT [GROUP] (or CSV under the header name,port,group)\n"
+    "  COMMAND: whoami | get-time | set-time now | get-pos | get-log N | flash write\n"
+    "    | params export DIR | params diff GOLDEN\n"
+    "    | params import GOLDEN --to ram --yes|--dry-run [--backup DIR]   (each block saved first)\n"
+    "  --jobs N       trackers at once (default 16)     --per-group N  of one group at once (1)\n"
+    "  --max-fail N   start no more trackers after N failures (the rest: \"not started\")\n"
+    "  --timeout-s S  each tracker's deadline (30)       --only NAME,... | --group G   a part only\n"
+    "  --json         one object per tracker per line as it finishes (else a table at the end)\n"
+    "  Exit status: 0 all ok, no drift; 1 a tracker failed or was not started; 2 usage, inventory\n"
+    "  or golden file error (nothing sent); 4 drift found (params diff, params import --dry-run)\n";
 } // namespace
 
 QString FullHelp() {

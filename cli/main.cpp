@@ -2,6 +2,7 @@
 #include "CliOutput.h"
 #include "CommandHelp.h"
 #include "CommandLine.h"
+#include "FleetCommand.h"
 #include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
@@ -79,6 +80,7 @@ int showSettings(Core& core, bool json) {
 
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (IsFleetCommand(app.arguments().mid(1))) return RunFleet(app.arguments().mid(1));
     CommandLine cl;
     {
         // The whole command line is checked before the store is loaded: a usage error touches nothing.

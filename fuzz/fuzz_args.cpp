@@ -3,6 +3,7 @@
 // and what it accepts is whole: a known command with its parsed operation, and a
 // monitor time that a timer can count in milliseconds.
 #include "CommandLine.h"
+#include "FleetCommand.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
@@ -55,6 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             a = scratch.shortFile;
         else if (!mayBeRead(a))
             return 0;
+    }
+    if (IsFleetCommand(args)) {
+        // The fleet's own options: what it accepts lies within their limits.
+        try {
+            const FleetOptions o = ParseFleetArgs(args);
+            if (o.jobs < 1 || o.jobs > FleetOptions::MaxJobs || o.perGroup < 1 || o.maxFail < 0 || o.timeoutS < 1 ||
+                o.timeoutS > FleetOptions::MaxTimeoutS || o.inventory.isEmpty() || o.commandText.isEmpty() ||
+                (o.op == FleetOptions::ParamsImport && !o.dryRun && !o.yes))
+                std::abort();
+        } catch (const UsageError&) {
+        }
+        return 0;
     }
     static NoDialogs dialogs;
     static SystemClock clock;

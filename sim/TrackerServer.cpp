@@ -44,6 +44,10 @@ TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent) : QOb
     connect(&m_readNotifier, &QSocketNotifier::activated, this, &TrackerServer::readable);
     connect(&m_writeNotifier, &QSocketNotifier::activated, this, &TrackerServer::writable);
     connect(&m_status, &QTimer::timeout, this, &TrackerServer::statusTick);
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paceTimer, &QTimer::timeout, this, &TrackerServer::releasePaced);
+    m_paceClock.start();
     setFd(fd);
 }
 
@@ -53,6 +57,9 @@ void TrackerServer::setFd(int fd) {
     ++m_line;
     m_fd = fd;
     m_out.clear();
+    m_paced.clear();
+    m_paceTimer.stop();
+    m_lineFreeNs = 0;
     m_rx.Reset();
     m_typed.clear();
     m_lastDropped.clear();
@@ -69,6 +76,8 @@ void TrackerServer::closed() {
     m_readNotifier.setEnabled(false);
     m_writeNotifier.setEnabled(false);
     m_out.clear();
+    m_paced.clear();
+    m_paceTimer.stop();
     emit lineClosed();
 }
 
@@ -99,8 +108,30 @@ void TrackerServer::readable() {
 
 void TrackerServer::queue(const QByteArray& bytes) {
     if (m_fd < 0 || m_broken) return; // nobody at the end of the line
+    if (m_paceBaud > 0) {
+        // The chunk starts when the line is free and takes 10 bit times a byte.
+        const qint64 now = m_paceClock.nsecsElapsed();
+        m_lineFreeNs = std::max(now, m_lineFreeNs) + qint64(bytes.size()) * 10 * 1'000'000'000 / m_paceBaud;
+        m_paced.append({m_lineFreeNs, bytes});
+        if (!m_paceTimer.isActive()) releasePaced();
+        return;
+    }
     m_out += bytes;
     writable();
+}
+
+void TrackerServer::setPaceBaud(int baud) { m_paceBaud = std::max(0, baud); }
+
+void TrackerServer::releasePaced() {
+    const qint64 now = m_paceClock.nsecsElapsed();
+    bool any = false;
+    while (!m_paced.isEmpty() && m_paced.first().dueNs <= now) {
+        m_out += m_paced.takeFirst().bytes;
+        any = true;
+    }
+    if (any) writable();
+    if (!m_paced.isEmpty()) // rounded up: never early
+        m_paceTimer.start(int((m_paced.first().dueNs - now + 999'999) / 1'000'000));
 }
 
 void TrackerServer::queueFor(quint64 line, const QByteArray& bytes) {
@@ -215,6 +246,10 @@ void TrackerServer::onCall(const QByteArray& call) {
     // The model answers first: a reply that the fault mix loses on the way was still carried out.
     QByteArray reply = answer(call);
     if (reply.isEmpty()) return;
+    if (faults.hangUpOnWrite && qFromBigEndian<uint32_t>(call.constData() + 20) == fSetROMP) {
+        closed();
+        return;
+    }
 
     const ReplyFault mixed = drawFault();
     int delayMs = faults.lateMs;

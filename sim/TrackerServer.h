@@ -8,6 +8,7 @@
 #include "link/Framing.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
@@ -39,6 +40,7 @@ struct TrackerFaults {
     bool echo = false;        // the line gives each call back before the reply
     bool headerOnly = false;  // replies are whole frames that end after the header
     bool romDrift = false;    // SetROMP keeps the block with its serial number one higher
+    bool hangUpOnWrite = false; // SetROMP: the block is taken, then the line breaks without a reply
 };
 
 class TrackerServer : public QObject {
@@ -55,6 +57,11 @@ public:
     int fd() const { return m_fd; }
 
     TrackerFaults faults;
+    // The pace of a real line: every byte written (replies, text) takes 10 bit times at
+    // `baud` (8N1), one after another, so a reply is complete only when its last byte would
+    // be. 0: bytes go out at once.
+    void setPaceBaud(int baud);
+    int paceBaud() const { return m_paceBaud; }
     int callsReceived = 0;
     int repliesSent = 0;
     int unaskedSent = 0; // stray frames written (--stray-frame)
@@ -106,6 +113,8 @@ private:
     // Queues bytes unless the line they were made for has been replaced since.
     void queueFor(quint64 line, const QByteArray& bytes);
     void closed();
+    // Bytes that have gone through the paced line by now move to m_out.
+    void releasePaced();
 
     int m_fd = -1;
     quint64 m_line = 0; // counts setFd calls: late bytes for an earlier line are dropped
@@ -123,4 +132,14 @@ private:
     double m_mixShare = 0;
     quint32 m_mixSeed = 0;
     QRandomGenerator m_mix;
+    // The paced line: each chunk with the moment its last byte is through (m_paceClock, ns).
+    struct PacedChunk {
+        qint64 dueNs;
+        QByteArray bytes;
+    };
+    int m_paceBaud = 0;
+    QList<PacedChunk> m_paced;
+    qint64 m_lineFreeNs = 0; // the line is busy until then
+    QElapsedTimer m_paceClock;
+    QTimer m_paceTimer;
 };

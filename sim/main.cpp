@@ -2,6 +2,7 @@
 #include "KorvaVersion.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
+#include "TrackerPark.h"
 #include "TrackerServer.h"
 #include "common/QuitOnSignals.h"
 
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral(
         "A virtual tracker controller on a pseudo-terminal, or with --tcp on a raw TCP port. The first line "
-        "on standard output is the device's path, or the listening address as socket://ADDRESS:PORT."));
+        "on standard output is the device's path, or the listening address as socket://ADDRESS:PORT. With "
+        "--park N, N independent trackers on N TCP ports, one line each."));
     cli.addHelpOption();
     cli.addVersionOption();
     const QCommandLineOption link("link", "Symbolic link to the serial device (default: " + defaultLink() + ").",
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption text("text-in-stream", "A text line goes before each reply.");
     const QCommandLineOption cut("cut-reply", "Replies stop short of their end byte.");
     const QCommandLineOption romDrift("rom-drift", "SetROMP keeps the block with its serial number one higher.");
+    const QCommandLineOption hangUp("hang-up-on-write",
+                                    "SetROMP: the block is taken, then the line breaks without a reply (on TCP the "
+                                    "connection closes).");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
     const QCommandLineOption faultRate("fault-rate",
                                        "Share of replies (0..1) that get one fault drawn at random: no reply, late "
@@ -58,8 +64,24 @@ int main(int argc, char** argv) {
                                        "echo of the call.",
                                        "P", "0");
     const QCommandLineOption seed("seed", "Seed of the fault mix (default: a random one, printed).", "S");
-    cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed});
+    const QCommandLineOption park("park",
+                                  "A virtual park: N independent trackers (own model, clock and block) on N "
+                                  "consecutive TCP ports from the --tcp port (port 0: any free port for each). "
+                                  "Faults apply to each.",
+                                  "N");
+    const QCommandLineOption pace("pace-baud",
+                                  "Answer at the pace of a line of B baud: every byte takes 10 bit times (0: at "
+                                  "once; default 57600 for a park, 0 otherwise).",
+                                  "B");
+    const QCommandLineOption drift("drift",
+                                   "K trackers, spread over the park, get a different block (without --park: 0 or 1).",
+                                   "K", "0");
+    const QCommandLineOption inventory("inventory", "With --tcp: write the matching inventory for korvactl fleet.",
+                                       "FILE");
+    cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed, park, pace,
+                    drift, inventory});
     cli.addOption(romDrift);
+    cli.addOption(hangUp);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -71,6 +93,24 @@ int main(int argc, char** argv) {
     const quint32 mixSeed = cli.isSet(seed) ? cli.value(seed).toUInt(&seedOk) : QRandomGenerator::system()->generate();
     if (!seedOk) {
         std::fprintf(stderr, "korva-tracker: --seed takes a whole number from 0 to 4294967295\n");
+        return 2;
+    }
+
+    const auto whole = [&cli](const QCommandLineOption& o, int low, int high, int& v) {
+        bool okNum = false;
+        v = cli.value(o).toInt(&okNum);
+        if (okNum && v >= low && v <= high) return true;
+        std::fprintf(stderr, "korva-tracker: --%s takes a whole number from %d to %d\n", qPrintable(o.names().first()),
+                     low, high);
+        return false;
+    };
+    int parkSize = 0, paceBaud = 0, driftCount = 0;
+    if (cli.isSet(park) && !whole(park, 1, TrackerPark::MaxTrackers, parkSize)) return 2;
+    if (cli.isSet(pace) && !whole(pace, 0, 4000000, paceBaud)) return 2;
+    if (!cli.isSet(pace) && parkSize > 0) paceBaud = TrackerPark::DefaultPaceBaud;
+    if (!whole(drift, 0, std::max(parkSize, 1), driftCount)) return 2;
+    if ((parkSize > 0 || cli.isSet(inventory)) && !cli.isSet(tcp)) {
+        std::fprintf(stderr, "korva-tracker: --park and --inventory need --tcp ADDRESS:PORT\n");
         return 2;
     }
 
@@ -89,6 +129,54 @@ int main(int argc, char** argv) {
     }
     // A client that vanishes makes a write fail with EPIPE, which must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Writes the inventory whole, or says why not.
+    const auto writeInventory = [&cli, &inventory](const QByteArray& text) {
+        if (!cli.isSet(inventory)) return true;
+        QSaveFile f(cli.value(inventory));
+        if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit()) return true;
+        std::fprintf(stderr, "korva-tracker: cannot write the inventory %s: %s\n", qPrintable(cli.value(inventory)),
+                     qPrintable(f.errorString()));
+        return false;
+    };
+
+    if (parkSize > 0) {
+        TrackerPark::Options o;
+        o.count = parkSize;
+        o.host = tcpHost;
+        o.basePort = tcpPort;
+        o.faults.dropShare = cli.value(drop).toDouble();
+        o.faults.dropFirst = cli.isSet(dropFirst);
+        o.faults.lateMs = cli.value(late).toInt();
+        o.faults.badChecksum = cli.isSet(badSum);
+        o.faults.strayFrame = cli.isSet(stray);
+        o.faults.textInStream = cli.isSet(text);
+        o.faults.cutReply = cli.isSet(cut);
+        o.faults.romDrift = cli.isSet(romDrift);
+        o.faults.hangUpOnWrite = cli.isSet(hangUp);
+        o.faultRate = rate;
+        o.seed = mixSeed;
+        o.paceBaud = paceBaud;
+        o.drift = driftCount;
+        o.logLevel = cli.value(level).toUInt();
+        if (rate > 0)
+            std::fprintf(stderr, "korva-tracker: fault rate %g, seed %u for the first tracker, one more for each next "
+                                 "(repeat with --fault-rate %g --seed %u)\n",
+                         rate, mixSeed, rate, mixSeed);
+        TrackerPark trackers;
+        QString error;
+        if (!trackers.start(o, error)) {
+            std::fprintf(stderr, "korva-tracker: cannot listen on %s: %s\n", qPrintable(cli.value(tcp)),
+                         qPrintable(error));
+            return 1;
+        }
+        // The inventory first: whoever reads the first address may read the inventory at once.
+        if (!writeInventory(trackers.inventory())) return 1;
+        for (int i = 0; i < trackers.size(); ++i) std::printf("%s\n", qPrintable(trackers.url(i)));
+        std::fflush(stdout);
+        QuitOnSignals quitOnSignals;
+        return app.exec();
+    }
 
     int master = -1, slave = -1;
     QString linkPath;
@@ -125,6 +213,12 @@ int main(int argc, char** argv) {
     server.faults.textInStream = cli.isSet(text);
     server.faults.cutReply = cli.isSet(cut);
     server.faults.romDrift = cli.isSet(romDrift);
+    server.faults.hangUpOnWrite = cli.isSet(hangUp);
+    if (driftCount > 0) {
+        model.setRom(TrackerPark::DriftedBlock(0));
+        model.romRw(1);
+    }
+    server.setPaceBaud(paceBaud);
     if (rate > 0) {
         server.setFaultMix(rate, mixSeed);
         // On standard error: the first line of standard output is the device's path or address.
@@ -139,6 +233,8 @@ int main(int argc, char** argv) {
                          qPrintable(listener->errorString()));
             return 1;
         }
+        if (!writeInventory("# one virtual tracker (korva-tracker --tcp)\nt01 " + listener->url().toUtf8() + "\n"))
+            return 1;
         std::printf("%s\n", qPrintable(listener->url()));
     } else {
         std::printf("%s\n", qPrintable(linkPath));

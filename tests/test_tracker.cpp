@@ -321,6 +321,23 @@ private slots:
         }
     }
 
+    // At a line's pace a reply is whole only when its last byte would be through the line:
+    // 10 bit times a byte, the bytes one after another.
+    void pacedLine() {
+        f->server.setPaceBaud(9600);
+        f->remote.setReplyTimeout(2000);
+        TIROM b{};
+        uint32_t romstatus = 0;
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
+        // Two replies of at least 2 + 172 + 1 bytes (start, header and results, checksum, end).
+        const qint64 atLeastMs = 2 * (2 + 172 + 1) * 10 * 1000 / 9600;
+        QVERIFY2(took.elapsed() >= atLeastMs, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+        QCOMPARE(uint32_t(b.ChkSum), 0x0000FD71u);
+    }
+
     // A wrong result reported ok may only be what no check of a reply can catch: a late reply
     // to an earlier call, of the length this call's own reply has (the tracker numbers its
     // replies in the header's verifier when tagReplies is on).

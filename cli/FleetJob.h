@@ -1,0 +1,37 @@
+#pragma once
+// One tracker's share of a fleet command: its own link and call engine, made in
+// the thread that runs it, its port opened, the command's exchanges, the port
+// closed, all within the tracker's deadline. The result has named fields.
+
+#include "FleetCommand.h"
+#include "Inventory.h"
+#include "link/SerialSettings.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class IClock;
+class TUtil;
+
+struct FleetResult {
+    enum Status { Ok, Drifted, Failed, NotStarted };
+    Status status = Ok;
+    QString error;      // why it failed or was not started; empty otherwise
+    QJsonObject result; // the command's results, named
+    QString summary;    // the same in a few words, for the table
+    double seconds = 0; // time taken, connecting included
+};
+// "ok", "drifted", "failed", "not started".
+QString StatusText(FleetResult::Status status);
+
+// What every tracker's work shares, read only.
+struct FleetContext {
+    const FleetOptions& options;
+    SerialSettings serial; // line settings from the store (an RFC 2217 port sends them)
+    Gears gears{};
+    QString backupDir; // params import: where each tracker's block is saved before the write
+};
+
+// Runs in the calling thread, which must let events run only through this call.
+FleetResult RunFleetJob(const InventoryEntry& tracker, const FleetContext& context, TUtil& util,
+                        const IClock& clock);
