@@ -131,7 +131,7 @@ FleetOptions ParseFleetArgs(const QStringList& args) {
     }
     // "fleet" itself, where it was given along.
     if (!words.isEmpty() && words.first() == "fleet") words.removeFirst();
-    if (words.isEmpty()) throw UsageError("fleet needs an INVENTORY");
+    if (words.isEmpty() || words.first().isEmpty()) throw UsageError("fleet needs an INVENTORY");
     o.inventory = words.takeFirst();
     parseCommand(words, o);
 
