@@ -140,20 +140,24 @@ int main(int argc, char** argv) {
         return false;
     };
 
+    // The faults switched on, the same for one tracker and for each of a park.
+    TrackerFaults faults;
+    faults.dropShare = cli.value(drop).toDouble();
+    faults.dropFirst = cli.isSet(dropFirst);
+    faults.lateMs = cli.value(late).toInt();
+    faults.badChecksum = cli.isSet(badSum);
+    faults.strayFrame = cli.isSet(stray);
+    faults.textInStream = cli.isSet(text);
+    faults.cutReply = cli.isSet(cut);
+    faults.romDrift = cli.isSet(romDrift);
+    faults.hangUpOnWrite = cli.isSet(hangUp);
+
     if (parkSize > 0) {
         TrackerPark::Options o;
         o.count = parkSize;
         o.host = tcpHost;
         o.basePort = tcpPort;
-        o.faults.dropShare = cli.value(drop).toDouble();
-        o.faults.dropFirst = cli.isSet(dropFirst);
-        o.faults.lateMs = cli.value(late).toInt();
-        o.faults.badChecksum = cli.isSet(badSum);
-        o.faults.strayFrame = cli.isSet(stray);
-        o.faults.textInStream = cli.isSet(text);
-        o.faults.cutReply = cli.isSet(cut);
-        o.faults.romDrift = cli.isSet(romDrift);
-        o.faults.hangUpOnWrite = cli.isSet(hangUp);
+        o.faults = faults;
         o.faultRate = rate;
         o.seed = mixSeed;
         o.paceBaud = paceBaud;
@@ -205,15 +209,7 @@ int main(int argc, char** argv) {
     TrackerModel model([&clock] { return clock.elapsed(); }, QDateTime::currentDateTime());
     model.setLogLevel(cli.value(level).toUInt());
     TrackerServer server(master, model); // on TCP: no line until a client connects
-    server.faults.dropShare = cli.value(drop).toDouble();
-    server.faults.dropFirst = cli.isSet(dropFirst);
-    server.faults.lateMs = cli.value(late).toInt();
-    server.faults.badChecksum = cli.isSet(badSum);
-    server.faults.strayFrame = cli.isSet(stray);
-    server.faults.textInStream = cli.isSet(text);
-    server.faults.cutReply = cli.isSet(cut);
-    server.faults.romDrift = cli.isSet(romDrift);
-    server.faults.hangUpOnWrite = cli.isSet(hangUp);
+    server.faults = faults;
     if (driftCount > 0) {
         model.setRom(TrackerPark::DriftedBlock(0));
         model.romRw(1);
