@@ -5,7 +5,7 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "params/BlockCompare.h"
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"

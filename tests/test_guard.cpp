@@ -2,7 +2,7 @@
 // given while an exchange waits run after it, in order, against a real engine
 // on a pseudo-terminal.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "link/PortError.h"
 
 #include <QTest>

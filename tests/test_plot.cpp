@@ -4,7 +4,7 @@
 // samples, and the "Plot" window under the offscreen platform.
 #include "LinkFixture.h"
 #include "WireBytes.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "params/IROM.h"
 #include "readouts/PlotSampler.h"
 #include "readouts/PlotSeries.h"

@@ -4,7 +4,7 @@
 // XDG_CONFIG_HOME, as for the application; with no scene files, all scenes).
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 #include "app/Style.h"
 #include "windows/UiAp.h"
 #include "common/Clock.h"

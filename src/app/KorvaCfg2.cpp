@@ -1,7 +1,7 @@
 #include "app/KorvaCfg2.h"
 
 #include "windows/Msgs.h"
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 #include "windows/UAbout.h"
 #include "windows/UComsettings.h"
 #include "windows/UiAp.h"

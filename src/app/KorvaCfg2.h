@@ -2,7 +2,7 @@
 // The composition root: every core object and window of the program, created
 // in the start-up order and wired here, and nowhere else.
 
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "windows/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"

@@ -2,7 +2,7 @@
 #include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "KorvaVersion.h"
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 #include "app/Style.h"
 #include "windows/UiAp.h"
 #include "common/Clock.h"

@@ -1,6 +1,6 @@
 #include "windows/AutoRefresh.h"
 
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "windows/ToolWindow.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "windows/ToolWindow.h"
 
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"

@@ -1,7 +1,7 @@
 #include "windows/UPlot.h"
 
 #include "readouts/ModeTexts.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"

@@ -1,6 +1,6 @@
 #include "windows/UiAp.h"
 
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "common/Util.h"
 #include "windows/ElidedLabel.h"
 #include "link/Link.h"

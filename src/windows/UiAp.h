@@ -1,7 +1,7 @@
 #pragma once
 // "Korva-Terminal": the main window with the terminal and the menu.
 
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 #include "common/AT91def.h"
 #include "link/Link.h"
 #include "windows/WindowPlace.h"

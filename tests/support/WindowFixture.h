@@ -4,7 +4,7 @@
 
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "windows/ToolWindow.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 
 #include <QApplication>
 #include <QFileDialog>

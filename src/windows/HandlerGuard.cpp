@@ -1,4 +1,4 @@
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 
 #include "common/OperatorDialogs.h"
 #include "link/PortError.h"
