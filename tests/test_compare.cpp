@@ -5,10 +5,10 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "windows/HandlerGuard.h"
 #include "params/BlockCompare.h"
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"
+#include "windows/HandlerGuard.h"
 #include "windows/UCompare.h"
 #include "windows/UiROM.h"
 
@@ -129,14 +129,19 @@ private slots:
         b.sofs[1] = -0.0f;
         b.sunfrac = 0.5f;
         b.Vers = 0x200;
-        QCOMPARE(BlockDifferences(a, b, "a", "b"),
-                 (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 0.0}, {"b", 12.5}},
-                             QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000},
-                                         {"a_degrees", -200}, {"b_degrees", -192}},
-                             QJsonObject{{"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0},
-                                         {"a_degrees", 0.0}, {"b_degrees", -0.0}},
-                             QJsonObject{{"key", "sunfrac"}, {"a", 0.75}, {"b", 0.5},
-                                         {"a_percent", 75}, {"b_percent", 50}}}));
+        QCOMPARE(
+            BlockDifferences(a, b, "a", "b"),
+            (QJsonArray{
+                QJsonObject{{"key", "serno"}, {"a", 0.0}, {"b", 12.5}},
+                QJsonObject{{"key", "range[0][0]"},
+                            {"a", -5211},
+                            {"b", -5000},
+                            {"a_degrees", -200},
+                            {"b_degrees", -192}},
+                QJsonObject{
+                    {"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0}, {"a_degrees", 0.0}, {"b_degrees", -0.0}},
+                QJsonObject{
+                    {"key", "sunfrac"}, {"a", 0.75}, {"b", 0.5}, {"a_percent", 75}, {"b_percent", 50}}}));
         const QJsonArray all = BlockDifferences(a, b, "sent", "read", true);
         QCOMPARE(all.size(), 5);
         QCOMPARE(all[0].toObject(),

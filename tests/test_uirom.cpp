@@ -7,10 +7,10 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "windows/HandlerGuard.h"
-#include "windows/QtSeams.h"
 #include "params/IROMFields.h"
 #include "settings/RegistryFormat.h"
+#include "windows/HandlerGuard.h"
+#include "windows/QtSeams.h"
 #include "windows/UiROM.h"
 
 #include <QApplication>
@@ -879,7 +879,7 @@ private slots:
         ed.edit("edSitelat")->setText("48");
         ed.edit("edSitelong")->setText("9");
         ed.click("Button2");
-        ed.click("Button2"); // the same block again
+        ed.click("Button2");    // the same block again
         ed.click("flashErase"); // cancelled: nothing sent, nothing noted
         ed.click("flashWrite");
         ed.click("flashErase");
@@ -892,14 +892,15 @@ private slots:
         ed.click("Button2"); // no answer: noted with its status, the block may have arrived
         const QString at = "05.03.14 14:07:09, [KorvaCfg2] ";
         const QString unknown = " (changed: unknown - tracker RAM not read)";
-        QCOMPARE(rec.lines(), QStringList({at + "SetROMP block sent to RAM - status:ok" + unknown,
-                                           at + "SetROMP block sent to RAM - status:ok (changed: site[0], site[1])",
-                                           at + "SetROMP block sent to RAM - status:ok (changed: none)",
-                                           at + "ROMPrw(write) status: ok write done",
-                                           at + "ROMPrw(erase) status: ok erase done",
-                                           at + "ROMPrw(read) status: ok read done",
-                                           at + "SetROMP block sent to RAM - status:ok" + unknown,
-                                           at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
+        QCOMPARE(
+            rec.lines(),
+            QStringList({at + "SetROMP block sent to RAM - status:ok" + unknown,
+                         at + "SetROMP block sent to RAM - status:ok (changed: site[0], site[1])",
+                         at + "SetROMP block sent to RAM - status:ok (changed: none)",
+                         at + "ROMPrw(write) status: ok write done",
+                         at + "ROMPrw(erase) status: ok erase done", at + "ROMPrw(read) status: ok read done",
+                         at + "SetROMP block sent to RAM - status:ok" + unknown,
+                         at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
     }
 
     // The port lost under a PutRAM after the tracker took the whole block: the window says
@@ -907,14 +908,17 @@ private slots:
     // port then says that nothing went out.
     void portLostAfterPutRam() {
         EditorOn<LinkFixture> ed;
-        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.send(ScriptedPeer::replyFrame({})); };
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            ed.peer.send(ScriptedPeer::replyFrame({}));
+        };
         ed.dialogs.confirmAnswers = {true}; // the stored copy
         ed.click("Button2");
         QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
         ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.hangUp(); };
         ed.edit("edSitelat")->setText("48");
         ed.click("Button2");
-        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        const QString lost =
+            "port lost after the call was sent: the tracker may hold the new block, read it back";
         QCOMPARE(ed.status(), Stamp + lost);
         QCOMPARE(ed.dialogs.shown, QStringList{lost});
         QCOMPARE(ed.dialogs.owners, QList<QObject*>{ed.w.get()});

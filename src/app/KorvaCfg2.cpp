@@ -1,23 +1,23 @@
 #include "app/KorvaCfg2.h"
 
-#include "windows/Msgs.h"
-#include "windows/QtSeams.h"
-#include "windows/UAbout.h"
-#include "windows/UComsettings.h"
-#include "windows/UiAp.h"
 #include "common/OperatorDialogs.h"
 #include "link/Link.h"
-#include "windows/UiROM.h"
 #include "recording/Files.h"
-#include "windows/USave.h"
-#include "rpc/RPC.h"
 #include "rpc/CallLost.h"
+#include "rpc/RPC.h"
+#include "windows/Msgs.h"
+#include "windows/QtSeams.h"
 #include "windows/RemoteLogLevel.h"
+#include "windows/UAbout.h"
 #include "windows/UAny.h"
+#include "windows/UComsettings.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
 #include "windows/UPlot.h"
+#include "windows/USave.h"
 #include "windows/USun.h"
+#include "windows/UiAp.h"
+#include "windows/UiROM.h"
 #include "windows/ZeitDatum.h"
 
 #include <QAction>
@@ -29,7 +29,9 @@ KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QStri
     Params.Load();
 }
 
-KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
+KorvaCfg2::~KorvaCfg2() {
+    ReleaseWindows();
+}
 
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
@@ -51,13 +53,15 @@ void KorvaCfg2::ReleaseWindows() {
     FiAp.reset();
 }
 
-const TIROM& KorvaCfg2::currentBlock() const { return FIROM ? FIROM->eeprom : Params.EEData(); }
+const TIROM& KorvaCfg2::currentBlock() const {
+    return FIROM ? FIROM->eeprom : Params.EEData();
+}
 
-template <typename W>
-void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy) {
+template <typename W> void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy) {
     slot = std::make_unique<W>(*m_context);
     slot->FormCreate();
-    for (QAction* a : shownBy) QObject::connect(a, &QAction::triggered, slot.get(), &ToolWindow::ShowFront);
+    for (QAction* a : shownBy)
+        QObject::connect(a, &QAction::triggered, slot.get(), &ToolWindow::ShowFront);
     m_toolWindows << slot.get();
 }
 
@@ -70,7 +74,8 @@ void KorvaCfg2::CreateWindows() {
     CIF = std::make_unique<TCIF>(Util);
     Remote = std::make_unique<TRemote>(*CIF, Util);
     Remote->addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
-    QObject::connect(CIF.get(), &TCIF::replyTimeoutChanged, CIF.get(), [this](int ms) { Remote->setReplyTimeout(ms); });
+    QObject::connect(CIF.get(), &TCIF::replyTimeoutChanged, CIF.get(),
+                     [this](int ms) { Remote->setReplyTimeout(ms); });
     QObject::connect(CIF.get(), &TCIF::message, CIF.get(), [this](const QString& text) { Util.Show(text); });
     m_context.reset(new ToolContext{Params, Util, *Remote, m_dialogs, m_clock, Guard,
                                     [this]() -> const TIROM& { return currentBlock(); }});
@@ -88,7 +93,8 @@ void KorvaCfg2::CreateWindows() {
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
     QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
-        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings,
+                            CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
@@ -131,7 +137,9 @@ void KorvaCfg2::CreateWindows() {
         FComsettings->show();
         FComsettings->raise();
     });
-    FComsettings->resetLink = [this](const QString& name) { CIF->ResetLink(name, Params.GetSerialSettings()); };
+    FComsettings->resetLink = [this](const QString& name) {
+        CIF->ResetLink(name, Params.GetSerialSettings());
+    };
     // 4: the serial link opens its port with the stored settings.
     CIF->settings = Params.SerialSettingsForLink();
     CIF->FormCreate();
@@ -176,7 +184,8 @@ QList<IViewWindow*> KorvaCfg2::ViewRecords() const {
     QList<IViewWindow*> records;
     if (FiAp) records << &FiAp->view();
     if (CIF) records << const_cast<LinkView*>(&m_linkView);
-    for (ToolWindow* w : m_toolWindows) records << w;
+    for (ToolWindow* w : m_toolWindows)
+        records << w;
     if (m_aboutView) records << m_aboutView.get();
     return records;
 }

@@ -2,11 +2,11 @@
 // The composition root: every core object and window of the program, created
 // in the start-up order and wired here, and nowhere else.
 
-#include "windows/HandlerGuard.h"
-#include "windows/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
+#include "windows/HandlerGuard.h"
+#include "windows/ToolWindow.h"
 
 #include <QList>
 #include <QString>
@@ -81,8 +81,7 @@ public:
 
 private:
     // Creates a tool window, runs its creation, and lets the menu items show it.
-    template <typename W>
-    void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
+    template <typename W> void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
     const TIROM& currentBlock() const;
 
     IOperatorDialogs& m_dialogs;

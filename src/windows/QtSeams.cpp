@@ -20,7 +20,9 @@ int MemoTerminal::shownLines() const {
     return doc->isEmpty() ? 0 : doc->blockCount();
 }
 
-int MemoTerminal::lineCount() const { return shownLines() - m_pendingDeletes + int(m_pending.size()); }
+int MemoTerminal::lineCount() const {
+    return shownLines() - m_pendingDeletes + int(m_pending.size());
+}
 
 void MemoTerminal::deleteFirstLine() {
     if (m_pendingDeletes < shownLines())

@@ -1,10 +1,10 @@
 #include "windows/ToolWindow.h"
 
-#include "windows/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/HandlerGuard.h"
 #include "windows/WindowPlace.h"
 
 #include <QAbstractButton>
@@ -12,9 +12,10 @@
 #include <QShortcut>
 
 ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString& title)
-    : QWidget(nullptr, Qt::Window), m_dialogs(context.dialogs, this),
-      ctx{context.Params, context.Util,  context.Remote,   m_dialogs,
-          context.clock,  context.guard, context.eeprom,   context.firstPlaces} {
+    : QWidget(nullptr, Qt::Window),
+      m_dialogs(context.dialogs, this), ctx{context.Params, context.Util,       context.Remote,
+                                            m_dialogs,      context.clock,      context.guard,
+                                            context.eeprom, context.firstPlaces} {
     setObjectName(name);
     setWindowTitle(title);
 }
@@ -25,9 +26,13 @@ void ToolWindow::FormCreate() {
     ctx.Params.GetView(*this);
 }
 
-ViewRecord ToolWindow::viewRecord() const { return ViewOf(*this); }
+ViewRecord ToolWindow::viewRecord() const {
+    return ViewOf(*this);
+}
 
-void ToolWindow::setViewRecord(const ViewRecord& r) { ApplyView(*this, r); }
+void ToolWindow::setViewRecord(const ViewRecord& r) {
+    ApplyView(*this, r);
+}
 
 void ToolWindow::ShowFront() {
     show();
@@ -35,7 +40,9 @@ void ToolWindow::ShowFront() {
     activateWindow();
 }
 
-QString ToolWindow::Stamped(const QString& text) const { return TUtil::TimeStamp(ctx.clock.now()) + text; }
+QString ToolWindow::Stamped(const QString& text) const {
+    return TUtil::TimeStamp(ctx.clock.now()) + text;
+}
 
 QString ToolWindow::TrackerName() const {
     const QString port = ctx.Remote.PortName();
@@ -60,7 +67,8 @@ void ToolWindow::setMainButton(QAbstractButton* button) {
     m_mainButton = button;
     // Enter anywhere in the window, a field or a list included, once.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &ToolWindow::pressMainButton);
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &ToolWindow::pressMainButton);
 }
 
 void ToolWindow::pressMainButton() {

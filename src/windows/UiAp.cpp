@@ -1,14 +1,14 @@
 #include "windows/UiAp.h"
 
-#include "windows/HandlerGuard.h"
 #include "common/Util.h"
-#include "windows/ElidedLabel.h"
 #include "link/Link.h"
 #include "link/PortName.h"
 #include "recording/Files.h"
-#include "windows/USave.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/ElidedLabel.h"
+#include "windows/HandlerGuard.h"
+#include "windows/USave.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -22,8 +22,10 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
-    : m_params(params), m_util(util), m_dialogs(dialogs, this), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
+TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock,
+             HandlerGuard& guard)
+    : m_params(params), m_util(util), m_dialogs(dialogs, this), m_guard(guard),
+      m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
       m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
     setObjectName(QStringLiteral("FiAp"));
     setWindowTitle(QStringLiteral("Korva-Terminal"));
@@ -67,7 +69,8 @@ QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (T
     QAction* a = menu->addAction(QString::fromLatin1(caption));
     a->setObjectName(QString::fromLatin1(name));
     if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }, this); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }, this); });
     return a;
 }
 
@@ -141,20 +144,20 @@ void TFiAp::buildStatusBar() {
     lbExchange = m_exchange;
 }
 
-void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
-                          const SerialSettings& inForce, bool otherDevice) {
+void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce,
+                          bool otherDevice) {
     // A long device path is shortened in the middle, so the state after it stays in sight;
     // the whole name is in the hint.
     constexpr int longest = 32;
-    const QString shortName = port.size() <= longest
-                                  ? port
-                                  : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
+    const QString shortName =
+        port.size() <= longest ? port : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
     const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + shortName;
     lbPort->setToolTip(port);
     QString what = QStringLiteral("not open");
     if (state == LinkState::Open) what = QStringLiteral("open");
     if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
-    if (state == LinkState::Lost && otherDevice) what = QStringLiteral("lost, another device there: confirm the port");
+    if (state == LinkState::Lost && otherDevice)
+        what = QStringLiteral("lost, another device there: confirm the port");
     lbPort->setText(name + QStringLiteral(": ") + what);
     // A raw TCP stream carries no line settings (the gateway keeps its own); RFC 2217 sends them.
     const PortName::Kind kind = PortName::parse(port).kind;
@@ -235,17 +238,19 @@ void TFiAp::SetLocalLogLevel(int level) {
 
 bool TFiAp::Memo1KeyPress(QChar key) {
     bool written = false;
-    m_guard.runNow([&] {
-        const char16_t c = key.unicode();
-        if (c >= 32) {
-            CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
-        } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
-            CIF->WriteRaw(QByteArray(1, '\r'));
-            CIF->WriteRaw(QByteArray(1, '\n'));
-        }
-        prevkey = key;
-        written = true;
-    }, this); // a refused key's message belongs to this window
+    m_guard.runNow(
+        [&] {
+            const char16_t c = key.unicode();
+            if (c >= 32) {
+                CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
+            } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
+                CIF->WriteRaw(QByteArray(1, '\r'));
+                CIF->WriteRaw(QByteArray(1, '\n'));
+            }
+            prevkey = key;
+            written = true;
+        },
+        this); // a refused key's message belongs to this window
     return written;
 }
 
@@ -275,7 +280,8 @@ void TFiAp::exit1Click() {
     m_myio->CloseFiles();
     if (viewRecordsAtExit) {
         const TParams::WriteBatch batch(m_params); // one store write for all records
-        for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
+        for (IViewWindow* v : viewRecordsAtExit())
+            m_params.PutView(*v);
     }
     // A call that still waits for its reply ends now, so nothing runs on after the exit.
     if (Remote) Remote->Abandon();

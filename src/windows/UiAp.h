@@ -1,9 +1,9 @@
 #pragma once
 // "Korva-Terminal": the main window with the terminal and the menu.
 
-#include "windows/QtSeams.h"
 #include "common/AT91def.h"
 #include "link/Link.h"
+#include "windows/QtSeams.h"
 #include "windows/WindowPlace.h"
 
 #include <QList>
