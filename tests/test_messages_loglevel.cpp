@@ -5,8 +5,8 @@
 #include "WireBytes.h"
 #include "app/KorvaCfg2.h"
 #include "windows/Msgs.h"
-#include "windows/UiAp.h"
 #include "windows/RemoteLogLevel.h"
+#include "windows/UiAp.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -247,7 +247,8 @@ private slots:
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", dir.path().toLocal8Bit());
         KorvaCfg2 app(dialogs, clock, dir.filePath("KorvaCfg.reg"));
-        app.CreateWindows(); // COM1 does not open here
+        app.SystemPorts = [] { return QStringList(); }; // no port at all
+        app.CreateWindows();
         dialogs.shown.clear();
         for (QAction* item : {app.FiAp->SetRemoteLogLevel1, app.FiAp->SetLogLevel1}) {
             app.FRemoteLogLevel->hide();

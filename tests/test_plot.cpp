@@ -246,6 +246,7 @@ private slots:
                         f.guard,
                         [&f]() -> const TIROM& { return f.block; }};
         TFPlot w(ctx, f.cif);              // its sampler folds its polls' lines in the window's terminal log
+        w.ensureBuilt();                   // its controls, as its first showing makes them
         w.IntervalBox->setCurrentIndex(5); // 10 per second
         w.sampler().setRunning(false);     // the ticks come from the test
         QSignalSpy backoff(&w.sampler(), &PlotSampler::backoffChanged);

@@ -1,5 +1,7 @@
 #include "app/KorvaCfg2.h"
 
+#include "app/LinkNotes.h"
+
 #include "common/OperatorDialogs.h"
 #include "link/Link.h"
 #include "recording/Files.h"
@@ -25,7 +27,8 @@
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
     : Params(storeFile.isEmpty() ? TParams() : TParams(storeFile)),
       Util(dialogs, clock, [this] { return Params.LogLevel(); }),
-      Guard(dialogs, [this] { return Remote && Remote->Busy(); }), m_dialogs(dialogs), m_clock(clock) {
+      Guard(dialogs, [this] { return Remote && Remote->Busy(); }), SystemPorts(TFComsettings::ReportedPorts),
+      m_dialogs(dialogs), m_clock(clock) {
     Params.Load();
 }
 
@@ -99,6 +102,8 @@ void KorvaCfg2::CreateWindows() {
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
     };
+    // Every recording file begins with the port and the tracker it records.
+    FiAp->MyIO().fileStarted = [this] { Util.NoteAction(RecordingStartNote(*CIF, *Remote, Params.Port())); };
     // The windows' notes of what they did to the tracker go into the recording.
     Util.ActionSink = [this](const QString& line) {
         if (FiAp) FiAp->MyIO().Line2File(line);
@@ -139,10 +144,11 @@ void KorvaCfg2::CreateWindows() {
     });
     FComsettings->resetLink = [this](const QString& name) {
         CIF->ResetLink(name, Params.GetSerialSettings());
+        Util.NoteAction(PortOpenNote(QStringLiteral("port chosen: "), *CIF));
     };
-    // 4: the serial link opens its port with the stored settings.
-    CIF->settings = Params.SerialSettingsForLink();
-    CIF->FormCreate();
+    FComsettings->openPort = [this] { return CIF->isOpen() ? CIF->portName() : QString(); };
+    FComsettings->systemPorts = SystemPorts;
+    OpenPortAtStart(); // 4
     add(FMsgs, {});
     FMsgs->bindMenu(FiAp->LoadLog, FiAp->UpdateLog, FiAp->ClearLog1);
     add(FAny, {FiAp->Memory1});
@@ -168,6 +174,25 @@ void KorvaCfg2::CreateWindows() {
     QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
 
     FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
+}
+
+void KorvaCfg2::OpenPortAtStart() {
+    // A first start takes the first port the system reports; none: the port window says so.
+    if (!Params.HasSerialSettings()) {
+        SerialSettings starting;
+        starting.Port = SystemPorts().value(0, TFComsettings::DesignedPorts().value(0));
+        Params.PutSerialSettings(starting);
+    }
+    CIF->settings = Params.SerialSettingsForLink();
+    if (CIF->settings.Port.isEmpty()) {
+        Util.Show(QStringLiteral("no serial port found - choose one in the port window"));
+        Util.NoteAction(QStringLiteral("start: no port named"));
+        FComsettings->show();
+        FComsettings->raise();
+        return;
+    }
+    CIF->FormCreate(); // opens the port, or says why not and shows the port window
+    Util.NoteAction(PortOpenNote(QStringLiteral("start: "), *CIF));
 }
 
 void KorvaCfg2::ShowPlot() {

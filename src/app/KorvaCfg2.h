@@ -10,6 +10,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -61,6 +63,8 @@ public:
     TParams Params;
     TUtil Util;
     HandlerGuard Guard;
+    // The system's serial ports (a first start opens the first); tests name their own.
+    std::function<QStringList()> SystemPorts;
     std::unique_ptr<TFiAp> FiAp;
     std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
@@ -83,6 +87,7 @@ private:
     // Creates a tool window, runs its creation, and lets the menu items show it.
     template <typename W> void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
     const TIROM& currentBlock() const;
+    void OpenPortAtStart();
 
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;

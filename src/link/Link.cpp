@@ -8,9 +8,12 @@
 
 std::unique_ptr<Port> TCIF::MakePort(const PortName& name) {
     switch (name.kind) {
-    case PortName::Device: return std::make_unique<SerialPort>();
-    case PortName::RawTcp: return std::make_unique<TcpPort>();
-    case PortName::Rfc2217: return std::make_unique<Rfc2217Port>();
+    case PortName::Device:
+        return std::make_unique<SerialPort>();
+    case PortName::RawTcp:
+        return std::make_unique<TcpPort>();
+    case PortName::Rfc2217:
+        return std::make_unique<Rfc2217Port>();
     }
     return std::make_unique<SerialPort>();
 }
@@ -23,7 +26,9 @@ TCIF::TCIF(TUtil& util, PortFactory makePort, QObject* parent)
     connect(&m_reconnect, &QTimer::timeout, this, &TCIF::tryReconnect);
 }
 
-TCIF::~TCIF() { m_port->close(); }
+TCIF::~TCIF() {
+    m_port->close();
+}
 
 void TCIF::FormCreate() {
     if (!OpenPort(settings.Port)) {
@@ -36,7 +41,14 @@ bool TCIF::OpenPort(const QString& name) {
     m_reconnect.stop(); // a port chosen now ends the attempts to get the lost one back
     m_otherDevice = false;
     const bool opened = openDevice(name);
-    m_identity = opened ? m_port->identity() : QString();
+    // The identity is looked up once the start or the click that opened the port is over
+    // (or at a loss before that): listing the system's ports takes a while.
+    m_identity.clear();
+    m_identityDue = opened;
+    if (opened)
+        QTimer::singleShot(IdentityDelayMs, this, [this, port = m_port.get()] {
+            if (m_port.get() == port) takeIdentity();
+        });
     setLinkState(opened ? LinkState::Open : LinkState::NotOpen);
     return opened;
 }
@@ -65,9 +77,13 @@ bool TCIF::openDevice(const QString& name) {
     return opened;
 }
 
-QString TCIF::PortError() const { return m_nameError.isEmpty() ? m_port->errorString() : m_nameError; }
+QString TCIF::PortError() const {
+    return m_nameError.isEmpty() ? m_port->errorString() : m_nameError;
+}
 
-bool TCIF::isOpen() const { return m_port->isOpen(); }
+bool TCIF::isOpen() const {
+    return m_port->isOpen();
+}
 
 void TCIF::setAutoReconnect(bool on) {
     m_autoReconnect = on;
@@ -142,7 +158,14 @@ void TCIF::FormClose() {
     setLinkState(LinkState::NotOpen);
 }
 
+void TCIF::takeIdentity() {
+    if (!m_identityDue) return;
+    m_identityDue = false;
+    m_identity = m_port->identity();
+}
+
 void TCIF::onLost(const QString& reason) {
+    takeIdentity();
     // What the controller sent last is not lost with the port: an unfinished line is a line.
     QString unfinished;
     if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
@@ -182,7 +205,9 @@ void TCIF::iComRxChar() {
     }
 }
 
-void TCIF::Receive(const uint8_t* data, size_t n) { m_rx.Feed(data, n); }
+void TCIF::Receive(const uint8_t* data, size_t n) {
+    m_rx.Feed(data, n);
+}
 
 void TCIF::SaveCh(char16_t c) {
     QString line;

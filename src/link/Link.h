@@ -60,6 +60,9 @@ public:
     // differs): the link stays lost until a port is chosen again.
     bool otherDeviceFound() const { return m_otherDevice; }
     static constexpr int ReconnectIntervalMs = 1000;
+    // After an open, the device's identity is looked up this much later, when the start or the
+    // click that opened it is over: the system takes a while to list its ports.
+    static constexpr int IdentityDelayMs = 250;
     // The port the link uses (or tries to use), as it was named.
     QString portName() const { return m_portName; }
     // The reply time-out that the port name asks for (PortName::DefaultTimeoutMs without one).
@@ -107,8 +110,8 @@ private:
     TUtil& m_util;
     PortFactory m_makePort;
     std::unique_ptr<Port> m_port;
-    TCurLine m_line;  // the terminal line being assembled
-    TRxMachine m_rx;  // receive state (InStatus, chs, InBuf)
+    TCurLine m_line; // the terminal line being assembled
+    TRxMachine m_rx; // receive state (InStatus, chs, InBuf)
     QString m_portName;
     QString m_nameError; // why the last port name was refused
     int m_replyTimeoutMs = PortName::DefaultTimeoutMs;
@@ -116,7 +119,9 @@ private:
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;
-    QString m_lostAt; // time stamp of the loss, for the line when the port is back
-    QString m_identity; // of the device the port was opened on
+    QString m_lostAt;           // time stamp of the loss, for the line when the port is back
+    QString m_identity;         // of the device the port was opened on
+    bool m_identityDue = false; // opened, its identity not yet looked up
+    void takeIdentity();
     bool m_otherDevice = false;
 };

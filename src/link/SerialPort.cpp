@@ -13,7 +13,9 @@ SerialPort::SerialPort(QObject* parent) : Port(parent) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
-SerialPort::~SerialPort() { m_port.close(); }
+SerialPort::~SerialPort() {
+    m_port.close();
+}
 
 bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.close();
@@ -24,15 +26,8 @@ bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.setParity(settings.parity());
     m_port.setStopBits(settings.stopBits());
     m_port.setFlowControl(settings.flowControl());
-    m_identity.clear();
+    m_identity.reset();
     if (!m_port.open(QIODevice::ReadWrite)) return false;
-    const QSerialPortInfo info(m_port);
-    if (info.hasVendorIdentifier() || !info.serialNumber().isEmpty())
-        m_identity = QStringLiteral("%1:%2 %3")
-                         .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.serialNumber())
-                         .trimmed();
     // DTR and RTS off where the device has them; a pseudo-terminal has neither.
     m_port.setDataTerminalReady(false);
     if (settings.flowControl() != QSerialPort::HardwareControl) m_port.setRequestToSend(false);
@@ -42,7 +37,24 @@ bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     return true;
 }
 
-void SerialPort::close() { m_port.close(); }
+QString SerialPort::identity() const {
+    // Asked when first needed: the system's list of ports takes tens of milliseconds to read.
+    if (!m_identity && m_port.isOpen()) {
+        const QSerialPortInfo info(m_port);
+        m_identity = info.hasVendorIdentifier() || !info.serialNumber().isEmpty()
+                         ? QStringLiteral("%1:%2 %3")
+                               .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                               .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+                               .arg(info.serialNumber())
+                               .trimmed()
+                         : QString();
+    }
+    return m_identity.value_or(QString());
+}
+
+void SerialPort::close() {
+    m_port.close();
+}
 
 bool SerialPort::write(const char* data, qint64 n) {
     if (m_port.write(data, n) != n) return false;
@@ -50,7 +62,9 @@ bool SerialPort::write(const char* data, qint64 n) {
     return m_port.isOpen(); // a write error that lost the device closed the port
 }
 
-qint64 SerialPort::read(char* data, qint64 n) { return m_port.isOpen() ? m_port.read(data, n) : -1; }
+qint64 SerialPort::read(char* data, qint64 n) {
+    return m_port.isOpen() ? m_port.read(data, n) : -1;
+}
 
 void SerialPort::pollInput() {
     // Time-out 0: the look never blocks. Running the event loop instead would also run other

@@ -4,6 +4,7 @@
 #include "link/Port.h"
 
 #include <QSerialPort>
+#include <optional>
 
 class SerialPort final : public Port {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     void pollInput() override;
     QString errorString() const override { return InOperatorsWords(m_port.errorString()); }
     QString openFailureHint() const override;
-    QString identity() const override { return m_identity; }
+    QString identity() const override;
 
     // The system's text of a port error, after the operator's words where the system's alone
     // would puzzle ("the device is not a serial port (Inappropriate ioctl for device)").
@@ -29,6 +30,6 @@ private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
-    QString m_name; // as given: the port object shortens "/dev/..." names
-    QString m_identity;
+    QString m_name;                            // as given: the port object shortens "/dev/..." names
+    mutable std::optional<QString> m_identity; // looked up once, while the port is open
 };

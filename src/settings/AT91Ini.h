@@ -105,6 +105,8 @@ public:
     uint32_t ComputeChkSum(const TIROM& ee) const { return ChkSumRuleA(ee); }
 
     bool GetView(IViewWindow& v);
+    // True when the store holds a whole view record for the window (none at a first start).
+    bool HasView(const IViewWindow& v);
     void PutView(IViewWindow& v);
 
     // Store writes made while a batch lives reach the file once, when it ends (a first

@@ -11,18 +11,31 @@
 #include <QLineEdit>
 #include <QShortcut>
 
+namespace {
+// The program's dialogs behind a window's own (a window made by another's command gets
+// that window's context): the dialogs of this window belong to this window.
+IOperatorDialogs& programDialogs(IOperatorDialogs& d) {
+    auto* own = dynamic_cast<WindowDialogs*>(&d);
+    return own ? own->all() : d;
+}
+} // namespace
+
 ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString& title)
-    : QWidget(nullptr, Qt::Window),
-      m_dialogs(context.dialogs, this), ctx{context.Params, context.Util,       context.Remote,
-                                            m_dialogs,      context.clock,      context.guard,
-                                            context.eeprom, context.firstPlaces} {
+    : m_dialogs(programDialogs(context.dialogs), this), ctx{context.Params, context.Util,
+                                                            context.Remote, m_dialogs,
+                                                            context.clock,  context.guard,
+                                                            context.eeprom, context.firstPlaces} {
     setObjectName(name);
     setWindowTitle(title);
 }
 
 void ToolWindow::FormCreate() {
-    // The designed place, which a first start keeps: beside the main window, not on its menu.
-    if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
+    if (!ctx.Params.HasView(*this)) {
+        // A first start: the designed size, and the designed place, which it keeps: beside
+        // the main window, not on its menu.
+        ensureBuilt();
+        if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
+    }
     ctx.Params.GetView(*this);
 }
 
@@ -53,6 +66,7 @@ QString ToolWindow::TrackerName() const {
 }
 
 void ToolWindow::guarded(std::function<void()> command) {
+    ensureBuilt(); // a command from the menu may come before the first showing
     // No status line of an earlier command outlives one that failed.
     ctx.guard.run(std::move(command), this, [self = QPointer<ToolWindow>(this)](const QString& error) {
         if (self && self->m_statusLine) self->m_statusLine->setText(self->Stamped(error));

@@ -23,23 +23,26 @@ public:
 
     void ADCButtonClick();
 
-    QComboBox* SigModeBox;
-    QPushButton* ADCButton;
-    AutoRefresh* Auto; // "auto": Update again and again
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    QLineEdit* Edit6;
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* eStatus;
+    QComboBox* SigModeBox{};
+    QPushButton* ADCButton{};
+    AutoRefresh* Auto{}; // "auto": Update again and again
+    QLineEdit* Edit1{};
+    QLineEdit* Edit2{};
+    QLineEdit* Edit3{};
+    QLineEdit* Edit4{};
+    QLineEdit* Edit5{};
+    QLineEdit* Edit6{};
+    QLineEdit* Edit7{};
+    QLineEdit* Edit8{};
+    QLineEdit* eStatus{};
+
+protected:
+    void build() override;
 
 private:
     void showUnits(ESig mode);
 
-    std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
-    std::optional<EStatus> m_read;   // what the last Update came to (nothing: nothing sent)
+    std::array<QLineEdit*, 8> edp{};  // the value fields in signal order
+    std::optional<EStatus> m_read;    // what the last Update came to (nothing: nothing sent)
     std::array<QLabel*, 8> m_units{}; // beside each field: the unit of the value it shows
 };

@@ -1,11 +1,11 @@
 #include "windows/UMode.h"
 
-#include "readouts/ModeTexts.h"
-#include "windows/AutoRefresh.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "params/IROM.h"
+#include "readouts/ModeTexts.h"
 #include "rpc/RPC.h"
+#include "windows/AutoRefresh.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +81,9 @@ void selectItem(QButtonGroup* group, int index) {
 } // namespace
 
 TFMode::TFMode(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {
+    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {}
+
+void TFMode::build() {
     ModeGroup = radioGroup(QStringLiteral("Mode"), "ModeGroup", ModeItems, m_modes, this);
     SubGroup = radioGroup(QStringLiteral("Sub-Mode"), "SubGroup", SubItems, m_subs, this);
     SubGroup->setEnabled(false); // display only
@@ -166,7 +168,8 @@ TFMode::TFMode(ToolContext& ctx)
 
     meShow = named(new QLineEdit, "meShow");
     meShow->setReadOnly(true);
-    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readPositions()); }, meShow);
+    Auto = new AutoRefresh(
+        *this, ctx, [this] { return std::optional<EStatus>(readPositions()); }, meShow);
 
     auto* top = new QHBoxLayout;
     top->addWidget(ModeGroup);
@@ -290,7 +293,9 @@ void TFMode::GoToPosButtonClick() {
                     QString::asprintf(" err-returned:%d", int32_t(err)));
 }
 
-void TFMode::GetPosButtonClick() { readPositions(); }
+void TFMode::GetPosButtonClick() {
+    readPositions();
+}
 
 EStatus TFMode::readPositions() {
     Emode mode{};
@@ -352,7 +357,8 @@ void TFMode::RunButtonClick() {
     edPAmot->setText(QString::number(pa));
     edSAmot->setText(QString::number(sa));
     const EStatus st = ctx.Remote.RunMotors(1, pa * MotorDriveScale, sa * MotorDriveScale);
-    ctx.Util.NoteAction(QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
+    ctx.Util.NoteAction(
+        QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
     meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
     afterMotors(st);
 }

@@ -4,8 +4,8 @@
 // status line. Only an operator's click on a mode sends a mode: the window's own
 // selections (showing a mode read back) send nothing.
 
-#include "windows/ToolWindow.h"
 #include "common/AT91def.h"
+#include "windows/ToolWindow.h"
 
 class AutoRefresh;
 class QButtonGroup;
@@ -29,38 +29,41 @@ public:
     void RunButtonClick();
     void ResetButtonClick();
 
-    QGroupBox* ModeGroup;
-    QGroupBox* SubGroup;
-    QPushButton* GetModeButton;
-    QGroupBox* SetPosBox;
-    QLineEdit* edPA;
-    QLineEdit* edSA;
-    QCheckBox* AstroBox;
-    QPushButton* GoToPosButton;
-    QLineEdit* edTAPA;
-    QLineEdit* edTASA;
-    QLineEdit* edTTPA;
-    QLineEdit* edTTSA;
-    QLineEdit* edCAPA;
-    QLineEdit* edCASA;
-    QLineEdit* edCTPA;
-    QLineEdit* edCTSA;
-    QLineEdit* edePA;
-    QLineEdit* edeSA;
-    QLineEdit* edhPA;
-    QLineEdit* edhSA;
-    QLineEdit* edflg;
-    QPushButton* GetPosButton;
-    AutoRefresh* Auto; // "auto": GetPos again and again
-    QComboBox* PABox;
-    QComboBox* SABox;
-    QPushButton* GoButton;
-    QPushButton* CheckButton;
-    QLineEdit* edPAmot;
-    QLineEdit* edSAmot;
-    QPushButton* RunButton;
-    QPushButton* ResetButton;
-    QLineEdit* meShow;
+    QGroupBox* ModeGroup{};
+    QGroupBox* SubGroup{};
+    QPushButton* GetModeButton{};
+    QGroupBox* SetPosBox{};
+    QLineEdit* edPA{};
+    QLineEdit* edSA{};
+    QCheckBox* AstroBox{};
+    QPushButton* GoToPosButton{};
+    QLineEdit* edTAPA{};
+    QLineEdit* edTASA{};
+    QLineEdit* edTTPA{};
+    QLineEdit* edTTSA{};
+    QLineEdit* edCAPA{};
+    QLineEdit* edCASA{};
+    QLineEdit* edCTPA{};
+    QLineEdit* edCTSA{};
+    QLineEdit* edePA{};
+    QLineEdit* edeSA{};
+    QLineEdit* edhPA{};
+    QLineEdit* edhSA{};
+    QLineEdit* edflg{};
+    QPushButton* GetPosButton{};
+    AutoRefresh* Auto{}; // "auto": GetPos again and again
+    QComboBox* PABox{};
+    QComboBox* SABox{};
+    QPushButton* GoButton{};
+    QPushButton* CheckButton{};
+    QLineEdit* edPAmot{};
+    QLineEdit* edSAmot{};
+    QPushButton* RunButton{};
+    QPushButton* ResetButton{};
+    QLineEdit* meShow{};
+
+protected:
+    void build() override;
 
 private:
     // GetPos, shown in the fields (which keep what they show when it fails).
@@ -73,6 +76,6 @@ private:
     // After a motor command: the mode read-back; the status line keeps a failed command.
     void afterMotors(EStatus motorStatus);
 
-    QButtonGroup* m_modes;
-    QButtonGroup* m_subs;
+    QButtonGroup* m_modes{};
+    QButtonGroup* m_subs{};
 };

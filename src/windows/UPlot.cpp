@@ -150,7 +150,9 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     m_sampler.foldRepeatsIn(ctx.Util);
     m_sampler.followLink(link);
     m_sampler.setRunning(false); // until the window is shown
+}
 
+void TFPlot::build() {
     IntervalBox = named(new QComboBox, "IntervalBox");
     IntervalBox->addItems(RateItems);
     IntervalBox->setCurrentIndex(DefaultRate);

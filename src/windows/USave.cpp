@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,14 +66,16 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     connect(m_hintTimer, &QTimer::timeout, this, [this] { showHint(QString()); });
     connect(edLabel, &QLineEdit::inputRejected, this, [this, validator] {
         const QString refusal = validator->takeRefusal();
-        showHint(!refusal.isEmpty() ? refusal
-                                    : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
+        showHint(!refusal.isEmpty()
+                     ? refusal
+                     : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
     });
     RecBox = make(new QCheckBox(QStringLiteral("recording on"), this), "RecBox");
     RecBox->setChecked(true);
     Label1 = make(new QLabel(QStringLiteral("Duration [minutes]"), this), "Label1");
     DauerCombo = make(new QComboBox(this), "DauerCombo");
-    for (const char* text : DurationTexts) DauerCombo->addItem(QString::fromLatin1(text));
+    for (const char* text : DurationTexts)
+        DauerCombo->addItem(QString::fromLatin1(text));
     DauerCombo->setCurrentIndex(DefaultDurationIndex);
     Label2 = make(new QLabel(QStringLiteral("Current path:"), this), "Label2");
     edSave = make(new PathField(this), "edSave");
@@ -130,7 +132,9 @@ void TFSave::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TFSave::FormShow() { edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname); }
+void TFSave::FormShow() {
+    edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname);
+}
 
 void TFSave::RecBoxClick() {
     // A file that cannot be opened is reported over this window.
@@ -154,7 +158,8 @@ void TFSave::DauerComboChange(int index) {
 void TFSave::edLabelChange(const QString& text) {
     const QString refusal = TParams::LabelRefusal(text);
     if (refusal.isEmpty()) {
-        m_params.SetLabel(text);
+        // The field is filled with the label in use at every start: that is no change to store.
+        if (text != m_params.MyLabel()) m_params.SetLabel(text);
         return;
     }
     // Only a text set from outside the keyboard gets here (typed keys are refused as they
@@ -172,7 +177,9 @@ void TFSave::showHint(const QString& refusal) {
         m_hintTimer->start(); // says it for a while, then the rule again
 }
 
-void TFSave::SaveOkClick() { hide(); }
+void TFSave::SaveOkClick() {
+    hide();
+}
 
 void TFSave::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;

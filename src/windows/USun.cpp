@@ -1,9 +1,9 @@
 #include "windows/USun.h"
 
-#include "readouts/SunMath.h"
 #include "common/Util.h"
-#include "windows/AutoRefresh.h"
+#include "readouts/SunMath.h"
 #include "rpc/RPC.h"
+#include "windows/AutoRefresh.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,7 +20,9 @@ QLineEdit* valueField(const char* name) {
 }
 } // namespace
 
-TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QStringLiteral("Sun-Sensor")) {
+TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QStringLiteral("Sun-Sensor")) {}
+
+void TFSun::build() {
     edq0 = valueField("edq0");
     edq1 = valueField("edq1");
     edq2 = valueField("edq2");
@@ -33,7 +35,8 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     meShow = valueField("meShow");
     meShow->setMinimumWidth(0);
     meShow->setMaximumWidth(QWIDGETSIZE_MAX);
-    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readSun()); }, meShow);
+    Auto = new AutoRefresh(
+        *this, ctx, [this] { return std::optional<EStatus>(readSun()); }, meShow);
 
     // The fields stand where the quadrants lie on the sensor: q0 q3 above, q1 q2 below.
     auto* grid = new QGridLayout(this);
@@ -59,7 +62,9 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     setStatusLine(meShow);
 }
 
-void TFSun::SunButtonClick() { readSun(); }
+void TFSun::SunButtonClick() {
+    readSun();
+}
 
 EStatus TFSun::readSun() {
     std::array<float, 4> q{};

@@ -2,8 +2,8 @@
 // "Sun-Sensor": the four quadrant values of the sun sensor, their sum and the
 // sun's offset on both axes, read when "Update" is pressed.
 
-#include "windows/ToolWindow.h"
 #include "common/AT91def.h"
+#include "windows/ToolWindow.h"
 
 class AutoRefresh;
 class QLineEdit;
@@ -16,16 +16,19 @@ public:
 
     void SunButtonClick();
 
-    QLineEdit* edq0;
-    QLineEdit* edq1;
-    QLineEdit* edq2;
-    QLineEdit* edq3;
-    QLineEdit* edSum;
-    QLineEdit* edPA;
-    QLineEdit* edSA;
-    QPushButton* SunButton;
-    AutoRefresh* Auto; // "auto": Update again and again
-    QLineEdit* meShow;
+    QLineEdit* edq0{};
+    QLineEdit* edq1{};
+    QLineEdit* edq2{};
+    QLineEdit* edq3{};
+    QLineEdit* edSum{};
+    QLineEdit* edPA{};
+    QLineEdit* edSA{};
+    QPushButton* SunButton{};
+    AutoRefresh* Auto{}; // "auto": Update again and again
+    QLineEdit* meShow{};
+
+protected:
+    void build() override;
 
 private:
     // GetSun, shown in the fields.

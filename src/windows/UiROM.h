@@ -4,9 +4,9 @@
 // to and from the tracker's RAM and flash and the settings store. It says where
 // its block came from and marks the fields changed since.
 
-#include "windows/ToolWindow.h"
 #include "params/IROM.h"
 #include "params/IROMFields.h"
+#include "windows/ToolWindow.h"
 
 #include <QString>
 #include <array>
@@ -30,27 +30,27 @@ public:
     // The editor's current block; other windows read it through the context.
     TIROM eeprom{};
 
-    QLineEdit* edVers;
-    QLineEdit* edSerno;
-    QLineEdit* edStatus;
-    QLineEdit* edBaudLocal;
-    QLineEdit* edBaudRemote;
-    QLineEdit* edSource; // where the block came from, when, and how many fields changed since
-    QComboBox* gearPA;
-    QComboBox* gearSA;
+    QLineEdit* edVers{};
+    QLineEdit* edSerno{};
+    QLineEdit* edStatus{};
+    QLineEdit* edBaudLocal{};
+    QLineEdit* edBaudRemote{};
+    QLineEdit* edSource{}; // where the block came from, when, and how many fields changed since
+    QComboBox* gearPA{};
+    QComboBox* gearSA{};
     std::array<QLineEdit*, IROMFieldCount> fields{}; // in the order of IROMFields
     std::array<QCheckBox*, 32> boxes{};
-    QPushButton* Button1; // GetRAM
-    QPushButton* Button2; // PutRAM
-    QPushButton* flashRead;
-    QPushButton* flashWrite;
-    QPushButton* flashErase;
-    QPushButton* SaveButton;
-    QPushButton* ReadButton;
-    QPushButton* DefaultsButton;
-    QPushButton* ExportButton;  // group "File"
-    QPushButton* ImportButton;
-    QPushButton* CompareButton;
+    QPushButton* Button1{}; // GetRAM
+    QPushButton* Button2{}; // PutRAM
+    QPushButton* flashRead{};
+    QPushButton* flashWrite{};
+    QPushButton* flashErase{};
+    QPushButton* SaveButton{};
+    QPushButton* ReadButton{};
+    QPushButton* DefaultsButton{};
+    QPushButton* ExportButton{}; // group "File"
+    QPushButton* ImportButton{};
+    QPushButton* CompareButton{};
 
     // The compare window, once "Compare..." has opened it.
     TFCompare* compareWindow() const { return m_compare.get(); }
@@ -59,6 +59,7 @@ public:
     static constexpr const char* ChangedProperty = "changed";
 
 protected:
+    void build() override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -106,8 +107,10 @@ private:
     // changed since stands for that block's exact value.
     IROMForm m_filled;
     TIROM m_shown{};
+    // The status line's text (kept while the controls are not made yet).
+    QString m_status;
     // Where the block came from, and the block as it came.
-    QString m_origin;
+    QString m_origin, m_originTip;
     TIROM m_base{};
     // The tracker whose RAM the block came from or went to, since the program started.
     struct RamSource {

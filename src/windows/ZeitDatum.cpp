@@ -1,7 +1,7 @@
 #include "windows/ZeitDatum.h"
 
-#include "readouts/RtcText.h"
 #include "common/Util.h"
+#include "readouts/RtcText.h"
 #include "rpc/RPC.h"
 
 #include <QGridLayout>
@@ -18,7 +18,9 @@ QFont bold(QFont f) {
 } // namespace
 
 TFZeitDatum::TFZeitDatum(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {
+    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {}
+
+void TFZeitDatum::build() {
     auto* grid = new QGridLayout(this);
     auto field = [this, grid](const char* name, const char* caption, int row, int col,
                               const char* labelName = "") {
@@ -75,11 +77,21 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
     onClick(SendButton, &TFZeitDatum::SendButtonClick);
     setMainButton(GetButton); // Enter reads the tracker's clock; setting it takes a click
     setStatusLine(edTimeMsg);
+    if (!m_createdStatus.isEmpty()) {
+        ShowRTC(m_created);
+        edTimeMsg->setText(m_createdStatus);
+    }
 }
 
 void TFZeitDatum::FormCreate() {
     ToolWindow::FormCreate();
-    NowButtonClick();
+    if (isBuilt()) {
+        NowButtonClick();
+        return;
+    }
+    // What "Now" shows at creation, for when the controls are made.
+    ctx.Util.Jetzt(m_created);
+    m_createdStatus = Stamped(QStringLiteral("PC-time read"));
 }
 
 void TFZeitDatum::showEvent(QShowEvent* e) {
@@ -112,8 +124,8 @@ uint32_t TFZeitDatum::StrToTRTC(TRTC& dati) {
 }
 
 void TFZeitDatum::NoteSetDateTime(const TRTC& t, EStatus st) {
-    ctx.Util.NoteAction(QString::asprintf("SetDateTime %02u.%02u.%02u %02u:%02u:%02u - status:", t.dd, t.mm, t.yy,
-                                          t.ho, t.mi, t.se) +
+    ctx.Util.NoteAction(QString::asprintf("SetDateTime %02u.%02u.%02u %02u:%02u:%02u - status:", t.dd, t.mm,
+                                          t.yy, t.ho, t.mi, t.se) +
                         TUtil::StatusStr(st));
 }
 
