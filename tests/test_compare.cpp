@@ -1,6 +1,7 @@
 // Comparing parameter blocks: the rows in the editor's units, and the
 // parameter editor's "File" group and compare window against the virtual
 // tracker over a pseudo-terminal, with real files in a temporary directory.
+#include "ActionRecording.h"
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "WindowFixture.h"
@@ -294,10 +295,12 @@ private slots:
                  QStringLiteral("Tracker flash\n(not read)"));
         QCOMPARE(cell(w, "Io", TFCompare::colFlash), QString());
         const int calls = ed.server.callsReceived;
+        ActionRecording rec(ed);
 
         w->btFlash->click();
         ed.settle();
         QCOMPARE(ed.dialogs.asked.size(), 1);
+        QCOMPARE(ed.dialogs.askedOwners, QList<QObject*>{w}); // Compare's question, not the editor's
         QVERIFY(
             ed.dialogs.asked[0].startsWith("Read flash\nThe tracker has no call that reads its flash copy"));
         QVERIFY(ed.dialogs.asked[0].endsWith("\n\nTracker: unknown tracker on " + ed.pty.devicePath()));
@@ -316,6 +319,11 @@ private slots:
         QCOMPARE(cell(w, "Io", TFCompare::colRam), QStringLiteral("1.5"));
         QVERIFY(marked(w, "Io", TFCompare::colFlash));
         QVERIFY(ed.dialogs.shown.isEmpty());
+        // The round trip is in the recording (the cancelled one sent nothing and is not).
+        QCOMPARE(rec.lines(),
+                 QStringList{"05.03.14 14:07:09, [KorvaCfg2] Compare: flash copy read through RAM - "
+                             "ROMPrw(read) status: ok read done, SetROMP (the RAM block put back) "
+                             "status:ok"});
 
         // Opened again: the flash column waits for the next request.
         ed.click("CompareButton");

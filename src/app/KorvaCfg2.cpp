@@ -131,6 +131,7 @@ void KorvaCfg2::CreateWindows() {
     });
     FiAp->FormCreate();
     m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it
+    m_context->link = CIF.get();
     add(FMode, {FiAp->meMode});
     // 3: the port selection window exists before the link opens its port, which may show it.
     FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);

@@ -24,7 +24,8 @@ ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString&
     : m_dialogs(programDialogs(context.dialogs), this), ctx{context.Params, context.Util,
                                                             context.Remote, m_dialogs,
                                                             context.clock,  context.guard,
-                                                            context.eeprom, context.firstPlaces} {
+                                                            context.eeprom, context.firstPlaces,
+                                                            context.link} {
     setObjectName(name);
     setWindowTitle(title);
 }

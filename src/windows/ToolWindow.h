@@ -21,6 +21,7 @@
 class TParams;
 class TUtil;
 class TRemote;
+class TCIF;
 class IClock;
 class HandlerGuard;
 class FirstPlaces;
@@ -40,6 +41,8 @@ struct ToolContext {
     std::function<const TIROM&()> eeprom;
     // Where windows without a view record open (beside the main window); none: where they are made.
     FirstPlaces* firstPlaces = nullptr;
+    // The link, whose state tells when read values can no longer be refreshed; none in some tests.
+    const TCIF* link = nullptr;
 };
 
 class ToolWindow : public LazyWindow, public IViewWindow {

@@ -5,6 +5,7 @@
 #include "readouts/SignalTexts.h"
 #include "rpc/RPC.h"
 #include "windows/AutoRefresh.h"
+#include "windows/StaleReadouts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -63,6 +64,10 @@ void TFGetADC::build() {
         },
         eStatus);
     grid->addWidget(Auto, 0, 2);
+    lbStale = new QLabel;
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    grid->addWidget(lbStale, 10, 0, 1, -1);
+    m_stale = new StaleReadouts(ctx.clock, ctx.link, QList<QWidget*>(edp.begin(), edp.end()), lbStale, this);
     showUnits(ePHYS);
 
     resize(sizeHint());
@@ -96,4 +101,5 @@ void TFGetADC::ADCButtonClick() {
     for (int i = 0; i < 8; ++i)
         edp[i]->setText(SignalText(mode, sigs[i]));
     showUnits(mode); // the units of the values shown, whatever the box says later
+    m_stale->fresh();
 }

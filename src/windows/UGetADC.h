@@ -11,6 +11,7 @@
 #include <optional>
 
 class AutoRefresh;
+class StaleReadouts;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,7 @@ public:
     QLineEdit* Edit7{};
     QLineEdit* Edit8{};
     QLineEdit* eStatus{};
+    QLabel* lbStale{}; // when the values were read, while they can no longer be refreshed
 
 protected:
     void build() override;
@@ -45,4 +47,5 @@ private:
     std::array<QLineEdit*, 8> edp{};  // the value fields in signal order
     std::optional<EStatus> m_read;    // what the last Update came to (nothing: nothing sent)
     std::array<QLabel*, 8> m_units{}; // beside each field: the unit of the value it shows
+    StaleReadouts* m_stale{};
 };

@@ -12,6 +12,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class StaleReadouts;
 class QLineEdit;
 class QPushButton;
 
@@ -60,14 +62,19 @@ public:
     QLineEdit* edSAmot{};
     QPushButton* RunButton{};
     QPushButton* ResetButton{};
-    QLineEdit* meShow{};
+    QLineEdit* meShow{};    // the outcome of the last command
+    QLineEdit* meRefresh{}; // what the live refresh read last
+    QLabel* lbFlags{};      // the names of the flags set in edflg's word
+    QLabel* lbStale{};      // when the positions were read, while they can no longer be refreshed
 
 protected:
     void build() override;
 
 private:
-    // GetPos, shown in the fields (which keep what they show when it fails).
-    EStatus readPositions();
+    // GetPos, shown in the fields (which keep what they show when it fails); how it went on `line`.
+    EStatus readPositions(QLineEdit* line);
+    // The flags word as text, and the names of the flags set in it beside.
+    void showFlags(const QString& word, uint32_t flags);
     // Selects the items of a mode and sub-mode (none for a number beyond the list);
     // returns what the status line adds for such numbers.
     QString showModes(Emode mode, Esubm subm);
@@ -76,6 +83,8 @@ private:
     // After a motor command: the mode read-back; the status line keeps a failed command.
     void afterMotors(EStatus motorStatus);
 
+    StaleReadouts* m_stalePositions{};
+    StaleReadouts* m_staleFlags{};
     QButtonGroup* m_modes{};
     QButtonGroup* m_subs{};
 };

@@ -4,6 +4,7 @@
 #include "readouts/SunMath.h"
 #include "rpc/RPC.h"
 #include "windows/AutoRefresh.h"
+#include "windows/StaleReadouts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -54,6 +55,11 @@ void TFSun::build() {
     grid->addWidget(SunButton, 2, 3);
     grid->addWidget(Auto, 2, 4);
     grid->addWidget(meShow, 4, 0, 1, -1);
+    lbStale = new QLabel;
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    grid->addWidget(lbStale, 5, 0, 1, -1);
+    m_stale =
+        new StaleReadouts(ctx.clock, ctx.link, {edq0, edq1, edq2, edq3, edSum, edPA, edSA}, lbStale, this);
 
     resize(sizeHint());
 
@@ -77,5 +83,6 @@ EStatus TFSun::readSun() {
     edSum->setText(QuadrantText(r.sum));
     edPA->setText(OffsetText(r.pa));
     edSA->setText(OffsetText(r.sa));
+    if (st == ok) m_stale->fresh();
     return st;
 }

@@ -6,6 +6,8 @@
 #include "windows/ToolWindow.h"
 
 class AutoRefresh;
+class QLabel;
+class StaleReadouts;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +28,7 @@ public:
     QPushButton* SunButton{};
     AutoRefresh* Auto{}; // "auto": Update again and again
     QLineEdit* meShow{};
+    QLabel* lbStale{}; // when the values were read, while they can no longer be refreshed
 
 protected:
     void build() override;
@@ -33,4 +36,6 @@ protected:
 private:
     // GetSun, shown in the fields.
     EStatus readSun();
+
+    StaleReadouts* m_stale{};
 };

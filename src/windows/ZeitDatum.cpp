@@ -1,5 +1,6 @@
 #include "windows/ZeitDatum.h"
 
+#include "common/Clock.h"
 #include "common/Util.h"
 #include "readouts/RtcText.h"
 #include "rpc/RPC.h"
@@ -67,7 +68,10 @@ void TFZeitDatum::build() {
                                    QStringLiteral("24.03.07 09:15:42 GetDateTime failed status:rtimeout ")) +
                                16);
     grid->addWidget(edTimeMsg, 4, 0, 1, 6);
-    grid->setRowStretch(5, 1); // a taller window keeps the fields together at the top
+    lbOffset = new QLabel(this);
+    lbOffset->setObjectName(QStringLiteral("lbOffset"));
+    grid->addWidget(lbOffset, 5, 0, 1, 6);
+    grid->setRowStretch(6, 1); // a taller window keeps the fields together at the top
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     resize(sizeHint()); // the designed size, kept by a new view record
 
@@ -144,6 +148,8 @@ void TFZeitDatum::GetButtonClick() {
         StatusOutcome(st, QStringLiteral("GetTime ok "), QStringLiteral("GetDateTime failed status:"));
     ShowRTC(dati);
     ShowTimeMsg(s);
+    // Beside "Remote": how far the tracker's clock is from the PC's, when it answered.
+    lbOffset->setText(st == ok ? ClockOffsetText(dati, ctx.clock.now()) : QString());
 }
 
 void TFZeitDatum::SetButtonClick() {
@@ -152,6 +158,7 @@ void TFZeitDatum::SetButtonClick() {
     t.yy %= 100;
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
+    if (st == ok) lbOffset->clear(); // the clock read before is no longer the tracker's
     ShowTimeMsg(
         StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
 }
@@ -165,5 +172,6 @@ void TFZeitDatum::SendButtonClick() {
     t.yy %= 100; // the fields keep the four-digit year
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
+    if (st == ok) lbOffset->clear();
     ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
 }

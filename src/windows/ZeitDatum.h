@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +31,7 @@ public:
 
     QLineEdit *edhh{}, *edmm{}, *edss{}, *edYe{}, *edMo{}, *edDay{}, *edDoW{}, *edTimeMsg{};
     QPushButton *GetButton{}, *SetButton{}, *NowButton{}, *SendButton{};
+    QLabel* lbOffset{}; // the tracker's clock against the PC's, after "Remote"
 
 protected:
     void build() override;

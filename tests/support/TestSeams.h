@@ -51,9 +51,11 @@ public:
     // Questions asked (title, a line feed, text) and the answers in turn: true for the
     // action, false (and when none is left) for Cancel, the default button.
     QStringList asked;
+    QList<QObject*> askedOwners; // the window each question belonged to
     QList<bool> confirmAnswers;
     bool askConfirm(const QString& title, const QString& text, const QString&) override {
         asked << title + u'\n' + text;
+        askedOwners << owner();
         if (whileShown) whileShown();
         return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
     }
