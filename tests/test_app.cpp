@@ -11,6 +11,7 @@
 #include "windows/Msgs.h"
 #include "windows/PathField.h"
 #include "windows/RemoteLogLevel.h"
+#include "windows/TerminalFind.h"
 #include "windows/UAbout.h"
 #include "windows/UAny.h"
 #include "windows/UCompare.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -286,6 +288,43 @@ private slots:
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), "old");
         QCOMPARE(pty.readAvailable(30), QByteArray());
+    }
+
+    // Long lines wrap; Ctrl+F finds text in the terminal, round the end, and sends nothing.
+    void terminalWrapsAndFinds() {
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        start();
+        app->FiAp->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->FiAp.get()));
+        QPlainTextEdit* memo = app->FiAp->Memo1;
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        app->Util.Show(QString(300, u'x') + " reason: motor stalled");
+        app->Util.Show("motor ok");
+        app->FiAp->terminal().flush();
+        QVERIFY(!memo->horizontalScrollBar()->isVisible()); // the end of a long line is in sight
+
+        TerminalFind* find = app->FiAp->FindBar;
+        QVERIFY(!find->isVisible());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find->isVisible());
+        QTest::keyClicks(find->edFind, "motor");
+        const int first = memo->textCursor().selectionStart();
+        QCOMPARE(memo->textCursor().selectedText(), "motor");
+        QCOMPARE(first, memo->toPlainText().indexOf("motor"));
+        QTest::keyClick(find->edFind, Qt::Key_Return);
+        QCOMPARE(memo->textCursor().selectionStart(), memo->toPlainText().lastIndexOf("motor"));
+        QTest::keyClick(find->edFind, Qt::Key_Return); // round the end
+        QCOMPARE(memo->textCursor().selectionStart(), first);
+        QTest::keyClick(find->edFind, Qt::Key_Return, Qt::ShiftModifier); // back round the start
+        QCOMPARE(memo->textCursor().selectionStart(), memo->toPlainText().lastIndexOf("motor"));
+        find->edFind->clear();
+        QTest::keyClicks(find->edFind, "gearbox");
+        QCOMPARE(find->lbFound->text(), "not found");
+        QTest::keyClick(find->edFind, Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        QCOMPARE(pty.readAvailable(30), QByteArray()); // none of it went to the port
     }
 
     void keyWithoutPort() {

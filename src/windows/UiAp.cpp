@@ -8,6 +8,7 @@
 #include "settings/AT91Ini.h"
 #include "windows/ElidedLabel.h"
 #include "windows/HandlerGuard.h"
+#include "windows/TerminalFind.h"
 #include "windows/USave.h"
 
 #include <QActionGroup>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock,
              HandlerGuard& guard)
@@ -40,8 +42,9 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(16);
     Memo1->setFont(font);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap at the window's edge, so a reason at the end of one stays readable.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setContentsMargins(4, 4, 4, 4);
     // Typed keys go to the port only: the text changes through received lines alone,
@@ -51,7 +54,14 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Memo1->setAttribute(Qt::WA_InputMethodEnabled); // composed characters go to the port as well
     Memo1->installEventFilter(this);
-    setCentralWidget(Memo1);
+    FindBar = new TerminalFind(*Memo1);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Memo1, 1);
+    column->addWidget(FindBar);
+    setCentralWidget(central);
     m_terminal = std::make_unique<MemoTerminal>(*Memo1);
     buildMenu();
     buildStatusBar();
