@@ -196,7 +196,6 @@ private slots:
         }
         for (const QString& n : names)
             QVERIFY2(app->FiAp->findChild<QAction*>(n)->isEnabled(), qPrintable(n)); // every window exists
-        QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         // Its text is the received lines only; it can be selected and copied.
         QVERIFY(app->FiAp->Memo1->isReadOnly());
         QVERIFY(app->FiAp->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);

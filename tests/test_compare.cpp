@@ -325,6 +325,12 @@ private slots:
                              "ROMPrw(read) status: ok read done, SetROMP (the RAM block put back) "
                              "status:ok"});
 
+        // The editor's Write now names what it would change in flash.
+        ed.click("flashWrite"); // asked, cancelled
+        QVERIFY2(
+            ed.dialogs.asked.last().contains("Values that change in flash (flash -> RAM):\nIo: 2.0 -> 1.5\n"),
+            qPrintable(ed.dialogs.asked.last()));
+
         // Opened again: the flash column waits for the next request.
         ed.click("CompareButton");
         QCOMPARE(cell(w, "Io", TFCompare::colFlash), QString());

@@ -67,6 +67,20 @@ void QtDialogs::showMessage(const QString& text) {
     QMessageBox::information(parentWindow(), QStringLiteral("KorvaCfg2"), text);
 }
 
+void QtDialogs::showNotice(const QString& text) {
+    if (m_notice && m_notice->isVisible()) {
+        m_notice->setText(m_notice->text() + u'\n' + text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("KorvaCfg2"), text, QMessageBox::Ok,
+                                parentWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating); // the keys stay where the operator types
+    box->setWindowModality(Qt::NonModal);
+    m_notice = box;
+    box->show();
+}
+
 QString QtDialogs::askSaveFileName(const QString& proposal) {
     return QFileDialog::getSaveFileName(parentWindow(), QString(), proposal, QString(), nullptr,
                                         QFileDialog::DontConfirmOverwrite);

@@ -156,6 +156,7 @@ void TFCompare::FlashClick() {
     } else {
         m_flash = flash;
         text = QStringLiteral("flash read");
+        if (flashRead) flashRead(flash);
     }
     // Sent back whatever the answers were: the flash copy may be in RAM even when no reply said so.
     const EStatus back = ctx.Remote.SetROMP(ram);

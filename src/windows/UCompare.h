@@ -10,6 +10,7 @@
 #include "params/IROM.h"
 #include "windows/ToolWindow.h"
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -31,6 +32,9 @@ public:
     }
 
     enum Column { colEditor, colRam, colFlash, colStore, colDefaults, colFile, ColumnCount };
+
+    // Told the tracker's flash copy each time "Flash..." has read it.
+    std::function<void(const TIROM&)> flashRead;
 
     QTableWidget* tbCompare{};
     QCheckBox* cbOnlyDiff{};

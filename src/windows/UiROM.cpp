@@ -6,6 +6,7 @@
 #include "link/SerialSettings.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
+#include "readouts/BlockChanges.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 #include "windows/UCompare.h"
@@ -107,7 +108,7 @@ void TFIROM::WertExit() {
         [this] {
             guarded([this] {
                 m_checkWaiting = false;
-                ChkSettings();
+                ChkSettings(Telling::NewFaultsAside);
             });
         },
         Qt::QueuedConnection);
@@ -135,7 +136,29 @@ void TFIROM::UpdateView() {
     UpdateMarkers();
 }
 
-void TFIROM::ChkSettings() {
+namespace {
+// The check's messages, kept in their order instead of shown.
+class CollectedMessages final : public IOperatorDialogs {
+public:
+    QStringList messages;
+    void showMessage(const QString& text) override { messages << text; }
+    QString askSaveFileName(const QString&) override { return {}; }
+};
+
+// The field a message of the check is about ("Bad string in Io", "Io is too large - fixed").
+int FieldOfMessage(const QString& m) {
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const QString name = QString::fromLatin1(IROMFields[i].msg);
+        if (m == QStringLiteral("Bad string in ") + name ||
+            m == name + QStringLiteral(" is too small - fixed") ||
+            m == name + QStringLiteral(" is too large - fixed"))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+void TFIROM::ChkSettings(Telling telling) {
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
     IROMForm form;
@@ -146,7 +169,19 @@ void TFIROM::ChkSettings() {
     form.tbits = 0;
     for (int n = 0; n < 32; ++n)
         if (boxes[n]->isChecked()) form.tbits |= 1u << n;
-    chkok = ReadForm(form, m_filled, m_shown, ctx.Params.pGears, ctx.Util, ee);
+    CollectedMessages collected;
+    TUtil reader(collected, ctx.clock, [] { return Severe; });
+    chkok = ReadForm(form, m_filled, m_shown, ctx.Params.pGears, reader, ee);
+    for (const QString& m : collected.messages) {
+        const int field = FieldOfMessage(m);
+        const QString typed = field >= 0 ? fields[field]->text() : QString();
+        if (telling == Telling::Every) {
+            ctx.dialogs.showMessage(m);
+        } else if (field < 0 || !m_told.contains(field) || m_told[field] != typed) {
+            ctx.dialogs.showNotice(m); // the operator may be typing in the next field
+        }
+        if (field >= 0) m_told[field] = typed;
+    }
     if (chkok) {
         eeprom = ee;
         UpdateView();
@@ -216,10 +251,14 @@ bool TFIROM::FromThisTrackersRam() const {
     return SameTracker(ctx.Remote, m_ram.known, m_ram.port, m_ram.identity);
 }
 
-void TFIROM::NoteThisTrackersRam() {
+TFIROM::RamSource TFIROM::ThisTracker() const {
     const QString port = ctx.Remote.PortName();
     const TRemote::Identity& id = ctx.Remote.LastIdentity();
-    m_ram = {true, port, id.port == port ? id.text : QString()};
+    return {true, port, id.port == port ? id.text : QString()};
+}
+
+void TFIROM::NoteThisTrackersRam() {
+    m_ram = ThisTracker();
     m_ramHeld = m_ram;
     m_ramBlock = eeprom;
 }
@@ -260,15 +299,23 @@ void TFIROM::PutRAMButtonClick() {
         StatusMsg(QStringLiteral("send skipped - errors in settings"));
         return;
     }
-    // A block that has not come from this tracker's RAM could overwrite it with old values.
-    if (!FromThisTrackersRam() &&
-        !Confirm(QStringLiteral("PutRAM"),
-                 QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
-                                "not come from this tracker's RAM since the program started.\n\nBlock: ") +
-                     m_origin,
-                 QStringLiteral("PutRAM"))) {
-        StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
-        return;
+    // A block that has not come from this tracker's RAM could overwrite it with old values:
+    // the question names the values that change, from what the RAM holds now.
+    if (!FromThisTrackersRam()) {
+        const std::optional<TIROM> ram = ReadRamForQuestion();
+        const QString changes =
+            ram ? QStringLiteral("Values that change in the tracker's RAM (RAM -> editor):\n") +
+                      BlockChangeLines(*ram, eeprom, ctx.Params.pGears)
+                : m_unreadRam;
+        if (!Confirm(
+                QStringLiteral("PutRAM"),
+                QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
+                               "not come from this tracker's RAM since the program started.\n\nBlock: ") +
+                    m_origin + QStringLiteral("\n\n") + changes,
+                QStringLiteral("PutRAM"))) {
+            StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
+            return;
+        }
     }
     const QString changed = ChangedSinceRam(eeprom);
     const EStatus st = ctx.Remote.SetROMP(eeprom);
@@ -286,14 +333,27 @@ void TFIROM::flashReadClick() {
     flashRequest(0, QStringLiteral("read"));
 }
 void TFIROM::flashWriteClick() {
+    // What changes in flash: the RAM block as it is now against the flash copy, where this
+    // tracker's flash copy has been seen (Compare's "Flash...", or an earlier Write).
+    const std::optional<TIROM> ram = ReadRamForQuestion();
+    const bool flashKnown =
+        SameTracker(ctx.Remote, m_flashHeld.known, m_flashHeld.port, m_flashHeld.identity);
+    const QString changes =
+        !ram ? m_unreadRam
+        : flashKnown
+            ? QStringLiteral("Values that change in flash (flash -> RAM):\n") +
+                  BlockChangeLines(m_flashBlock, *ram, ctx.Params.pGears)
+            : QStringLiteral("The flash copy has not been read since the program started (\"Compare...\", "
+                             "\"Flash...\" reads it): which values change in flash is not known.");
     if (!Confirm(QStringLiteral("Flash Write"),
                  QStringLiteral("Write copies the tracker's RAM block into its flash, in place of the flash "
-                                "copy it holds now."),
+                                "copy it holds now.\n\n") +
+                     changes,
                  QStringLiteral("Write"))) {
         StatusMsg(QStringLiteral("flash write cancelled - nothing sent"));
         return;
     }
-    flashRequest(1, QStringLiteral("write"));
+    if (flashRequest(1, QStringLiteral("write")) && ram) NoteFlash(*ram);
 }
 void TFIROM::flashEraseClick() {
     if (!Confirm(QStringLiteral("Flash Erase"),
@@ -306,7 +366,7 @@ void TFIROM::flashEraseClick() {
     flashRequest(2, QStringLiteral("erase"));
 }
 
-void TFIROM::flashRequest(uint32_t code, const QString& word) {
+bool TFIROM::flashRequest(uint32_t code, const QString& word) {
     uint32_t outcome = 0;
     const EStatus st = withResults(ctx.Remote, ctx.Remote.ROMPrw(code, outcome), 4);
     QString text = QStringLiteral("ROMPrw(") + word + QStringLiteral(") status: ") + TUtil::StatusStr(st);
@@ -314,10 +374,36 @@ void TFIROM::flashRequest(uint32_t code, const QString& word) {
     if (st == ok)
         text += outcome == 0 ? QString(u' ' + word + QStringLiteral(" done"))
                              : QString(QStringLiteral(" but ") + word + QStringLiteral(" failed"));
-    // A read puts the flash copy, which this window has not seen, into the tracker's RAM.
-    if (st == ok && outcome == 0 && code == 0) m_ramHeld = {};
+    // A read puts the flash copy, which this window has not seen, into the tracker's RAM; an
+    // erase leaves a flash copy the tracker chooses.
+    const bool done = st == ok && outcome == 0;
+    if (done && code == 0) m_ramHeld = {};
+    if (done && code == 2) m_flashHeld = {};
     ctx.Util.NoteAction(text);
     StatusMsg(text);
+    return done;
+}
+
+std::optional<TIROM> TFIROM::ReadRamForQuestion() {
+    TIROM ram{};
+    uint32_t romstatus = 0;
+    const EStatus st = withResults(ctx.Remote, ctx.Remote.GetROMP(ram, romstatus), IROMSize);
+    if (st != ok) {
+        m_unreadRam =
+            QStringLiteral("The tracker's RAM could not be read first (status:%1): which values change "
+                           "is not known.")
+                .arg(TUtil::StatusStr(st));
+        return std::nullopt;
+    }
+    // Now known, also for the recording's list of what a PutRAM changes.
+    m_ramHeld = ThisTracker();
+    m_ramBlock = ram;
+    return ram;
+}
+
+void TFIROM::NoteFlash(const TIROM& flash) {
+    m_flashHeld = ThisTracker();
+    m_flashBlock = flash;
 }
 
 void TFIROM::SaveButtonClick() {
@@ -393,7 +479,10 @@ void TFIROM::ImportButtonClick() {
 
 void TFIROM::CompareButtonClick() {
     // Made when first asked for, afterwards only shown again; it keeps no view record.
-    if (!m_compare) m_compare = std::make_unique<TFCompare>(ctx);
+    if (!m_compare) {
+        m_compare = std::make_unique<TFCompare>(ctx);
+        m_compare->flashRead = [this](const TIROM& flash) { NoteFlash(flash); };
+    }
     m_compare->ShowFront();
     m_compare->RefreshAsCommand(); // runs once this command has ended
 }

@@ -180,6 +180,9 @@ void TFIROM::build() {
     // The markers follow every keystroke and choice, before any check.
     for (QLineEdit* f : fields)
         connect(f, &QLineEdit::textChanged, this, &TFIROM::UpdateMarkers);
+    // A field's text changed: its fault, if any, is told again.
+    for (int i = 0; i < IROMFieldCount; ++i)
+        connect(fields[i], &QLineEdit::textChanged, this, [this, i] { m_told.remove(i); });
     for (QComboBox* c : {gearPA, gearSA})
         connect(c, &QComboBox::currentIndexChanged, this, &TFIROM::UpdateMarkers);
     for (QCheckBox* b : boxes)

@@ -37,6 +37,13 @@ public:
         owners << owner();
         if (whileShown) whileShown();
     }
+    // Notices take no focus and wait for nothing: kept with the messages, and apart.
+    QStringList notices;
+    void showNotice(const QString& text) override {
+        shown << text;
+        owners << owner();
+        notices << text;
+    }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
         fileOwners << owner();
@@ -61,6 +68,7 @@ public:
     }
     void clear() {
         shown.clear();
+        notices.clear();
         owners.clear();
         fileOwners.clear();
     }
