@@ -847,6 +847,19 @@ private slots:
         action("About1")->trigger();
         QVERIFY(app->FAbout->pos().y() >= menuBottom);
         QVERIFY(screen.contains(app->FAbout->frameGeometry()));
+        // Windows opened later for the first time go on with the cascade: none stacks on another.
+        places << app->FAbout->pos();
+        app->FIROM->findChild<QPushButton*>("CompareButton")->click();
+        QTRY_VERIFY(app->Guard.idle());
+        action("Plot1")->trigger();
+        QWidget* plot = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "FPlot") plot = top;
+        for (QWidget* w : {static_cast<QWidget*>(app->FIROM->compareWindow()), plot}) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QVERIFY2(!places.contains(w->pos()), qPrintable(w->objectName()));
+            places << w->pos();
+        }
     }
 
     // A place on a screen that is gone, or partly off the screen, is moved fully onto it;
@@ -948,6 +961,15 @@ private slots:
         QCOMPARE(CascadePlace(QRect(0, 0, 1000, 700), 45, QSize(400, 300), 8, area), QPoint(28, 45));
         // Always on the screen, even where the cascade would leave it.
         QCOMPARE(CascadePlace(QRect(0, 0, 1280, 800), 45, QSize(1200, 700), 3, area), QPoint(80, 100));
+        // A place another window has (or was given) is not given again: the next step, also for
+        // the ninth window, whose step comes round to the first one's; where every step of the
+        // cascade is taken (a window nearly as large as the screen), a step beside them.
+        const QRect main(0, 0, 1000, 700);
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 0, area, {}), QPoint(28, 45));
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 0, area, {QPoint(30, 40)}), QPoint(56, 73));
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 8, area, {QPoint(28, 45)}), QPoint(56, 73));
+        const QList<QPoint> all{QPoint(28, 45), QPoint(56, 73), QPoint(80, 100)};
+        QCOMPARE(FreePlace(QRect(0, 0, 1280, 800), 45, QSize(1200, 700), 3, area, all), QPoint(0, 45));
     }
 
     void aboutWindow() {

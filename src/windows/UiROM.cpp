@@ -10,6 +10,7 @@
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 #include "windows/UCompare.h"
+#include "windows/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -482,6 +483,9 @@ void TFIROM::CompareButtonClick() {
     if (!m_compare) {
         m_compare = std::make_unique<TFCompare>(ctx);
         m_compare->flashRead = [this](const TIROM& flash) { NoteFlash(flash); };
+        // Where no other window stands: it keeps no record, so this is its place each run.
+        m_compare->ensureBuilt();
+        if (ctx.firstPlaces) m_compare->move(ctx.firstPlaces->next(*m_compare));
     }
     m_compare->ShowFront();
     m_compare->RefreshAsCommand(); // runs once this command has ended
