@@ -110,6 +110,7 @@ private slots:
         QVERIFY(app->FiAp->MyIO().LogOpen());
         QVERIFY(action("save1")->isChecked());
         QVERIFY(QFileInfo::exists(dir->filePath("20140305_140709_Primer.log")));
+        app->FSave->ensureBuilt(); // its controls, as when it is first shown
         QVERIFY(find<QCheckBox>(app->FSave.get(), "RecBox")->isChecked());
         QVERIFY(app->FiAp->isVisible());
         QCOMPARE(app->FiAp->windowTitle(), "Korva-Terminal");
@@ -409,6 +410,7 @@ private slots:
     void saveWindow() {
         start();
         TFSave* s = app->FSave.get();
+        s->ensureBuilt();
         QLineEdit* label = find<QLineEdit>(s, "edLabel");
         QCOMPARE(s->windowTitle(), "Save-Parameters");
         QCOMPARE(label->text(), "Primer");
@@ -470,6 +472,7 @@ private slots:
         QFETCH(QString, used);
         QFETCH(QString, message);
         start();
+        app->FSave->ensureBuilt();
         QLineEdit* label = find<QLineEdit>(app->FSave.get(), "edLabel");
         label->setText(typed);
         QCOMPARE(label->text(), used);
@@ -550,6 +553,7 @@ private slots:
     void durationOutsideListSelectsDefault() {
         preset("Duration", 9);
         start();
+        app->FSave->ensureBuilt();
         QCOMPARE(find<QComboBox>(app->FSave.get(), "DauerCombo")->currentIndex(), 3);
         QCOMPARE(app->FSave->Minutes(), 120u);
     }
@@ -754,6 +758,7 @@ private slots:
         QCOMPARE(dialogs.owners, QList<QObject*>{app->FIROM.get()});
         // The save window: recording turned on where no file can be made.
         dialogs.clear();
+        app->FSave->ensureBuilt();
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);
         app->Params.SetPath(dir->filePath("gone/"));
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(true);
@@ -762,6 +767,7 @@ private slots:
         // About: a link that nothing could open.
         dialogs.clear();
         app->FAbout->openUrl = [](const QUrl&) { return false; };
+        action("About1")->trigger();
         QTest::mouseClick(find<QLabel>(app->FAbout.get(), "Web_Lbl"), Qt::LeftButton);
         QCOMPARE(dialogs.owners, QList<QObject*>{app->FAbout.get()});
     }
@@ -920,6 +926,9 @@ private slots:
                                          app->FMsgs.get()};
         for (ToolWindow* w : windows)
             QVERIFY2(!w->isBuilt() && !w->findChild<QWidget*>(), qPrintable(w->objectName()));
+        // The save window turned recording on all the same; About waits for its opening too.
+        QVERIFY(app->FiAp->MyIO().LogOpen() && action("save1")->isChecked());
+        QVERIFY(!app->FSave->isBuilt() && !app->FAbout->isBuilt());
 
         action("ADC1")->trigger();
         TFGetADC* adc = app->FGetADC.get();
@@ -997,6 +1006,7 @@ private slots:
     void aboutLinksWithoutBrowser() {
         start();
         TFAbout* a = app->FAbout.get();
+        a->ensureBuilt(); // as its first opening does
         QList<QUrl> asked;
         bool opens = false;
         a->openUrl = [&](const QUrl& u) {

@@ -129,6 +129,7 @@ private slots:
         start({});
         QCOMPARE(shown("lbRecording"), "20140305_140709_Primer.log");
         QCOMPARE(app->FiAp->lbRecording->toolTip(), dir->filePath("20140305_140709_Primer.log"));
+        app->FSave->ensureBuilt();
         QCheckBox* rec = app->FSave->findChild<QCheckBox*>("RecBox");
         rec->setChecked(false);
         QCOMPARE(shown("lbRecording"), "not recording");

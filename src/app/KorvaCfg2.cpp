@@ -164,9 +164,9 @@ void KorvaCfg2::CreateWindows() {
     add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
     // 13: About; its view record is restored each time it is shown.
     FAbout = std::make_unique<TFAbout>(m_dialogs);
-    FAbout->move(FiAp->firstPlaces().next(*FAbout));
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
     QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
+        MakeAbout();
         Params.GetView(*m_aboutView);
         FAbout->show();
         FAbout->raise();
@@ -174,7 +174,16 @@ void KorvaCfg2::CreateWindows() {
 
     QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
 
-    FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
+    FiAp->viewRecordsAtExit = [this] {
+        MakeAbout(); // its record at exit is its designed one when it was never opened
+        return ViewRecords();
+    };
+}
+
+void KorvaCfg2::MakeAbout() {
+    if (FAbout->isBuilt()) return;
+    FAbout->ensureBuilt();
+    FAbout->move(FiAp->firstPlaces().next(*FAbout)); // its designed place, beside the main window
 }
 
 void KorvaCfg2::OpenPortAtStart() {

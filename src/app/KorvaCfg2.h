@@ -88,6 +88,8 @@ private:
     template <typename W> void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
     const TIROM& currentBlock() const;
     void OpenPortAtStart();
+    // About's controls are made when it is first opened (or at exit, for its record).
+    void MakeAbout();
 
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;

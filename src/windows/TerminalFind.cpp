@@ -15,7 +15,6 @@ TerminalFind::TerminalFind(QPlainTextEdit& terminal, QWidget* parent)
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setPlaceholderText(QStringLiteral("find in the terminal"));
-    edFind->setClearButtonEnabled(true);
     edFind->installEventFilter(this);
     lbFound = new QLabel(this);
     lbFound->setObjectName(QStringLiteral("lbFound"));

@@ -43,11 +43,14 @@ QString labelRule() {
 
 } // namespace
 
-TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this),
-      m_hintTimer(new QTimer(this)) {
+TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs)
+    : m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this), m_hintTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("FSave"));
     setWindowTitle(QStringLiteral("Save-Parameters"));
+    FormCreate();
+}
+
+void TFSave::build() {
     auto make = [this](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
@@ -101,21 +104,26 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     connect(edLabel, &QLineEdit::textChanged, this, &TFSave::edLabelChange);
     connect(DauerCombo, &QComboBox::activated, this, &TFSave::DauerComboChange); // the operator's choice only
     connect(SaveOk, &QPushButton::clicked, this, &TFSave::SaveOkClick);
-    FormCreate();
+    Nachfueren();
 }
 
 void TFSave::FormCreate() {
-    Nachfueren();
-    RecBox->setChecked(true);
-    m_save1.setChecked(RecBox->isChecked());
+    // A stored index outside the list selects the default duration.
+    pMinutes = DurationMinutes[DurationIndexOrDefault(m_params.Duration())];
+    // Recording on ("recording on" checked): a file with a generated name when none is open.
+    if (!m_myio.LogOpen()) {
+        const IOperatorDialogs::OwnedBy owned(m_dialogs.all(), this);
+        m_myio.OpenFiles(false);
+    }
+    m_save1.setChecked(true);
 }
 
 void TFSave::Nachfueren() {
-    RecBox->setChecked(m_myio.LogStatus.open);
-    // A stored index outside the list selects the default duration.
     const uint32_t index = DurationIndexOrDefault(m_params.Duration());
-    DauerCombo->setCurrentIndex(int(index));
     pMinutes = DurationMinutes[index];
+    if (!isBuilt()) return; // made from these when first shown
+    RecBox->setChecked(m_myio.LogStatus.open);
+    DauerCombo->setCurrentIndex(int(index));
     edLabel->setText(m_params.MyLabel());
     edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname);
 }
@@ -128,7 +136,7 @@ void TFSave::ShowSave() {
 }
 
 void TFSave::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
+    LazyWindow::showEvent(e);
     FormShow();
 }
 
