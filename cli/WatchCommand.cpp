@@ -1,15 +1,22 @@
 #include "WatchCommand.h"
 
+#include "CliOutput.h"
 #include "Commands.h"
+#include "ExitStatus.h"
+#include "commands/RemoteCommands.h"
 #include "common/QuitOnSignals.h"
+#include "common/Util.h"
 #include "link/Link.h"
 #include "readouts/PlotSampler.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 WatchOptions ParseWatchArgs(const QStringList& args) {
     WatchOptions o;
@@ -39,42 +46,78 @@ WatchOptions ParseWatchArgs(const QStringList& args) {
     return o;
 }
 
-int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const IClock& clock, const TIROM& block) {
+QJsonObject WatchSampleJson(const PlotSample& s) {
+    using namespace ResultJson;
+    QJsonObject o{{"time", s.time.toString(Qt::ISODateWithMs)}};
+    if (s.posPart != PlotSample::Part::Skipped) {
+        QJsonObject pos = s.posPart == PlotSample::Part::Ok
+                              ? Cmd::PositionResults(s.mode, s.subm, s.trg, s.pos, s.raw, s.flg)
+                              : QJsonObject{};
+        pos.insert("status", TUtil::StatusStr(s.posStatus));
+        o.insert("pos", pos);
+    }
+    if (s.sunPart != PlotSample::Part::Skipped) {
+        QJsonObject sun;
+        if (s.sunPart == PlotSample::Part::Ok) {
+            sun = Cmd::SunResults(s.q);
+            sun.insert("offset", QJsonObject{{"pa", number(s.sun.pa)}, {"sa", number(s.sun.sa)}});
+            sun.insert(UnitsKey, QJsonObject{{"offset", "deg"}});
+        }
+        sun.insert("status", TUtil::StatusStr(s.sunStatus));
+        o.insert("sun", sun);
+    }
+    return o;
+}
+
+int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const IClock& clock,
+             const TIROM& block, bool json) {
     QFile out;
     const bool toFile = !options.csv.isEmpty();
-    const bool opened = toFile ? (out.setFileName(options.csv), out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                               : out.open(stdout, QIODevice::WriteOnly);
+    const bool opened =
+        toFile ? (out.setFileName(options.csv), out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+               : json || out.open(stdout, QIODevice::WriteOnly);
     if (!opened) {
-        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(options.csv), qPrintable(out.errorString()));
-        return 1;
+        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(options.csv),
+                     qPrintable(out.errorString()));
+        return ExitStatus::Failed;
     }
-    int rc = 0;
-    const auto write = [&](const QByteArray& line) {
-        if (out.write(line) != line.size() || !out.flush()) {
-            std::fprintf(stderr, "korvactl: cannot write %s: %s\n",
-                         toFile ? qPrintable(options.csv) : "standard output", qPrintable(out.errorString()));
-            rc = 1;
-            QCoreApplication::quit();
-        }
+    int rc = ExitStatus::Done;
+    const auto fail = [&rc](const QString& where, const QString& why) {
+        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(where), qPrintable(why));
+        rc = ExitStatus::Failed;
+        QCoreApplication::quit();
     };
-    write(PlotCsv::header());
+    const auto writeCsv = [&](const QByteArray& line) {
+        if (out.isOpen() && (out.write(line) != line.size() || !out.flush()))
+            fail(toFile ? options.csv : QStringLiteral("standard output"), out.errorString());
+    };
+    writeCsv(PlotCsv::header());
 
     // Each sample goes to the output and nowhere else: no spill file, none kept in memory.
-    PlotSampler sampler(remote, clock, [&block]() -> const TIROM& { return block; }, nullptr,
-                        PlotSampler::Keeping::Nothing);
+    PlotSampler sampler(
+        remote, clock, [&block]() -> const TIROM& { return block; }, nullptr, PlotSampler::Keeping::Nothing);
     sampler.followLink(link);
     sampler.setIntervalMs(options.intervalMs);
-    QObject::connect(&sampler, &PlotSampler::sampled, qApp, [&](const PlotSample& s) { write(PlotCsv::line(s)); });
+    QObject::connect(&sampler, &PlotSampler::sampled, qApp, [&](const PlotSample& s) {
+        writeCsv(PlotCsv::line(s));
+        if (!json) return;
+        std::printf("%s\n", QJsonDocument(WatchSampleJson(s)).toJson(QJsonDocument::Compact).constData());
+        if (std::fflush(stdout) != 0)
+            fail(QStringLiteral("standard output"), QString::fromLocal8Bit(std::strerror(errno)));
+    });
     const QString port = link.portName();
     QObject::connect(&link, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
         if (state == LinkState::Lost)
-            std::fprintf(stderr, "korvactl: serial interface lost - watch paused, opening %s again once a second\n",
+            std::fprintf(stderr,
+                         "korvactl: serial interface lost - watch paused, opening %s again once a second\n",
                          qPrintable(port));
         else if (state == LinkState::Open)
-            std::fprintf(stderr, "korvactl: serial interface open again on %s - watching\n", qPrintable(port));
+            std::fprintf(stderr, "korvactl: serial interface open again on %s - watching\n",
+                         qPrintable(port));
     });
     QuitOnSignals quit;
-    if (options.seconds >= 0) QTimer::singleShot(qint64(options.seconds) * 1000, qApp, &QCoreApplication::quit);
+    if (options.seconds >= 0)
+        QTimer::singleShot(qint64(options.seconds) * 1000, qApp, &QCoreApplication::quit);
     sampler.pollOnce(); // the first sample at once, not after one interval
     QCoreApplication::exec();
     return rc;

@@ -1,19 +1,22 @@
 #pragma once
-// One function per remote command of korvactl: the exchange with the tracker and
-// its results by name, nothing printed. A caller with several trackers runs the
-// same function on each one's TRemote. Arguments arrive checked (Commands.h).
+// One function per remote command: the exchange with the tracker and its results
+// by name, nothing printed. korvactl runs them on one tracker, its fleet on each
+// tracker's own TRemote. Arguments arrive checked (korvactl's command parser).
 //
 // Named results (ResultForm::Named) use the operator's units: angles in degrees,
 // counts, flags in hexadecimal with the names of the flags set, modes by number
 // and name, the clock as an ISO date and time; an object "units" names the unit of
 // a value or of an object of values. ResultForm::Raw gives the procedure's own
-// results under its own names (radians, arrays).
+// results under their own names (radians, arrays).
 
-#include "CommandResult.h"
+#include "commands/CommandResult.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
+class IClock;
 class TRemote;
 struct TIROM;
 
@@ -24,8 +27,12 @@ CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile = {});
 CommandResult PutRom(TRemote& r, const TIROM& block);
 // op: 0 read (flash to RAM), 1 write (RAM to flash), 2 erase.
 CommandResult Flash(TRemote& r, ResultForm form, uint32_t op);
-CommandResult GetTime(TRemote& r, ResultForm form);
+// Named results add the tracker's offset from the PC's clock (clock), in seconds.
+CommandResult GetTime(TRemote& r, ResultForm form, const IClock& clock);
 CommandResult SetTime(TRemote& r, ResultForm form, const TRTC& t);
+// The PC's time at this moment. With ifOffBy, the tracker's clock is read first and set
+// only when it is off by more than that many seconds (results "offset" and "set").
+CommandResult SetTimeNow(TRemote& r, ResultForm form, const IClock& clock, std::optional<int> ifOffBy);
 CommandResult GetMode(TRemote& r, ResultForm form);
 CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode);
 // The target in degrees as it is sent (checked and rounded as "Positions and Modes" does).
@@ -42,11 +49,18 @@ CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa);
 CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode);
 CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 
+// get-pos's named results from values in degrees (target and current: PA and SA astronomical,
+// then PA and SA in tracker co-ordinates; raw: the encoders, then the Hall sensors).
+QJsonObject PositionResults(uint32_t mode, uint32_t subm, const std::array<float, 4>& targetDeg,
+                            const std::array<float, 4>& currentDeg, const Int4& raw, uint32_t flags);
+// get-sun's named results: the quadrants and their sum as "Sun-Sensor" forms it.
+QJsonObject SunResults(const std::array<float, 4>& q);
+
 // The names of the parts of the named results, shared with the help texts.
-QString ModeName(uint32_t mode);       // "INIT" .. "TEST", else "unknown"
-QString SubModeName(uint32_t subm);    // "DAY" .. "MORNING", else "unknown"
-QString WeekdayName(uint32_t dw);      // 1 "Sunday" .. 7 "Saturday", else "unknown"
-QString SignalKey(int index);          // "powersupply", "temperature", "current_pa", ... "sun_q3"
+QString ModeName(uint32_t mode);    // "INIT" .. "TEST", else "unknown"
+QString SubModeName(uint32_t subm); // "DAY" .. "MORNING", else "unknown"
+QString WeekdayName(uint32_t dw);   // 1 "Sunday" .. 7 "Saturday", else "unknown"
+QString SignalKey(int index);       // "powersupply", "temperature", "current_pa", ... "sun_q3"
 // "2024-06-21T12:00:00": a two-digit year is taken as 2000 and more.
 QString IsoDateTime(const TRTC& t);
 } // namespace Cmd

@@ -4,7 +4,7 @@
 // perGroup trackers running. After maxFail failures (or stop()) nothing more
 // starts; what is left is "not started".
 
-#include "Inventory.h"
+#include "park/Inventory.h"
 
 #include <QHash>
 #include <QList>

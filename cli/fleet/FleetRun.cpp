@@ -2,18 +2,17 @@
 // utility object, and a link and call engine per tracker made in that thread: the
 // engine waits for a reply in an event loop of its own thread, so the trackers of
 // one thread go one after another and the threads side by side.
+#include "fleet/FleetRun.h"
+
 #include "CliOutput.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "FleetCommand.h"
-#include "CommandHelp.h"
-#include "FleetJob.h"
-#include "FleetQueue.h"
-#include "FleetReport.h"
+#include "ExitStatus.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/QuitOnSignals.h"
 #include "common/Util.h"
+#include "fleet/FleetJob.h"
+#include "fleet/FleetQueue.h"
+#include "fleet/FleetReport.h"
 #include "settings/AT91Ini.h"
 
 #include <QCoreApplication>
@@ -64,9 +63,14 @@ private:
     Deliver m_deliver;
 };
 
-int refuse(const QString& why) {
-    std::fprintf(stderr, "korvactl: %s\n", qPrintable(why));
-    return 2;
+// Faults found before anything is sent: each on standard error, with --json also one line.
+int refuse(const QStringList& faults, bool json) {
+    for (const QString& f : faults)
+        std::fprintf(stderr, "korvactl: %s\n", qPrintable(f));
+    if (json)
+        CliOutput::printJson(
+            CliOutput::ErrorObject(CliOutput::UsageStatus, faults.join(QStringLiteral("; "))));
+    return ExitStatus::Usage;
 }
 
 // The trackers chosen with --only and --group, in inventory order; throws UsageError.
@@ -107,46 +111,34 @@ QString prepareFolder(const QString& dir, const QList<InventoryEntry>& trackers,
 }
 } // namespace
 
-int RunFleet(const QStringList& args) {
-    if (args.contains("--help")) {
-        std::printf("%s", qPrintable(FullHelp()));
-        return 0;
-    }
-    FleetOptions o;
-    try {
-        o = ParseFleetArgs(args);
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "korvactl: %s\n%s", e.what(), e.brief ? "" : "see 'korvactl --help'\n");
-        return 2;
-    }
+int RunFleet(const FleetOptions& o, TParams& params) {
     const Inventory inventory = ReadInventory(o.inventory);
-    if (!inventory.faults.isEmpty()) {
-        for (const QString& f : inventory.faults)
-            std::fprintf(stderr, "korvactl: %s\n", qPrintable(f));
-        return 2;
-    }
+    if (!inventory.faults.isEmpty()) return refuse(inventory.faults, o.json);
     QList<InventoryEntry> trackers;
     try {
         trackers = chosen(inventory.trackers, o);
+        if (o.blockCheck) o.blockCheck(params.EEData()); // as for one tracker: the stored block's limits
     } catch (const UsageError& e) {
-        return refuse(QString::fromStdString(e.what()));
+        return refuse({QString::fromStdString(e.what())}, o.json);
+    }
+    if (o.listsOnly()) {
+        FleetReport::PrintDryRun(trackers, o);
+        return ExitStatus::Done;
     }
 
-    // The line settings from the store, read only (an RFC 2217 port sends them).
-    TParams params;
-    FleetContext context{
-        o, params.HasSerialSettings() ? params.GetSerialSettings() : SerialSettings(), {}, {}};
+    // The line settings from the store (an RFC 2217 port sends them).
+    FleetContext context{o, params.StoredOrStartingSerialSettings(), {}, {}};
     FillGears(context.gears);
     if (o.op == FleetOptions::ParamsExport)
         if (const QString fault = prepareFolder(o.exportDir, trackers, false); !fault.isEmpty())
-            return refuse(fault);
+            return refuse({fault}, o.json);
     if (o.op == FleetOptions::ParamsImport && !o.dryRun) {
         context.backupDir = !o.backupDir.isEmpty()
                                 ? o.backupDir
                                 : QStringLiteral("korva-backup-") + QDateTime::currentDateTime().toString(
                                                                         QStringLiteral("yyyyMMdd_HHmmss"));
         if (const QString fault = prepareFolder(context.backupDir, trackers, true); !fault.isEmpty())
-            return refuse(fault);
+            return refuse({fault}, o.json);
         std::fprintf(stderr, "korvactl fleet: each tracker's block is saved in %s before it is written\n",
                      qPrintable(QDir(context.backupDir).absolutePath()));
     }
@@ -190,6 +182,7 @@ int RunFleet(const QStringList& args) {
         FleetResult r;
         r.status = FleetResult::NotStarted;
         r.error = why;
+        r.object = {{"status", StatusText(r.status)}};
         report.add(i, r);
     }
     return report.finish();

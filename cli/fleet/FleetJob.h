@@ -1,11 +1,12 @@
 #pragma once
 // One tracker's share of a fleet command: its own link and call engine, made in
 // the thread that runs it, its port opened, the command's exchanges, the port
-// closed, all within the tracker's deadline. The result has named fields.
+// closed, all within the tracker's deadline. The result is the JSON object the
+// same command prints for one tracker.
 
-#include "FleetCommand.h"
-#include "Inventory.h"
+#include "fleet/FleetCommand.h"
 #include "link/SerialSettings.h"
+#include "park/Inventory.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -14,14 +15,16 @@ class IClock;
 class TUtil;
 
 struct FleetResult {
-    enum Status { Ok, Drifted, Failed, NotStarted };
+    enum Status { Ok, Refused, Drifted, Failed, NotStarted };
     Status status = Ok;
+    // The single command's JSON object (its results, "status", "refused"); for the park's
+    // compositions their own ("differs", "file", "written", "backup").
+    QJsonObject object;
     QString error;      // why it failed or was not started; empty otherwise
-    QJsonObject result; // the command's results, named
-    QString summary;    // the same in a few words, for the table
     double seconds = 0; // time taken, connecting included
 };
-// "ok", "drifted", "failed", "not started".
+
+// "ok", "refused", "drifted", "failed", "not started": how the summary counts a tracker.
 QString StatusText(FleetResult::Status status);
 
 // What every tracker's work shares, read only.

@@ -1,4 +1,4 @@
-#include "FleetQueue.h"
+#include "fleet/FleetQueue.h"
 
 FleetQueue::FleetQueue(const QList<InventoryEntry>& trackers, int perGroup, int maxFail)
     : m_trackers(trackers), m_perGroup(perGroup), m_maxFail(maxFail) {

@@ -1,4 +1,4 @@
-#include "Inventory.h"
+#include "park/Inventory.h"
 
 #include "link/PortName.h"
 

@@ -1,9 +1,10 @@
-#include "FleetReport.h"
+#include "fleet/FleetReport.h"
 
 #include "CliOutput.h"
+#include "ExitStatus.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <cmath>
 #include <cstdio>
 
 FleetReport::FleetReport(const QList<InventoryEntry>& trackers, const FleetOptions& options,
@@ -12,15 +13,33 @@ FleetReport::FleetReport(const QList<InventoryEntry>& trackers, const FleetOptio
     m_elapsed.start();
 }
 
-QJsonObject FleetReport::Line(const InventoryEntry& t, const QString& command, const FleetResult& r) {
-    return {{"name", t.name},
-            {"port", t.port},
-            {"group", t.group},
-            {"command", command},
-            {"status", StatusText(r.status)},
-            {"seconds", std::round(r.seconds * 1000.0) / 1000.0},
-            {"error", r.error},
-            {"result", r.result}};
+namespace {
+QJsonObject trackerKeys(const InventoryEntry& t) {
+    return {{"tracker", t.name}, {"group", t.group}, {"port", t.port}};
+}
+} // namespace
+
+QJsonObject FleetReport::Line(const InventoryEntry& t, const FleetResult& r) {
+    QJsonObject line = r.object;
+    const QJsonObject own = trackerKeys(t);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        line.insert(it.key(), it.value());
+    line.insert("seconds", std::round(r.seconds * 1000.0) / 1000.0);
+    if (!r.error.isEmpty()) line.insert("error", r.error);
+    return line;
+}
+
+void FleetReport::PrintDryRun(const QList<InventoryEntry>& trackers, const FleetOptions& o) {
+    if (!o.json)
+        std::printf("%s would be sent to %lld %s:\n", qPrintable(o.commandText), qlonglong(trackers.size()),
+                    trackers.size() == 1 ? "tracker" : "trackers");
+    for (const InventoryEntry& t : trackers) {
+        if (o.json)
+            CliOutput::printJson(trackerKeys(t));
+        else
+            std::printf("%s\n", qPrintable((t.name + u' ' + t.port + u' ' + t.group).trimmed()));
+    }
+    CliOutput::flushStdout();
 }
 
 void FleetReport::add(int index, const FleetResult& r) {
@@ -30,6 +49,9 @@ void FleetReport::add(int index, const FleetResult& r) {
     switch (r.status) {
     case FleetResult::Failed:
         ++m_failed;
+        break;
+    case FleetResult::Refused:
+        ++m_refused;
         break;
     case FleetResult::Drifted:
         ++m_drifted;
@@ -42,9 +64,7 @@ void FleetReport::add(int index, const FleetResult& r) {
     }
     if (m_options.json) {
         clearProgress();
-        const QJsonObject line = Line(m_trackers[index], m_options.commandText, r);
-        std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
-        CliOutput::flushStdout();
+        CliOutput::printJson(Line(m_trackers[index], r));
     }
     progress();
 }
@@ -70,19 +90,36 @@ QString valueText(const QJsonValue& v) {
 QString padded(const QString& s, qsizetype width) {
     return s.leftJustified(width, u' ');
 }
+
+// A tracker's results below its row: each value that differs with the tracker's and the
+// golden one, the others as the single command prints them.
+void printResults(const QJsonObject& object) {
+    QJsonObject rest = object;
+    for (const char* own : {"status", "refused", "error"})
+        rest.remove(QLatin1String(own));
+    for (const QJsonValue& d : rest.take("differs").toArray()) {
+        const QJsonObject o = d.toObject();
+        std::printf("    %s: tracker %s, golden %s\n", qPrintable(o["key"].toString()),
+                    qPrintable(valueText(o["tracker"])), qPrintable(valueText(o["golden"])));
+    }
+    for (const QString& line : CliOutput::textLines(rest))
+        std::printf("    %s\n", line.toUtf8().constData());
+}
 } // namespace
 
 int FleetReport::finish() {
     clearProgress();
     const int answered = m_done - m_failed - m_notStarted;
-    const QString summary = QStringLiteral("answered %1, failed %2, drifted %3, not started %4 (%5 %6, %7 s)")
-                                .arg(answered)
-                                .arg(m_failed)
-                                .arg(m_drifted)
-                                .arg(m_notStarted)
-                                .arg(m_trackers.size())
-                                .arg(m_trackers.size() == 1 ? "tracker" : "trackers")
-                                .arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1);
+    const QString summary =
+        QStringLiteral("answered %1, failed %2, refused %3, drifted %4, not started %5 (%6 %7, %8 s)")
+            .arg(answered)
+            .arg(m_failed)
+            .arg(m_refused)
+            .arg(m_drifted)
+            .arg(m_notStarted)
+            .arg(m_trackers.size())
+            .arg(m_trackers.size() == 1 ? "tracker" : "trackers")
+            .arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1);
     if (m_options.json) {
         std::fprintf(stderr, "korvactl fleet: %s\n", qPrintable(summary));
     } else {
@@ -100,21 +137,17 @@ int FleetReport::finish() {
         row("NAME", "PORT", "STATUS", "SECONDS", "RESULT");
         for (int i = 0; i < m_trackers.size(); ++i) {
             const FleetResult& r = *m_results[i];
-            const bool failed = r.status == FleetResult::Failed || r.status == FleetResult::NotStarted;
             row(m_trackers[i].name, m_trackers[i].port, StatusText(r.status),
                 r.status == FleetResult::NotStarted ? QStringLiteral("-")
                                                     : QString::number(r.seconds, 'f', 2),
-                failed ? r.error : r.summary);
-            // The values that differ, each with the tracker's and the golden one.
-            for (const QJsonValue& d : r.result.value("differs").toArray()) {
-                const QJsonObject o = d.toObject();
-                std::printf("    %s: tracker %s, golden %s\n", qPrintable(o["key"].toString()),
-                            qPrintable(valueText(o["tracker"])), qPrintable(valueText(o["golden"])));
-            }
+                !r.error.isEmpty() ? r.error : r.object.value("refused").toString());
+            if (r.status != FleetResult::Failed && r.status != FleetResult::NotStarted)
+                printResults(r.object);
         }
         std::printf("%s\n", qPrintable(summary));
         CliOutput::flushStdout();
     }
-    if (m_failed + m_notStarted > 0) return 1;
-    return m_drifted > 0 ? 4 : 0;
+    if (m_failed + m_notStarted > 0) return ExitStatus::Failed;
+    if (m_refused > 0) return ExitStatus::Refused;
+    return m_drifted > 0 ? ExitStatus::Drift : ExitStatus::Done;
 }
