@@ -34,14 +34,14 @@ uint32_t choice(const QString& s, const QStringList& names, const char* what) {
     return static_cast<uint32_t>(i);
 }
 // Degrees as typed; the travel range is the stored block's (see set-pos).
-float degreesArg(const QString& s, int axis) {
+double degreesArg(const QString& s, int axis) {
     bool okNum = false;
     const double d = QLocale::c().toDouble(s, &okNum);
     // "nan", "inf" and values beyond a float would reach the tracker as a position.
     if (!okNum || !std::isfinite(static_cast<float>(d * DEG2RAD)))
         throw UsageError(std::string(axis == 0 ? "PA" : "SA") +
                          " is not a number of degrees: " + s.toStdString());
-    return static_cast<float>(d);
+    return d;
 }
 // A mode by number or by name, as the items of "Positions and Modes" name them.
 uint32_t modeArg(const QString& s) {
@@ -167,8 +167,9 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, cons
         if (rest.size() != 2) throw UsageError("set-pos: needs PA and SA in degrees");
         // Degrees as typed; what is sent follows from the stored block's travel ranges, as in
         // "Positions and Modes" with the editor's current block.
-        const std::array<float, 2> typed{degreesArg(rest[0], 0), degreesArg(rest[1], 1)};
-        auto sent = std::make_shared<std::array<float, 2>>(typed);
+        const std::array<double, 2> typed{degreesArg(rest[0], 0), degreesArg(rest[1], 1)};
+        auto sent = std::make_shared<std::array<float, 2>>(
+            std::array<float, 2>{static_cast<float>(typed[0]), static_cast<float>(typed[1])});
         if (blockCheck) {
             *blockCheck = [typed, sent](const TIROM& block) {
                 for (int axis = 0; axis < 2; ++axis) {
@@ -176,7 +177,7 @@ RemoteCommand ParseRemoteCommand(const QString& name, const QStringList& a, cons
                     if (const QString fault = TargetFault(axis, typed[axis], range); !fault.isEmpty())
                         throw Refused(
                             (fault + QStringLiteral(" of the stored parameter block")).toStdString());
-                    (*sent)[axis] = ShownTarget(typed[axis], range);
+                    (*sent)[axis] = ShownTarget(static_cast<float>(typed[axis]), range);
                 }
             };
         }

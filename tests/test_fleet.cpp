@@ -1,6 +1,7 @@
 // korvactl fleet end to end: the real program against a virtual park of 20
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
+#include "CommandTable.h"
 #include "TrackerPark.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
@@ -31,13 +32,13 @@ struct Run {
 
     QJsonObject of(const QString& name) const {
         for (const QJsonObject& o : lines)
-            if (o["name"].toString() == name) return o;
+            if (o["tracker"].toString() == name) return o;
         return {};
     }
     QSet<QString> withStatus(const QString& status) const {
         QSet<QString> names;
         for (const QJsonObject& o : lines)
-            if (o["status"].toString() == status) names.insert(o["name"].toString());
+            if (o["status"].toString() == status) names.insert(o["tracker"].toString());
         return names;
     }
 };
@@ -58,6 +59,38 @@ bool writeFile(const QString& path, const QByteArray& text) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
+
+// A park of its own, for a test that changes its trackers: they answer at once, and end
+// with the test.
+struct OwnPark {
+    QProcess process;
+    QStringList ports;
+    OwnPark(int count, const QString& inventory) {
+        endsWithTest(process);
+        process.start(KORVA_TRACKER, {"--park", QString::number(count), "--tcp", "127.0.0.1:0", "--pace-baud", "0",
+                                      "--inventory", inventory, "--log-level", "0"});
+        while (ports.size() < count && process.waitForReadyRead(10000))
+            while (process.canReadLine())
+                ports << QString::fromLatin1(process.readLine()).trimmed();
+    }
+    ~OwnPark() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+// Every value of a JSON object by its path ("target/tracker/pa"); lists are values.
+void flatten(const QJsonObject& o, const QString& path, QMap<QString, QJsonValue>& out) {
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString p = path.isEmpty() ? it.key() : path + u'/' + it.key();
+        if (it.value().isObject())
+            flatten(it.value().toObject(), p, out);
+        else
+            out.insert(p, it.value());
+    }
+}
+
+QByteArray bytesOf(const TIROM& b) { return QByteArray(reinterpret_cast<const char*>(&b), IROMSize); }
 } // namespace
 
 class TestFleet : public QObject {
@@ -86,6 +119,31 @@ class TestFleet : public QObject {
         for (const QByteArray& line : r.out.split('\n'))
             if (!line.isEmpty()) r.lines << QJsonDocument::fromJson(line).object();
         return r;
+    }
+
+    // korvactl for one tracker, with the test's settings store.
+    Run korvactl(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(KORVACTL, args);
+        const bool finished = p.waitForFinished(60000);
+        if (!finished) p.kill();
+        Run r;
+        r.exitCode = finished ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        for (const QByteArray& line : r.out.split('\n'))
+            if (!line.isEmpty()) r.lines << QJsonDocument::fromJson(line).object();
+        return r;
+    }
+
+    // An inventory of the ports given, named t1, t2, ...
+    QString inventoryOfPorts(const QString& file, const QStringList& ports) {
+        QList<QPair<QString, QString>> trackers;
+        for (int i = 0; i < ports.size(); ++i)
+            trackers << QPair{QStringLiteral("t%1").arg(i + 1), ports[i]};
+        const QString path = dir.filePath(file);
+        return writeFile(path, inventoryOf(trackers)) ? path : QString();
     }
 
     QString startOdd(const QString& name, const QStringList& faults) {
@@ -179,8 +237,7 @@ private slots:
         for (int j = 0; j < Drifted; ++j) {
             const QJsonObject line = r.of(parkName(driftedIdx[j]));
             QCOMPARE(line["port"].toString(), parkPorts[driftedIdx[j]]);
-            QCOMPARE(line["command"].toString(), QStringLiteral("params diff"));
-            const QJsonArray differs = line["result"].toObject()["differs"].toArray();
+            const QJsonArray differs = line["differs"].toArray();
             QStringList keys;
             for (const QJsonValue& d : differs)
                 keys << d.toObject()["key"].toString();
@@ -198,7 +255,7 @@ private slots:
                          "tracker", "golden"),
                      differs);
         }
-        QVERIFY(r.of(parkName(0))["result"].toObject()["differs"].toArray().isEmpty());
+        QVERIFY(r.of(parkName(0))["differs"].toArray().isEmpty());
 
         // Without --json: a table and the summary line.
         r = fleet({inventory, "params", "diff", golden});
@@ -206,7 +263,7 @@ private slots:
         QVERIFY2(r.out.startsWith("NAME"), r.out);
         QVERIFY2(r.out.contains("\n    aofs[0]: tracker 25, golden 0\n"), r.out);
         QVERIFY2(
-            r.out.contains(QStringLiteral("\nanswered %1, failed 0, drifted %2, not started 0 (%1 trackers, ")
+            r.out.contains(QStringLiteral("\nanswered %1, failed 0, refused 0, drifted %2, not started 0 (%1 trackers, ")
                                .arg(ParkSize)
                                .arg(Drifted)
                                .toUtf8()),
@@ -221,7 +278,7 @@ private slots:
         QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.withStatus("drifted"), driftedNames());
         for (const QJsonObject& line : r.lines)
-            QCOMPARE(line["result"].toObject()["written"].toBool(), false);
+            QCOMPARE(line["written"].toBool(), false);
         QCOMPARE(fleet({inventory, "params", "diff", golden}).exitCode, 4); // changed nothing
         QCOMPARE(QDir(dir.path()).entryList({"korva-backup-*"}), QStringList());
 
@@ -230,14 +287,14 @@ private slots:
         QCOMPARE(r.withStatus("ok").size(), ParkSize);
         QSet<QString> written;
         for (const QJsonObject& line : r.lines)
-            if (line["result"].toObject()["written"].toBool()) written.insert(line["name"].toString());
+            if (line["written"].toBool()) written.insert(line["tracker"].toString());
         QCOMPARE(written, driftedNames());
         // Every tracker's block before, in a new backup folder named after the time.
         const QStringList folders = QDir(dir.path()).entryList({"korva-backup-*"}, QDir::Dirs);
         QCOMPARE(folders.size(), 1);
         const QDir backups(dir.filePath(folders.first()));
         QCOMPARE(backups.entryList(QDir::Files).size(), ParkSize);
-        QCOMPARE(r.of(parkName(driftedIdx[0]))["result"].toObject()["backup"].toString(),
+        QCOMPARE(r.of(parkName(driftedIdx[0]))["backup"].toString(),
                  folders.first() + '/' + parkName(driftedIdx[0]) + ".json");
         for (int j = 0; j < Drifted; ++j) {
             Gears g;
@@ -276,16 +333,18 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines.size(), 7);
         QCOMPARE(r.withStatus("ok"), (QSet<QString>{"t01", "t02", "t03"}));
-        QCOMPARE(r.of("t02")["result"].toObject()["identity"].toString(),
+        QCOMPARE(r.of("t02")["identity"].toString(),
                  QStringLiteral("KORVA tracker controller (virtual) 1.0"));
         QCOMPARE(r.of("silent")["error"].toString(), QStringLiteral("WhoAmI: no answer (rtimeout)"));
         QCOMPARE(r.of("garbage")["error"].toString(), QStringLiteral("WhoAmI: bad checksum (chkserr)"));
         QCOMPARE(r.of("refusing")["error"].toString(),
-                 QStringLiteral("cannot open port: connection refused"));
+                 QStringLiteral("cannot open port socket://127.0.0.1:%1: connection refused").arg(refusing));
+        QCOMPARE(r.of("refusing")["status"].toString(), QStringLiteral("porterror"));
+        QCOMPARE(r.of("silent")["status"].toString(), QStringLiteral("rtimeout"));
         QCOMPARE(r.of("slow")["error"].toString(), QStringLiteral("no result within 2 s"));
         const double slow = r.of("slow")["seconds"].toDouble();
         QVERIFY2(slow >= 2.0 && slow < 3.0, qPrintable(QString::number(slow)));
-        QVERIFY2(r.err.contains("answered 3, failed 4, drifted 0, not started 0 (7 trackers"), r.err);
+        QVERIFY2(r.err.contains("answered 3, failed 4, refused 0, drifted 0, not started 0 (7 trackers"), r.err);
     }
 
     // A tracker whose line breaks while its block is written: its line says so and where its
@@ -306,16 +365,16 @@ private slots:
     // After --max-fail failures no further tracker starts; those are "not started".
     void maxFailStopsStarting() {
         const QString file = inventoryFile("maxfail.txt", {"silent", "silent2", "t06", "t07", "t08"});
-        const Run r = fleet({file, "--json", "--jobs", "1", "--max-fail", "1", "flash", "write"});
+        const Run r = fleet({file, "--json", "--jobs", "1", "--max-fail", "1", "--yes", "flash", "write"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines.size(), 5);
-        QCOMPARE(r.withStatus("failed"), QSet<QString>{"silent"});
+        QCOMPARE(r.withStatus("rtimeout"), QSet<QString>{"silent"}); // the exchange's status, as for one tracker
         QCOMPARE(r.withStatus("not started"), (QSet<QString>{"silent2", "t06", "t07", "t08"}));
         QCOMPARE(r.of("t07")["error"].toString(),
                  QStringLiteral("not started: 1 failure reached --max-fail 1"));
-        QVERIFY2(r.err.contains("answered 0, failed 1, drifted 0, not started 4"), r.err);
+        QVERIFY2(r.err.contains("answered 0, failed 1, refused 0, drifted 0, not started 4"), r.err);
         // Without a limit every tracker is tried.
-        QCOMPARE(fleet({file, "--json", "--jobs", "1", "flash", "write"}).withStatus("ok").size(), 3);
+        QCOMPARE(fleet({file, "--json", "--jobs", "1", "--yes", "flash", "write"}).withStatus("ok").size(), 3);
     }
 
     // Trackers of one group never run at once beyond --per-group; other trackers run beside them.
@@ -347,17 +406,12 @@ private slots:
         const QString file = inventoryFile("two.txt", {"t13", "t14"});
         Run r = fleet({file, "--json", "set-time", "now"});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.of("t13")["result"].toObject()["sent"].toString().startsWith(
-            QString::number(QDate::currentDate().year())));
+        QVERIFY(r.of("t13")["datetime"].toString().startsWith(QString::number(QDate::currentDate().year())));
         r = fleet({file, "--json", "get-time"});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(qAbs(r.of("t14")["result"].toObject()["offset_s"].toInt()) <= 2);
-        r = fleet({file, "--json", "get-pos"});
-        const QJsonObject pos = r.of("t13")["result"].toObject();
-        QVERIFY(pos["current_tracker"].toObject().contains("pa_deg"));
-        QVERIFY(pos["mode"].isString());
+        QVERIFY(qAbs(r.of("t14")["offset"].toInt()) <= 2);
         r = fleet({file, "--json", "get-log", "0"});
-        QVERIFY2(r.of("t13")["result"].toObject()["text"].toString().contains("clock set"), r.out);
+        QVERIFY2(r.of("t13")["text"].toString().contains("clock set"), r.out);
         r = fleet({file, "--json", "params", "export", "blocks"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QDir(dir.filePath("blocks")).entryList(QDir::Files), (QStringList{"t13.json", "t14.json"}));
@@ -429,8 +483,8 @@ private slots:
                                 << "--jobs takes a whole number from 1";
         QTest::newRow("fixed time") << QStringList{"INV", "set-time", "24", "1", "1", "0", "0", "0", "1"}
                                     << "fleet set-time takes only \"now\"";
-        QTest::newRow("clearing logs")
-            << QStringList{"INV", "get-log", "-1"} << "get-log takes a whole number from 0";
+        QTest::newRow("clearing logs") << QStringList{"INV", "get-log", "-1"}
+                                       << "get-log -1 clears the tracker's message log and cannot be undone; add --yes";
         QTest::newRow("--port") << QStringList{"INV", "--port", "x", "whoami"}
                                 << "--port does not go with it";
     }
@@ -442,6 +496,253 @@ private slots:
         QVERIFY2(r.err.startsWith("korvactl: ") && r.err.contains(said.toUtf8()), r.err);
         QVERIFY2(!r.err.contains("Usage:"), r.err); // the reason alone, in one line
         QCOMPARE(r.out, QByteArray());
+    }
+    // Every remote command, once on one tracker and once through fleet on a park of three: the
+    // same exit status, and each tracker's line is the single command's object field by field
+    // (values that move with time, such as positions on their way, only of the same kind).
+    // The single command goes to a fourth tracker, so that every tracker sees the same steps.
+    void remoteCommandsAsOnOneTracker() {
+        const QString inv = dir.filePath("same4.txt");
+        OwnPark own(4, inv);
+        QCOMPARE(own.ports.size(), 4);
+        const QString three = inventoryOfPorts("same3.txt", own.ports.mid(0, 3));
+        Gears g;
+        FillGears(g);
+        TIROM defaults;
+        FillIROMDefaults(defaults, g);
+        QVERIFY(writeFile(dir.filePath("default.bin"), bytesOf(defaults)));
+        struct Row {
+            QStringList args;
+            QStringList moving; // paths whose values move with time
+        };
+        const QList<Row> rows{
+            {{"whoami"}, {}},
+            {{"--raw", "whoami"}, {}},
+            {{"get-mode"}, {}},
+            {{"set-mode", "0"}, {}}, // INIT already: refused
+            {{"set-mode", "REMOTE"}, {}},
+            {{"set-pos", "10", "20"}, {}},
+            {{"set-pos", "--astro", "-150", "45"}, {}},
+            {{"get-pos"}, {"current", "encoder", "hall", "flags", "submode"}},
+            {{"get-sun"}, {"q0", "q1", "q2", "q3", "sum"}},
+            {{"get-adc", "raw"}, {"signals"}},
+            {{"get-adc", "volts"}, {"signals"}},
+            {{"get-adc", "physical"}, {"signals"}},
+            {{"get-time"}, {"datetime", "offset", "weekday"}},
+            {{"set-time", "now"}, {"datetime", "weekday"}},
+            {{"set-time", "now", "--if-off-by", "30"}, {"offset"}},
+            {{"set-mem", "0x20000040", "4", "0x12345678"}, {}},
+            {{"get-mem", "0x20000040", "2"}, {}},
+            {{"find-zero", "0x101"}, {}},
+            {{"chk-axis"}, {"axisstatus"}},
+            {{"put-rom", dir.filePath("default.bin")}, {}},
+            {{"get-rom"}, {}},
+            {{"flash", "write"}, {}},
+            {{"flash", "read"}, {}},
+            {{"flash", "erase"}, {}},
+            {{"set-log-level", "2"}, {}},
+            {{"set-log-level", "0"}, {}},
+            {{"get-log", "-1"}, {}},
+            {{"get-log", "0"}, {}},
+            {{"run-motors", "1", "100", "-100"}, {}},
+            {{"run-motors", "0", "0", "0"}, {}},
+        };
+        QSet<QString> covered;
+        for (const Row& row : rows) {
+            const QString name = row.args.value(row.args.first() == "--raw" ? 1 : 0);
+            covered.insert(name);
+            const Run single = korvactl(QStringList{"--port", own.ports[3], "--json", "--yes"} + row.args);
+            const Run park = fleet(QStringList{three, "--json", "--yes"} + row.args);
+            const QString what = row.args.join(u' ');
+            QVERIFY2(single.exitCode == 0 || single.exitCode == 5, qPrintable(what + ": " + single.err));
+            QCOMPARE(park.exitCode, single.exitCode);
+            QCOMPARE(park.lines.size(), 3);
+            QMap<QString, QJsonValue> one;
+            flatten(single.lines.value(0), {}, one);
+            for (const QJsonObject& line : park.lines) {
+                QMap<QString, QJsonValue> each;
+                flatten(line, {}, each);
+                for (const char* added : {"tracker", "group", "port", "seconds"})
+                    QVERIFY2(each.remove(QLatin1String(added)) == 1, qPrintable(what + ": no " + added));
+                QCOMPARE(each.keys(), one.keys());
+                for (auto it = one.begin(); it != one.end(); ++it) {
+                    const bool moves = std::any_of(row.moving.begin(), row.moving.end(), [&](const QString& m) {
+                        return it.key() == m || it.key().startsWith(m + u'/');
+                    });
+                    if (moves)
+                        QVERIFY2(each[it.key()].type() == it.value().type(), qPrintable(what + ": " + it.key()));
+                    else
+                        QVERIFY2(each[it.key()] == it.value(),
+                                 qPrintable(what + ": " + it.key() + " " + QJsonDocument(line).toJson()));
+                }
+            }
+        }
+        for (const RemoteCommandName& c : RemoteCommandNames)
+            QVERIFY2(covered.contains(QString::fromLatin1(c.name.data(), qsizetype(c.name.size()))),
+                     c.name.data());
+    }
+
+    // What each tracker holds of its own is neither reported nor written when left out: a
+    // tracker's serial number and sun-sensor offset stay; the golden Io is written.
+    void calibrationKept() {
+        const QString inv = dir.filePath("calibration.txt");
+        OwnPark own(2, inv);
+        QCOMPARE(own.ports.size(), 2);
+        Gears g;
+        FillGears(g);
+        TIROM own1;
+        FillIROMDefaults(own1, g);
+        own1.serno = 77;
+        own1.sofs[1] = 0.01f;
+        own1.Io = 0.75f;
+        ApplyChkSumRuleB(own1);
+        const QString ownFile = dir.filePath("own1.json");
+        QCOMPARE(WriteParamFile(ownFile, own1, g, BlockSource::Editor, QDateTime::currentDateTime()), QString());
+        QCOMPARE(korvactl({"--port", own.ports[1], "params", "import", ownFile, "--to", "ram"}).exitCode, 0);
+        const auto keysOf = [](const QJsonObject& line) {
+            QStringList keys;
+            for (const QJsonValue& d : line["differs"].toArray())
+                keys << d.toObject()["key"].toString();
+            return keys;
+        };
+
+        Run r = fleet({inv, "--json", "params", "diff", golden});
+        QCOMPARE(keysOf(r.of("t02")), (QStringList{"serno", "sofs[1]", "Io"}));
+        r = fleet({inv, "--json", "params", "diff", golden, "--except", "serno,sofs"});
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(keysOf(r.of("t02")), QStringList{"Io"});
+        QCOMPARE(r.of("t01")["status"].toString(), QStringLiteral("ok"));
+        r = fleet({inv, "--json", "params", "diff", golden, "--only-keys", "serno"});
+        QCOMPARE(keysOf(r.of("t02")), QStringList{"serno"});
+        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--dry-run", "--except", "serno,sofs"});
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(keysOf(r.of("t02")), QStringList{"Io"}); // only what it would write
+
+        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--yes", "--except", "serno,sofs",
+                   "--backup", "calibration-backup"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.of("t02")["written"].toBool(), true);
+        QCOMPARE(r.of("t01")["written"].toBool(), false);
+        const QString back = dir.filePath("t2-after.json");
+        QCOMPARE(korvactl({"--port", own.ports[1], "params", "export", back}).exitCode, 0);
+        TIROM after{};
+        QCOMPARE(ReadParamFile(back, g, after), QString());
+        QCOMPARE(after.serno, 77.0f);
+        QCOMPARE(after.sofs[1], 0.01f);
+        QCOMPARE(after.Io, 0.6f);
+        QCOMPARE(fleet({inv, "params", "diff", golden, "--except", "serno,sofs"}).exitCode, 0);
+        // A key that is none of a parameter file's: nothing sent.
+        r = fleet({inv, "params", "diff", golden, "--except", "serial"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith("korvactl: serial is no key of a parameter file (serno,aofs,"), r.err);
+    }
+
+    // --if-off-by sets only the clocks that are off by more, and says by how much each was.
+    void clocksOffBy() {
+        const QString inv = dir.filePath("clocks.txt");
+        OwnPark own(3, inv);
+        QCOMPARE(own.ports.size(), 3);
+        // t2's clock 10 minutes ahead, the others on time.
+        const QDateTime ahead = QDateTime::currentDateTime().addSecs(600);
+        QCOMPARE(fleet({inv, "set-time", "now"}).exitCode, 0);
+        QCOMPARE(korvactl({"--port", own.ports[1], "set-time", ahead.toString("yy"), ahead.toString("M"),
+                           ahead.toString("d"), ahead.toString("H"), ahead.toString("m"), ahead.toString("s"),
+                           QString::number(ahead.date().dayOfWeek() % 7 + 1)})
+                     .exitCode,
+                 0);
+        Run r = fleet({inv, "--json", "set-time", "now", "--if-off-by", "60"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.of("t02")["set"].toBool(), true);
+        QVERIFY2(qAbs(r.of("t02")["offset"].toInt() - 600) <= 5, r.out);
+        QVERIFY(r.of("t02")["datetime"].toString().startsWith(QString::number(QDate::currentDate().year())));
+        for (const char* onTime : {"t01", "t03"}) {
+            QCOMPARE(r.of(onTime)["set"].toBool(), false);
+            QVERIFY(!r.of(onTime).contains("datetime"));
+        }
+        r = fleet({inv, "--json", "get-time"});
+        for (const QJsonObject& line : r.lines)
+            QVERIFY2(qAbs(line["offset"].toInt()) <= 5, qPrintable(QJsonDocument(line).toJson()));
+    }
+
+    // A storm: one group to its stow position, the other group untouched; the dry run lists only
+    // the trackers of that group.
+    void stowOneGroup() {
+        const QString inv = dir.filePath("stow.txt");
+        OwnPark own(4, inv);
+        QCOMPARE(own.ports.size(), 4);
+        const QString groups = dir.filePath("stow.csv");
+        QVERIFY(writeFile(groups, ("name,port,group\nn1," + own.ports[0] + ",north\ns1," + own.ports[1] +
+                                   ",south\nn2," + own.ports[2] + ",north\ns2," + own.ports[3] + ",south\n")
+                                      .toUtf8()));
+        Run r = fleet({groups, "--json", "--group", "north", "--dry-run", "set-pos", "0", "45"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(r.lines[0], (QJsonObject{{"tracker", "n1"}, {"group", "north"}, {"port", own.ports[0]}}));
+        QCOMPARE(r.lines[1]["tracker"].toString(), QStringLiteral("n2"));
+
+        QCOMPARE(fleet({groups, "--group", "north", "--yes", "set-mode", "REMOTE"}).exitCode, 0);
+        r = fleet({groups, "--json", "--group", "north", "--yes", "--max-fail", "1", "set-pos", "0", "45"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.withStatus("ok"), (QSet<QString>{"n1", "n2"}));
+        r = fleet({groups, "--json", "get-pos"});
+        QCOMPARE(r.exitCode, 0);
+        for (const QJsonObject& line : r.lines) {
+            const bool north = line["group"].toString() == "north";
+            const QJsonObject target = line["target"].toObject()["tracker"].toObject();
+            QCOMPARE(target["sa"].toDouble(), north ? 45.0 : 0.0);
+            QCOMPARE(line["mode"].toObject()["name"].toString(), north ? QStringLiteral("REMOTE") : QStringLiteral("INIT"));
+        }
+    }
+
+    // What changes a park asks for --yes: without it, one line saying so, exit 2, no line out,
+    // and no tracker sees a connection.
+    void writesNeedYes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        const QString lead = "changes every tracker chosen; add --yes to do it, or --dry-run to list the trackers";
+        QTest::newRow("set-mode") << QStringList{"set-mode", "3"} << "fleet set-mode " + lead;
+        QTest::newRow("set-pos") << QStringList{"set-pos", "0", "45"} << "fleet set-pos " + lead;
+        QTest::newRow("find-zero") << QStringList{"find-zero", "0x101"} << "fleet find-zero " + lead;
+        QTest::newRow("flash write") << QStringList{"flash", "write"} << "fleet flash " + lead;
+        QTest::newRow("run-motors") << QStringList{"run-motors", "0", "0", "0"} << "fleet run-motors " + lead;
+        QTest::newRow("put-rom") << QStringList{"put-rom", "BLOCK"} << "fleet put-rom " + lead;
+        QTest::newRow("clearing logs") << QStringList{"get-log", "-1"}
+                                       << "get-log -1 clears the tracker's message log and cannot be undone";
+        QTest::newRow("params import") << QStringList{"params", "import", "GOLDEN", "--to", "ram"}
+                                       << "fleet params import writes the golden block";
+        QTest::newRow("get-rom --out") << QStringList{"get-rom", "--out", "x.bin"}
+                                       << "fleet get-rom: --out would write every tracker's block into one file";
+    }
+    void writesNeedYes() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        const QString inv = inventoryOfPorts("yes.txt", {QStringLiteral("socket://127.0.0.1:%1").arg(listener.serverPort())});
+        QVERIFY(writeFile(dir.filePath("yes.bin"), QByteArray(IROMSize, '\\0')));
+        args.replaceInStrings("BLOCK", dir.filePath("yes.bin")).replaceInStrings("GOLDEN", golden);
+        const Run r = fleet(QStringList{inv, "--json"} + args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith("korvactl: " + said.toUtf8()), r.err);
+        QCOMPARE(r.lines.size(), 1); // --json: the usage error as a line
+        QCOMPARE(r.lines[0]["status"].toString(), QStringLiteral("usage"));
+        QVERIFY(r.lines[0]["error"].toString().startsWith(said));
+        QVERIFY(!listener.waitForNewConnection(0));
+    }
+
+    // An exported block names the tracker it came from, and the time.
+    void exportsNameTheirTracker() {
+        const QString file = inventoryFile("export.txt", {"t15"});
+        const Run r = fleet({file, "--json", "params", "export", "named"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.of("t15")["file"].toString(), QStringLiteral("named/t15.json"));
+        QFile f(dir.filePath("named/t15.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(saved["source"].toString(), "tracker RAM of t15 at " + parkPorts[14] +
+                                                 ": KORVA tracker controller (virtual) 1.0, version 0x101");
+        const QDateTime at = QDateTime::fromString(saved["saved"].toString(), "yyyy-MM-dd hh:mm:ss");
+        QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTime())) <= 60, qPrintable(saved["saved"].toString()));
     }
 };
 

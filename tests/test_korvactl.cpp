@@ -66,7 +66,7 @@ const QList<WireRow> WireRows = {
     {{"find-zero", "0x0102"}, fFindZero, le32(0x0102)},
     {{"chk-axis"}, fChkAxis, {}},
     {{"get-log", "3"}, fGetLog, le32(3)},
-    {{"get-log", "-1"}, fGetLog, le32(0xFFFFFFFF)},
+    {{"get-log", "-1", "--yes"}, fGetLog, le32(0xFFFFFFFF)},
     {{"run-motors", "1", "100", "-7"}, fRunMot, words({1, 100000, uint32_t(-7000)})},
     {{"get-adc", "raw"}, fGetADC, le32(0)},
     {{"get-adc", "volts"}, fGetADC, le32(1)},
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(ok({"find-zero", "0x0101"}).json["ercode"].toInt(), 0);
         QCOMPARE(ok({"chk-axis"}).json["axisstatus"].toInt(), 0x0101);
         QVERIFY(ok({"get-log", "0"}).json["s"].toString().contains("clock set"));
-        QCOMPARE(ok({"get-log", "-1"}).json["s"].toString(), QStringLiteral("log cleared"));
+        QCOMPARE(ok({"get-log", "-1", "--yes"}).json["s"].toString(), QStringLiteral("log cleared"));
         QCOMPARE(ok({"run-motors", "1", "100", "-100"}).exitCode, 0);
         QCOMPARE(ok({"run-motors", "0", "0", "0"}).exitCode, 0);
         for (const char* mode : {"raw", "volts", "physical"}) QCOMPARE(ok({"get-adc", mode}).json["sigs"].toArray().size(), 8);
@@ -246,6 +246,9 @@ private slots:
         QTest::newRow("settings argument") << QStringList{"settings", "all"};
         QTest::newRow("port without name") << QStringList{"--port"};
         QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
+        QTest::newRow("clearing the log without --yes") << QStringList{"get-log", "-1"};
+        QTest::newRow("--if-off-by without seconds") << QStringList{"set-time", "now", "--if-off-by", "-1"};
+        QTest::newRow("key of no parameter file") << QStringList{"params", "diff", "ram", "store", "--except", "serial"};
         QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
         QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
         QTest::newRow("address beyond 32 bits") << QStringList{"get-mem", "0x100000000", "4"};
@@ -274,13 +277,31 @@ private slots:
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // An erase is done only when asked for twice: without --yes it says why and sends nothing.
-    void flashEraseNeedsYes() {
-        const Run r = korvactl({"flash", "erase"});
+    // What cannot be undone is done only when asked for twice: without --yes it says why and sends
+    // nothing; with --json the usage error is a JSON line too.
+    void destroyingNeedsYes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("flash erase") << QStringList{"flash", "erase"}
+                                     << "flash erase clears the tracker's flash copy of its parameter block and "
+                                        "cannot be undone; add --yes to erase it";
+        QTest::newRow("get-log -1") << QStringList{"get-log", "-1"}
+                                    << "get-log -1 clears the tracker's message log and cannot be undone; add --yes "
+                                       "to clear it";
+    }
+    void destroyingNeedsYes() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        Pty pty; // nothing may reach the port
+        Run r = korvactl(QStringList{"--port", pty.devicePath()} + args, false);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY(r.err.startsWith("korvactl: flash erase clears the tracker's flash copy of its parameter block "
-                                 "and cannot be undone; add --yes to erase it\n"));
+        QCOMPARE(QString::fromUtf8(r.err), "korvactl: " + said + "\n");
         QCOMPARE(r.out, QByteArray());
+        r = korvactl(QStringList{"--port", pty.devicePath(), "--json"} + args, false);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.json, (QJsonObject{{"status", "usage"}, {"error", said}}));
+        QCOMPARE(r.out.count('\n'), 1);
+        QCOMPARE(pty.readAvailable(0), QByteArray());
     }
 
     void portCannotBeOpened() {
@@ -544,14 +565,27 @@ private slots:
                                       << "FLAG 2 is neither 0 (stop) nor 1 (run)" << QByteArray();
         QTest::newRow("motors at the limits") << QStringList{"run-motors", "1", "1000", "-1000"} << ""
                                               << words({1, 1000000, uint32_t(-1000000)});
+        // The default block stands in the store: PA from -5211 to 5211 counts, SA from -130 to 2345;
+        // the limits named as "Positions and Modes" clamps a target to them.
         QTest::newRow("target 1e40") << QStringList{"set-pos", "1e40", "0"}
-                                     << "PA 1e+40 is outside the travel range -399.991 .. 399.991 degrees"
+                                     << "PA 1e+40 is outside the travel range -199.995 .. 199.995 degrees of the "
+                                        "stored parameter block"
                                      << QByteArray();
-        // The default block stands in the store: SA from -130 to 2345 counts.
+        QTest::newRow("target 999") << QStringList{"set-pos", "999", "0"}
+                                    << "PA 999 is outside the travel range -199.995 .. 199.995 degrees of the "
+                                       "stored parameter block"
+                                    << QByteArray();
+        QTest::newRow("target 300") << QStringList{"set-pos", "300", "0"}
+                                    << "PA 300 is outside the travel range -199.995 .. 199.995 degrees of the "
+                                       "stored parameter block"
+                                    << QByteArray();
         QTest::newRow("target beyond the stored block")
             << QStringList{"set-pos", "10", "95"}
             << "SA 95 is outside the travel range -4.989 .. 90.000 degrees of the stored parameter block"
             << QByteArray();
+        // The window's clamped limit itself goes out.
+        QTest::newRow("target at the shown limit") << QStringList{"set-pos", "199.995", "-4.989"} << ""
+                                                   << le32(TRACKER) + floatBits(double(199.995f)) + floatBits(double(-4.989f));
         QTest::newRow("no zero search") << QStringList{"find-zero", "0"} << "CODE 0 selects no zero search"
                                         << QByteArray();
     }
@@ -752,7 +786,7 @@ private slots:
             << QJsonObject{{"axisstatus/value", "0x00002828"},
                            {"axisstatus/set", QJsonArray{"PAzero found", "PApos valid", "SAzero found", "SApos valid"}}}
             << QStringList{"axisstatus.set: PAzero found, PApos valid, SAzero found, SApos valid"};
-        QTest::newRow("get-log -1") << QStringList{"get-log", "-1"} << 0 << QJsonObject{{"text", "log cleared"}}
+        QTest::newRow("get-log -1") << QStringList{"get-log", "-1", "--yes"} << 0 << QJsonObject{{"text", "log cleared"}}
                                     << QStringList{"text: log cleared"};
         QTest::newRow("get-sun") << QStringList{"get-sun"} << 0
             << QJsonObject{{"q0", any}, {"q1", any}, {"q2", any}, {"q3", any}, {"sum", any}}
@@ -885,9 +919,11 @@ private slots:
         QCOMPARE(all.exitCode, 0);
         QVERIFY(all.out.startsWith("Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"));
         const QByteArray exits = all.out.mid(all.out.indexOf("\nExit status:\n"));
-        for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  5  "}) QVERIFY2(exits.contains(code), code);
+        for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
+            QVERIFY2(exits.contains(code), code);
         const QStringList commands = helpCommands(all.out);
-        QCOMPARE(commands.size(), 24);
+        QCOMPARE(commands.size(), 25);
+        QVERIFY(commands.contains("fleet"));
         for (const QString& command : commands) {
             const Run one = korvactl({command, "--help"}, false);
             QCOMPARE(one.exitCode, 0);
@@ -933,6 +969,14 @@ private slots:
         QTest::newRow("help") << "korvactl help get-p" << QStringList{"get-pos"} << true;
         QTest::newRow("monitor") << "korvactl monitor --" << QStringList{"--seconds", "--record", "--dir", "--no-reconnect"} << false;
         QTest::newRow("port names") << "korvactl --port " << QStringList{"RUNTIME/korva-tracker-1000", "ttyUSB7", "/tmp/old-link"} << false;
+        QTest::newRow("fleet, its command") << "korvactl fleet park.txt --jobs 4 get-"
+                                            << QStringList{"get-rom", "get-time", "get-mode", "get-pos",
+                                                           "get-sun", "get-mem", "get-log", "get-adc"} << true;
+        QTest::newRow("fleet, its options") << "korvactl fleet park.txt --jo" << QStringList{"--jobs"} << true;
+        QTest::newRow("fleet, the command's words") << "korvactl fleet park.txt --group g set-time now --"
+                                                    << QStringList{"--if-off-by", "--dry-run"} << false;
+        QTest::newRow("fleet, params") << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"}
+                                       << true;
     }
     void bashCompletion() {
         QFETCH(QString, line);
@@ -1014,12 +1058,68 @@ private slots:
         QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(text) == text.size());
         fb.close();
         Run r = korvactl({"params", "diff", a, b}, false);
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QCOMPARE(QString::fromUtf8(r.out),
                  QString::fromUtf8("range[0][0]: -5211 (-200\u00B0) | -5000 (-192\u00B0)\nsunfrac: 0.75 (75%) | 0.5 (50%)\n"));
         r = korvactl({"--json", "params", "diff", a, b}, false);
         QCOMPARE(r.json["differs"].toArray().first().toObject(),
                  (QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000}, {"a_degrees", -200}, {"b_degrees", -192}}));
+    }
+
+    // --except and --only-keys: diff leaves the other keys out; import keeps the target's own
+    // values of the keys left out. An export from the tracker names it as its source.
+    void paramsKeysLeftOutAndSource() {
+        OwnTracker own(dir.filePath("keys-tracker"));
+        const QString mine = dir.filePath("keys-mine.json"), golden = dir.filePath("keys-golden.json");
+        QCOMPARE(korvactl({"params", "export", golden, "--from", "defaults"}, false).exitCode, 0);
+        QFile fg(golden);
+        QVERIFY(fg.open(QIODevice::ReadOnly));
+        QByteArray text = fg.readAll();
+        text.replace("\"serno\": 0.0", "\"serno\": 77.0").replace("\"Io\": 0.6", "\"Io\": 0.75");
+        QFile fm(mine);
+        QVERIFY(fm.open(QIODevice::WriteOnly) && fm.write(text) == text.size());
+        fm.close();
+        const QStringList port{"--port", own.link};
+        QCOMPARE(korvactl(port + QStringList{"params", "import", mine, "--to", "ram"}, false).exitCode, 0);
+
+        Run r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden, "--except", "serno"}, false);
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(r.json["differs"].toArray(), (QJsonArray{QJsonObject{{"key", "Io"}, {"a", 0.75}, {"b", 0.6}}}));
+        r = korvactl(port + QStringList{"params", "diff", "ram", golden, "--only-keys", "serno,sofs"}, false);
+        QCOMPARE(r.out, QByteArray("serno: 77 | 0\n"));
+        QCOMPARE(korvactl(port + QStringList{"params", "import", golden, "--to", "ram", "--except", "serno"}, false).exitCode,
+                 0);
+        r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden}, false);
+        QCOMPARE(r.json["differs"].toArray(), (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 77}, {"b", 0}}}));
+
+        const QString exported = dir.filePath("keys-export.json");
+        QCOMPARE(korvactl(port + QStringList{"params", "export", exported}, false).exitCode, 0);
+        QFile fe(exported);
+        QVERIFY(fe.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(fe.readAll()).object()["source"].toString(),
+                 "tracker RAM at " + own.link + ": KORVA tracker controller (virtual) 1.0, version 0x101");
+    }
+
+    // watch --json: one JSON object a line, the sample's parts with get-pos' and get-sun's names.
+    void watchJsonLines() {
+        QProcess p;
+        p.start(KORVACTL, {"--port", link, "--json", "watch", "--interval", "0.1", "--seconds", "60"});
+        QList<QByteArray> lines;
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput(), lines = out.split('\n'), lines.size() > 3), 15000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        for (const QByteArray& line : lines.mid(0, 3)) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            QVERIFY2(QDateTime::fromString(o["time"].toString(), Qt::ISODateWithMs).isValid(), line.constData());
+            const QJsonObject pos = o["pos"].toObject(), sun = o["sun"].toObject();
+            QCOMPARE(pos["status"].toString(), QStringLiteral("ok"));
+            for (const char* key : {"mode", "submode", "target", "current", "encoder", "hall", "flags", "units"})
+                QVERIFY2(pos.contains(key), key);
+            QCOMPARE(sun["status"].toString(), QStringLiteral("ok"));
+            for (const char* key : {"q0", "q3", "sum", "offset"})
+                QVERIFY2(sun.contains(key), key);
+        }
     }
 };
 

@@ -131,9 +131,10 @@ private:
             // The object tells what a single command tells (the tracker may have done it); the
             // error names the procedure and the link's reason.
             const std::optional<ERPCt> proc = CallProcedure(m_remote.Sent());
-            throw JobFailure{QString::fromLatin1(proc ? Procedure(*proc).name : "call") + QStringLiteral(": ") +
-                                 lostText(),
-                             CliOutput::ErrorObject(CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()))};
+            throw JobFailure{
+                QString::fromLatin1(proc ? Procedure(*proc).name : "call") + QStringLiteral(": ") +
+                    lostText(),
+                CliOutput::ErrorObject(CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()))};
         }
         onTime();
         if (!c.error.isEmpty()) throw JobFailure{c.error, CliOutput::ResultObject(c)};
