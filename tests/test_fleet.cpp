@@ -67,8 +67,8 @@ struct OwnPark {
     QStringList ports;
     OwnPark(int count, const QString& inventory) {
         endsWithTest(process);
-        process.start(KORVA_TRACKER, {"--park", QString::number(count), "--tcp", "127.0.0.1:0", "--pace-baud", "0",
-                                      "--inventory", inventory, "--log-level", "0"});
+        process.start(KORVA_TRACKER, {"--park", QString::number(count), "--tcp", "127.0.0.1:0", "--pace-baud",
+                                      "0", "--inventory", inventory, "--log-level", "0"});
         while (ports.size() < count && process.waitForReadyRead(10000))
             while (process.canReadLine())
                 ports << QString::fromLatin1(process.readLine()).trimmed();
@@ -90,7 +90,9 @@ void flatten(const QJsonObject& o, const QString& path, QMap<QString, QJsonValue
     }
 }
 
-QByteArray bytesOf(const TIROM& b) { return QByteArray(reinterpret_cast<const char*>(&b), IROMSize); }
+QByteArray bytesOf(const TIROM& b) {
+    return QByteArray(reinterpret_cast<const char*>(&b), IROMSize);
+}
 } // namespace
 
 class TestFleet : public QObject {
@@ -103,32 +105,19 @@ class TestFleet : public QObject {
     std::map<QString, std::unique_ptr<QProcess>> odd;
     QHash<QString, QString> oddPorts;
 
-    Run fleet(const QStringList& args) {
+    Run fleet(const QStringList& args) { return korvactl(QStringList{"fleet"} + args); }
+
+    // korvactl with the test's settings store, in the test's folder.
+    Run korvactl(const QStringList& args) {
         QProcess p;
         p.setWorkingDirectory(dir.path());
         QElapsedTimer wall;
         wall.start();
-        p.start(KORVACTL, QStringList{"fleet"} + args);
-        const bool finished = p.waitForFinished(60000);
-        if (!finished) p.kill();
-        Run r;
-        r.wallMs = wall.elapsed();
-        r.exitCode = finished ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        for (const QByteArray& line : r.out.split('\n'))
-            if (!line.isEmpty()) r.lines << QJsonDocument::fromJson(line).object();
-        return r;
-    }
-
-    // korvactl for one tracker, with the test's settings store.
-    Run korvactl(const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
         p.start(KORVACTL, args);
         const bool finished = p.waitForFinished(60000);
         if (!finished) p.kill();
         Run r;
+        r.wallMs = wall.elapsed();
         r.exitCode = finished ? p.exitCode() : -1;
         r.out = p.readAllStandardOutput();
         r.err = p.readAllStandardError();
@@ -263,10 +252,11 @@ private slots:
         QVERIFY2(r.out.startsWith("NAME"), r.out);
         QVERIFY2(r.out.contains("\n    aofs[0]: tracker 25, golden 0\n"), r.out);
         QVERIFY2(
-            r.out.contains(QStringLiteral("\nanswered %1, failed 0, refused 0, drifted %2, not started 0 (%1 trackers, ")
-                               .arg(ParkSize)
-                               .arg(Drifted)
-                               .toUtf8()),
+            r.out.contains(
+                QStringLiteral("\nanswered %1, failed 0, refused 0, drifted %2, not started 0 (%1 trackers, ")
+                    .arg(ParkSize)
+                    .arg(Drifted)
+                    .toUtf8()),
             r.out);
 
         // Without --yes nothing is written.
@@ -344,7 +334,8 @@ private slots:
         QCOMPARE(r.of("slow")["error"].toString(), QStringLiteral("no result within 2 s"));
         const double slow = r.of("slow")["seconds"].toDouble();
         QVERIFY2(slow >= 2.0 && slow < 3.0, qPrintable(QString::number(slow)));
-        QVERIFY2(r.err.contains("answered 3, failed 4, refused 0, drifted 0, not started 0 (7 trackers"), r.err);
+        QVERIFY2(r.err.contains("answered 3, failed 4, refused 0, drifted 0, not started 0 (7 trackers"),
+                 r.err);
     }
 
     // A tracker whose line breaks while its block is written: its line says so and where its
@@ -368,13 +359,15 @@ private slots:
         const Run r = fleet({file, "--json", "--jobs", "1", "--max-fail", "1", "--yes", "flash", "write"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines.size(), 5);
-        QCOMPARE(r.withStatus("rtimeout"), QSet<QString>{"silent"}); // the exchange's status, as for one tracker
+        QCOMPARE(r.withStatus("rtimeout"),
+                 QSet<QString>{"silent"}); // the exchange's status, as for one tracker
         QCOMPARE(r.withStatus("not started"), (QSet<QString>{"silent2", "t06", "t07", "t08"}));
         QCOMPARE(r.of("t07")["error"].toString(),
                  QStringLiteral("not started: 1 failure reached --max-fail 1"));
         QVERIFY2(r.err.contains("answered 0, failed 1, refused 0, drifted 0, not started 4"), r.err);
         // Without a limit every tracker is tried.
-        QCOMPARE(fleet({file, "--json", "--jobs", "1", "--yes", "flash", "write"}).withStatus("ok").size(), 3);
+        QCOMPARE(fleet({file, "--json", "--jobs", "1", "--yes", "flash", "write"}).withStatus("ok").size(),
+                 3);
     }
 
     // Trackers of one group never run at once beyond --per-group; other trackers run beside them.
@@ -483,8 +476,9 @@ private slots:
                                 << "--jobs takes a whole number from 1";
         QTest::newRow("fixed time") << QStringList{"INV", "set-time", "24", "1", "1", "0", "0", "0", "1"}
                                     << "fleet set-time takes only \"now\"";
-        QTest::newRow("clearing logs") << QStringList{"INV", "get-log", "-1"}
-                                       << "get-log -1 clears the tracker's message log and cannot be undone; add --yes";
+        QTest::newRow("clearing logs")
+            << QStringList{"INV", "get-log", "-1"}
+            << "get-log -1 clears the tracker's message log and cannot be undone; add --yes";
         QTest::newRow("--port") << QStringList{"INV", "--port", "x", "whoami"}
                                 << "--port does not go with it";
     }
@@ -566,11 +560,13 @@ private slots:
                     QVERIFY2(each.remove(QLatin1String(added)) == 1, qPrintable(what + ": no " + added));
                 QCOMPARE(each.keys(), one.keys());
                 for (auto it = one.begin(); it != one.end(); ++it) {
-                    const bool moves = std::any_of(row.moving.begin(), row.moving.end(), [&](const QString& m) {
-                        return it.key() == m || it.key().startsWith(m + u'/');
-                    });
+                    const bool moves =
+                        std::any_of(row.moving.begin(), row.moving.end(), [&](const QString& m) {
+                            return it.key() == m || it.key().startsWith(m + u'/');
+                        });
                     if (moves)
-                        QVERIFY2(each[it.key()].type() == it.value().type(), qPrintable(what + ": " + it.key()));
+                        QVERIFY2(each[it.key()].type() == it.value().type(),
+                                 qPrintable(what + ": " + it.key()));
                     else
                         QVERIFY2(each[it.key()] == it.value(),
                                  qPrintable(what + ": " + it.key() + " " + QJsonDocument(line).toJson()));
@@ -597,7 +593,8 @@ private slots:
         own1.Io = 0.75f;
         ApplyChkSumRuleB(own1);
         const QString ownFile = dir.filePath("own1.json");
-        QCOMPARE(WriteParamFile(ownFile, own1, g, BlockSource::Editor, QDateTime::currentDateTime()), QString());
+        QCOMPARE(WriteParamFile(ownFile, own1, g, BlockSource::Editor, QDateTime::currentDateTime()),
+                 QString());
         QCOMPARE(korvactl({"--port", own.ports[1], "params", "import", ownFile, "--to", "ram"}).exitCode, 0);
         const auto keysOf = [](const QJsonObject& line) {
             QStringList keys;
@@ -614,12 +611,13 @@ private slots:
         QCOMPARE(r.of("t01")["status"].toString(), QStringLiteral("ok"));
         r = fleet({inv, "--json", "params", "diff", golden, "--only-keys", "serno"});
         QCOMPARE(keysOf(r.of("t02")), QStringList{"serno"});
-        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--dry-run", "--except", "serno,sofs"});
+        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--dry-run", "--except",
+                   "serno,sofs"});
         QCOMPARE(r.exitCode, 4);
         QCOMPARE(keysOf(r.of("t02")), QStringList{"Io"}); // only what it would write
 
-        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--yes", "--except", "serno,sofs",
-                   "--backup", "calibration-backup"});
+        r = fleet({inv, "--json", "params", "import", golden, "--to", "ram", "--yes", "--except",
+                   "serno,sofs", "--backup", "calibration-backup"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.of("t02")["written"].toBool(), true);
         QCOMPARE(r.of("t01")["written"].toBool(), false);
@@ -690,7 +688,8 @@ private slots:
             const bool north = line["group"].toString() == "north";
             const QJsonObject target = line["target"].toObject()["tracker"].toObject();
             QCOMPARE(target["sa"].toDouble(), north ? 45.0 : 0.0);
-            QCOMPARE(line["mode"].toObject()["name"].toString(), north ? QStringLiteral("REMOTE") : QStringLiteral("INIT"));
+            QCOMPARE(line["mode"].toObject()["name"].toString(),
+                     north ? QStringLiteral("REMOTE") : QStringLiteral("INIT"));
         }
     }
 
@@ -699,7 +698,8 @@ private slots:
     void writesNeedYes_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("said");
-        const QString lead = "changes every tracker chosen; add --yes to do it, or --dry-run to list the trackers";
+        const QString lead =
+            "changes every tracker chosen; add --yes to do it, or --dry-run to list the trackers";
         QTest::newRow("set-mode") << QStringList{"set-mode", "3"} << "fleet set-mode " + lead;
         QTest::newRow("set-pos") << QStringList{"set-pos", "0", "45"} << "fleet set-pos " + lead;
         QTest::newRow("find-zero") << QStringList{"find-zero", "0x101"} << "fleet find-zero " + lead;
@@ -710,15 +710,17 @@ private slots:
                                        << "get-log -1 clears the tracker's message log and cannot be undone";
         QTest::newRow("params import") << QStringList{"params", "import", "GOLDEN", "--to", "ram"}
                                        << "fleet params import writes the golden block";
-        QTest::newRow("get-rom --out") << QStringList{"get-rom", "--out", "x.bin"}
-                                       << "fleet get-rom: --out would write every tracker's block into one file";
+        QTest::newRow("get-rom --out")
+            << QStringList{"get-rom", "--out", "x.bin"}
+            << "fleet get-rom: --out would write every tracker's block into one file";
     }
     void writesNeedYes() {
         QFETCH(QStringList, args);
         QFETCH(QString, said);
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-        const QString inv = inventoryOfPorts("yes.txt", {QStringLiteral("socket://127.0.0.1:%1").arg(listener.serverPort())});
+        const QString inv =
+            inventoryOfPorts("yes.txt", {QStringLiteral("socket://127.0.0.1:%1").arg(listener.serverPort())});
         QVERIFY(writeFile(dir.filePath("yes.bin"), QByteArray(IROMSize, '\\0')));
         args.replaceInStrings("BLOCK", dir.filePath("yes.bin")).replaceInStrings("GOLDEN", golden);
         const Run r = fleet(QStringList{inv, "--json"} + args);

@@ -54,7 +54,9 @@ const QList<WireRow> WireRows = {
     {{"flash", "write"}, fROMPrw, le32(1)},
     {{"flash", "erase", "--yes"}, fROMPrw, le32(2)},
     {{"get-time"}, fGetDateTime, {}},
-    {{"set-time", "2031", "12", "31", "23", "59", "58", "7"}, fSetDateTime, words({31, 12, 31, 23, 59, 58, 7})},
+    {{"set-time", "2031", "12", "31", "23", "59", "58", "7"},
+     fSetDateTime,
+     words({31, 12, 31, 23, 59, 58, 7})},
     {{"get-mode"}, fGetMode, {}},
     {{"set-mode", "4"}, fSetMode, le32(4)},
     {{"set-pos", "10", "-4.5"}, fSetPos, le32(TRACKER) + floatBits(10) + floatBits(-4.5)},
@@ -248,7 +250,8 @@ private slots:
         QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
         QTest::newRow("clearing the log without --yes") << QStringList{"get-log", "-1"};
         QTest::newRow("--if-off-by without seconds") << QStringList{"set-time", "now", "--if-off-by", "-1"};
-        QTest::newRow("key of no parameter file") << QStringList{"params", "diff", "ram", "store", "--except", "serial"};
+        QTest::newRow("key of no parameter file")
+            << QStringList{"params", "diff", "ram", "store", "--except", "serial"};
         QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
         QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
         QTest::newRow("address beyond 32 bits") << QStringList{"get-mem", "0x100000000", "4"};
@@ -282,12 +285,14 @@ private slots:
     void destroyingNeedsYes_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("said");
-        QTest::newRow("flash erase") << QStringList{"flash", "erase"}
-                                     << "flash erase clears the tracker's flash copy of its parameter block and "
-                                        "cannot be undone; add --yes to erase it";
-        QTest::newRow("get-log -1") << QStringList{"get-log", "-1"}
-                                    << "get-log -1 clears the tracker's message log and cannot be undone; add --yes "
-                                       "to clear it";
+        QTest::newRow("flash erase")
+            << QStringList{"flash", "erase"}
+            << "flash erase clears the tracker's flash copy of its parameter block and "
+               "cannot be undone; add --yes to erase it";
+        QTest::newRow("get-log -1")
+            << QStringList{"get-log", "-1"}
+            << "get-log -1 clears the tracker's message log and cannot be undone; add --yes "
+               "to clear it";
     }
     void destroyingNeedsYes() {
         QFETCH(QStringList, args);
@@ -567,25 +572,29 @@ private slots:
                                               << words({1, 1000000, uint32_t(-1000000)});
         // The default block stands in the store: PA from -5211 to 5211 counts, SA from -130 to 2345;
         // the limits named as "Positions and Modes" clamps a target to them.
-        QTest::newRow("target 1e40") << QStringList{"set-pos", "1e40", "0"}
-                                     << "PA 1e+40 is outside the travel range -199.995 .. 199.995 degrees of the "
-                                        "stored parameter block"
-                                     << QByteArray();
-        QTest::newRow("target 999") << QStringList{"set-pos", "999", "0"}
-                                    << "PA 999 is outside the travel range -199.995 .. 199.995 degrees of the "
-                                       "stored parameter block"
-                                    << QByteArray();
-        QTest::newRow("target 300") << QStringList{"set-pos", "300", "0"}
-                                    << "PA 300 is outside the travel range -199.995 .. 199.995 degrees of the "
-                                       "stored parameter block"
-                                    << QByteArray();
+        QTest::newRow("target 1e40")
+            << QStringList{"set-pos", "1e40", "0"}
+            << "PA 1e+40 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
+        QTest::newRow("target 999")
+            << QStringList{"set-pos", "999", "0"}
+            << "PA 999 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
+        QTest::newRow("target 300")
+            << QStringList{"set-pos", "300", "0"}
+            << "PA 300 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
         QTest::newRow("target beyond the stored block")
             << QStringList{"set-pos", "10", "95"}
             << "SA 95 is outside the travel range -4.989 .. 90.000 degrees of the stored parameter block"
             << QByteArray();
         // The window's clamped limit itself goes out.
-        QTest::newRow("target at the shown limit") << QStringList{"set-pos", "199.995", "-4.989"} << ""
-                                                   << le32(TRACKER) + floatBits(double(199.995f)) + floatBits(double(-4.989f));
+        QTest::newRow("target at the shown limit")
+            << QStringList{"set-pos", "199.995", "-4.989"} << ""
+            << le32(TRACKER) + floatBits(double(199.995f)) + floatBits(double(-4.989f));
         QTest::newRow("no zero search") << QStringList{"find-zero", "0"} << "CODE 0 selects no zero search"
                                         << QByteArray();
     }
@@ -694,6 +703,18 @@ private:
         return back == v.toDouble();
     }
 
+    // The defaults as a parameter file in `defaults`, and in `changed` with each text replaced.
+    bool defaultsWith(const QString& defaults, const QString& changed,
+                      const QList<QPair<QByteArray, QByteArray>>& edits) {
+        if (korvactl({"params", "export", defaults, "--from", "defaults"}, false).exitCode != 0) return false;
+        QFile from(defaults), to(changed);
+        if (!from.open(QIODevice::ReadOnly)) return false;
+        QByteArray text = from.readAll();
+        for (const auto& [was, is] : edits)
+            text.replace(was, is);
+        return to.open(QIODevice::WriteOnly) && to.write(text) == text.size();
+    }
+
     // The commands of --help: the first word of each synopsis line.
     static QStringList helpCommands(const QByteArray& help) {
         const QByteArray list = help.mid(help.indexOf("\nCommands:\n"), help.indexOf("\nExit status:\n") - help.indexOf("\nCommands:\n"));
@@ -786,7 +807,8 @@ private slots:
             << QJsonObject{{"axisstatus/value", "0x00002828"},
                            {"axisstatus/set", QJsonArray{"PAzero found", "PApos valid", "SAzero found", "SApos valid"}}}
             << QStringList{"axisstatus.set: PAzero found, PApos valid, SAzero found, SApos valid"};
-        QTest::newRow("get-log -1") << QStringList{"get-log", "-1", "--yes"} << 0 << QJsonObject{{"text", "log cleared"}}
+        QTest::newRow("get-log -1") << QStringList{"get-log", "-1", "--yes"} << 0
+                                    << QJsonObject{{"text", "log cleared"}}
                                     << QStringList{"text: log cleared"};
         QTest::newRow("get-sun") << QStringList{"get-sun"} << 0
             << QJsonObject{{"q0", any}, {"q1", any}, {"q2", any}, {"q3", any}, {"sum", any}}
@@ -919,7 +941,8 @@ private slots:
         QCOMPARE(all.exitCode, 0);
         QVERIFY(all.out.startsWith("Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"));
         const QByteArray exits = all.out.mid(all.out.indexOf("\nExit status:\n"));
-        for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
+        for (const char* code :
+             {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
             QVERIFY2(exits.contains(code), code);
         const QStringList commands = helpCommands(all.out);
         QCOMPARE(commands.size(), 25);
@@ -971,12 +994,14 @@ private slots:
         QTest::newRow("port names") << "korvactl --port " << QStringList{"RUNTIME/korva-tracker-1000", "ttyUSB7", "/tmp/old-link"} << false;
         QTest::newRow("fleet, its command") << "korvactl fleet park.txt --jobs 4 get-"
                                             << QStringList{"get-rom", "get-time", "get-mode", "get-pos",
-                                                           "get-sun", "get-mem", "get-log", "get-adc"} << true;
-        QTest::newRow("fleet, its options") << "korvactl fleet park.txt --jo" << QStringList{"--jobs"} << true;
+                                                           "get-sun", "get-mem",  "get-log",  "get-adc"}
+                                            << true;
+        QTest::newRow("fleet, its options")
+            << "korvactl fleet park.txt --jo" << QStringList{"--jobs"} << true;
         QTest::newRow("fleet, the command's words") << "korvactl fleet park.txt --group g set-time now --"
                                                     << QStringList{"--if-off-by", "--dry-run"} << false;
-        QTest::newRow("fleet, params") << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"}
-                                       << true;
+        QTest::newRow("fleet, params")
+            << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"} << true;
     }
     void bashCompletion() {
         QFETCH(QString, line);
@@ -1049,14 +1074,9 @@ private slots:
     // params diff: beside each raw value that the editor shows in another unit, that value.
     void paramsDiffInTheEditorsUnits() {
         const QString a = dir.filePath("diff-a.json"), b = dir.filePath("diff-b.json");
-        QCOMPARE(korvactl({"params", "export", a, "--from", "defaults"}, false).exitCode, 0);
-        QFile fa(a);
-        QVERIFY(fa.open(QIODevice::ReadOnly));
-        QByteArray text = fa.readAll();
-        text.replace("\"range\": [[-5211,", "\"range\": [[-5000,").replace("\"sunfrac\": 0.75", "\"sunfrac\": 0.5");
-        QFile fb(b);
-        QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(text) == text.size());
-        fb.close();
+        QVERIFY(defaultsWith(
+            a, b,
+            {{"\"range\": [[-5211,", "\"range\": [[-5000,"}, {"\"sunfrac\": 0.75", "\"sunfrac\": 0.5"}}));
         Run r = korvactl({"params", "diff", a, b}, false);
         QCOMPARE(r.exitCode, 4);
         QCOMPARE(QString::fromUtf8(r.out),
@@ -1071,26 +1091,25 @@ private slots:
     void paramsKeysLeftOutAndSource() {
         OwnTracker own(dir.filePath("keys-tracker"));
         const QString mine = dir.filePath("keys-mine.json"), golden = dir.filePath("keys-golden.json");
-        QCOMPARE(korvactl({"params", "export", golden, "--from", "defaults"}, false).exitCode, 0);
-        QFile fg(golden);
-        QVERIFY(fg.open(QIODevice::ReadOnly));
-        QByteArray text = fg.readAll();
-        text.replace("\"serno\": 0.0", "\"serno\": 77.0").replace("\"Io\": 0.6", "\"Io\": 0.75");
-        QFile fm(mine);
-        QVERIFY(fm.open(QIODevice::WriteOnly) && fm.write(text) == text.size());
-        fm.close();
+        QVERIFY(defaultsWith(golden, mine,
+                             {{"\"serno\": 0.0", "\"serno\": 77.0"}, {"\"Io\": 0.6", "\"Io\": 0.75"}}));
         const QStringList port{"--port", own.link};
         QCOMPARE(korvactl(port + QStringList{"params", "import", mine, "--to", "ram"}, false).exitCode, 0);
 
-        Run r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden, "--except", "serno"}, false);
+        Run r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden, "--except", "serno"},
+                         false);
         QCOMPARE(r.exitCode, 4);
-        QCOMPARE(r.json["differs"].toArray(), (QJsonArray{QJsonObject{{"key", "Io"}, {"a", 0.75}, {"b", 0.6}}}));
+        QCOMPARE(r.json["differs"].toArray(),
+                 (QJsonArray{QJsonObject{{"key", "Io"}, {"a", 0.75}, {"b", 0.6}}}));
         r = korvactl(port + QStringList{"params", "diff", "ram", golden, "--only-keys", "serno,sofs"}, false);
         QCOMPARE(r.out, QByteArray("serno: 77 | 0\n"));
-        QCOMPARE(korvactl(port + QStringList{"params", "import", golden, "--to", "ram", "--except", "serno"}, false).exitCode,
+        QCOMPARE(korvactl(port + QStringList{"params", "import", golden, "--to", "ram", "--except", "serno"},
+                          false)
+                     .exitCode,
                  0);
         r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden}, false);
-        QCOMPARE(r.json["differs"].toArray(), (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 77}, {"b", 0}}}));
+        QCOMPARE(r.json["differs"].toArray(),
+                 (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 77}, {"b", 0}}}));
 
         const QString exported = dir.filePath("keys-export.json");
         QCOMPARE(korvactl(port + QStringList{"params", "export", exported}, false).exitCode, 0);
@@ -1106,15 +1125,18 @@ private slots:
         p.start(KORVACTL, {"--port", link, "--json", "watch", "--interval", "0.1", "--seconds", "60"});
         QList<QByteArray> lines;
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput(), lines = out.split('\n'), lines.size() > 3), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += p.readAllStandardOutput(), lines = out.split('\n'), lines.size() > 3), 15000);
         p.terminate();
         QVERIFY(p.waitForFinished(5000));
         for (const QByteArray& line : lines.mid(0, 3)) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            QVERIFY2(QDateTime::fromString(o["time"].toString(), Qt::ISODateWithMs).isValid(), line.constData());
+            QVERIFY2(QDateTime::fromString(o["time"].toString(), Qt::ISODateWithMs).isValid(),
+                     line.constData());
             const QJsonObject pos = o["pos"].toObject(), sun = o["sun"].toObject();
             QCOMPARE(pos["status"].toString(), QStringLiteral("ok"));
-            for (const char* key : {"mode", "submode", "target", "current", "encoder", "hall", "flags", "units"})
+            for (const char* key :
+                 {"mode", "submode", "target", "current", "encoder", "hall", "flags", "units"})
                 QVERIFY2(pos.contains(key), key);
             QCOMPARE(sun["status"].toString(), QStringLiteral("ok"));
             for (const char* key : {"q0", "q3", "sum", "offset"})
