@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "Commands.h"
+#include "ExitStatus.h"
 #include "common/QuitOnSignals.h"
 #include "common/Terminal.h"
 #include "common/Util.h"
@@ -72,16 +73,16 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
     util.MyMemo = &terminal;
     if (!options.recordDir.isEmpty()) params.SetPath(options.recordDir); // this run only: the store is read-only
     TMyIO io(params, clock, dialogs);
-    int rc = 0;
+    int rc = ExitStatus::Done;
     io.minutes = [&params] { return MinutesForDuration(params.Duration()); };
     io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
-        rc = 1;
+        rc = ExitStatus::Failed;
         QCoreApplication::quit();
     };
     QList<QMetaObject::Connection> recording;
     if (options.record) {
         io.OpenFiles(false);
-        if (!io.LogOpen()) return 1;
+        if (!io.LogOpen()) return ExitStatus::Failed;
         recording << QObject::connect(&link, &TCIF::lineReceived, &link, [&io](const QString& l) { io.Line2File(l); });
         recording << QObject::connect(&link, &TCIF::noteForRecording, &link,
                                       [&io](const QString& l) { io.Line2File(l); });
@@ -96,7 +97,7 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
     const auto lost = QObject::connect(&link, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
         if (state == LinkState::Lost && !options.reconnect) {
             std::fprintf(stderr, "korvactl: serial interface lost - port %s closed\n", qPrintable(port));
-            rc = 3;
+            rc = ExitStatus::Port;
             QCoreApplication::quit();
         } else if (state == LinkState::Lost) {
             std::fprintf(stderr, "korvactl: serial interface lost - opening %s again once a second\n",
