@@ -746,6 +746,27 @@ private slots:
         const QDateTime at = QDateTime::fromString(saved["saved"].toString(), "yyyy-MM-dd hh:mm:ss");
         QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTime())) <= 60, qPrintable(saved["saved"].toString()));
     }
+
+    // The fleet only reads the settings store: one that cannot be read stays as it is, beside no
+    // copy, and the park is run with the starting settings.
+    void storeOnlyRead() {
+        QTemporaryDir config;
+        const QString folder = config.filePath("Velmora"), store = folder + "/KorvaCfg.reg";
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray zeros(64, '\0');
+        QVERIFY(writeFile(store, zeros));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, {"fleet", inventoryFile("store.txt", {"t16"}), "--json", "whoami"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KorvaCfg.reg"});
+        QFile f(store);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), zeros);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFleet)
