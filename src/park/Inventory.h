@@ -1,10 +1,10 @@
 #pragma once
-// The inventory of a park for korvactl fleet: one tracker a line, its name, its
-// port (any name --port takes) and an optional group (the gateway or line it
-// shares). Plain text with fields separated by blanks, or CSV under a header line
-// "name,port,group" (or "name,port"). "#" starts a comment; blank lines are
-// skipped. The file is taken whole or not at all: every faulty line is named
-// with its number, and nothing is sent.
+// The inventory of a park: one tracker a line, its name, its port (any name
+// --port takes) and an optional group (the gateway or line it shares). Plain text
+// with fields separated by blanks, or CSV under a header line "name,port,group" (or
+// "name,port"). "#" starts a comment; blank lines are skipped. The file is taken
+// whole or not at all: every faulty line is named with its number, and nothing is
+// sent.
 
 #include <QByteArray>
 #include <QList>
