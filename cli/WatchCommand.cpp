@@ -6,17 +6,17 @@
 #include "commands/RemoteCommands.h"
 #include "common/QuitOnSignals.h"
 #include "common/Util.h"
+#include "common/WholeFile.h"
 #include "link/Link.h"
 #include "readouts/PlotSampler.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimer>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 WatchOptions ParseWatchArgs(const QStringList& args) {
     WatchOptions o;
@@ -71,25 +71,42 @@ QJsonObject WatchSampleJson(const PlotSample& s) {
 
 int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const IClock& clock,
              const TIROM& block, bool json) {
-    QFile out;
+    QFile csv;
     const bool toFile = !options.csv.isEmpty();
-    const bool opened =
-        toFile ? (out.setFileName(options.csv), out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-               : json || out.open(stdout, QIODevice::WriteOnly);
-    if (!opened) {
-        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(options.csv),
-                     qPrintable(out.errorString()));
-        return ExitStatus::Failed;
+    // The file unbuffered: each line reaches it whole, or is taken back, when it is written.
+    if (toFile) {
+        csv.setFileName(options.csv);
+        if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(options.csv),
+                         qPrintable(csv.errorString()));
+            return ExitStatus::Failed;
+        }
     }
     int rc = ExitStatus::Done;
-    const auto fail = [&rc](const QString& where, const QString& why) {
-        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(where), qPrintable(why));
+    const auto stop = [&rc] {
         rc = ExitStatus::Failed;
         QCoreApplication::quit();
     };
+    qint64 csvBytes = 0; // what the file holds when every line went in whole
+    const auto failCsv = [&](const QString& why) {
+        std::fprintf(stderr, "korvactl: cannot write %s: %s\n", qPrintable(options.csv), qPrintable(why));
+        stop();
+    };
+    // Standard output takes a line at a time; when it fails (its reader has gone), the watch ends
+    // and the end of the run says why.
+    const auto toStdout = [&](const QByteArray& line) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        CliOutput::flushStdout();
+        if (CliOutput::StdoutFailed()) stop();
+    };
     const auto writeCsv = [&](const QByteArray& line) {
-        if (out.isOpen() && (out.write(line) != line.size() || !out.flush()))
-            fail(toFile ? options.csv : QStringLiteral("standard output"), out.errorString());
+        if (rc != ExitStatus::Done) return;
+        if (!toFile) {
+            if (!json) toStdout(line);
+            return;
+        }
+        if (const QString why = WholeFile::AppendLine(csv, line); !why.isEmpty()) return failCsv(why);
+        csvBytes += line.size();
     };
     writeCsv(PlotCsv::header());
 
@@ -100,10 +117,8 @@ int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const ICl
     sampler.setIntervalMs(options.intervalMs);
     QObject::connect(&sampler, &PlotSampler::sampled, qApp, [&](const PlotSample& s) {
         writeCsv(PlotCsv::line(s));
-        if (!json) return;
-        std::printf("%s\n", QJsonDocument(WatchSampleJson(s)).toJson(QJsonDocument::Compact).constData());
-        if (std::fflush(stdout) != 0)
-            fail(QStringLiteral("standard output"), QString::fromLocal8Bit(std::strerror(errno)));
+        if (json && rc == ExitStatus::Done)
+            toStdout(QJsonDocument(WatchSampleJson(s)).toJson(QJsonDocument::Compact) + '\n');
     });
     const QString port = link.portName();
     QObject::connect(&link, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
@@ -119,6 +134,9 @@ int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const ICl
     if (options.seconds >= 0)
         QTimer::singleShot(qint64(options.seconds) * 1000, qApp, &QCoreApplication::quit);
     sampler.pollOnce(); // the first sample at once, not after one interval
-    QCoreApplication::exec();
+    // A failure before the loop runs ends the watch here: a quit asked for then would be lost.
+    if (rc == ExitStatus::Done) QCoreApplication::exec();
+    if (toFile && rc == ExitStatus::Done && QFileInfo(options.csv).size() != csvBytes)
+        failCsv(QStringLiteral("the file on disk is not what was written"));
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "commands/ResultJson.h"
 #include "common/Clock.h"
+#include "common/WholeFile.h"
 #include "params/IROM.h"
 #include "readouts/ModeTexts.h"
 #include "readouts/RemoteLevelText.h"
@@ -127,9 +128,10 @@ CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile) {
     CommandResult c = resultOf(fGetROMP, r.GetROMP(b, romstatus));
     c.results = {{"irom", hex(&b, IROMSize)}, {"romstatus", qint64(romstatus)}};
     if (!outFile.isEmpty()) {
-        QFile f(outFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(&b), IROMSize) != IROMSize)
-            c.error = QStringLiteral("cannot write ") + outFile;
+        if (const QString why =
+                WholeFile::Replace(outFile, QByteArray(reinterpret_cast<const char*>(&b), IROMSize));
+            !why.isEmpty())
+            c.error = QStringLiteral("cannot write ") + outFile + QStringLiteral(": ") + why;
         else if (form == ResultForm::Named)
             c.results.insert("file", outFile);
     }

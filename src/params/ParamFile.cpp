@@ -1,5 +1,6 @@
 #include "params/ParamFile.h"
 
+#include "common/WholeFile.h"
 #include "params/IROMFields.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cctype>
@@ -463,13 +463,11 @@ QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, Bloc
 }
 
 QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, const QString& source,
-                       const QDateTime& saved) {
+                       const QDateTime& saved, ParamFileWrite how) {
     if (QString fault = CheckBlockBounds(b, g); !fault.isEmpty())
         return source + QStringLiteral(" not written to ") + path + QStringLiteral(": ") + fault;
-    // A file written only in part would be lost data: the old file stays until the new one is whole.
-    QSaveFile f(path);
     const QByteArray text = ParamFileText(b, source, saved);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
-        return path + QStringLiteral(": cannot be written: ") + f.errorString();
-    return {};
+    const QString why =
+        how == ParamFileWrite::CreateNew ? WholeFile::CreateNew(path, text) : WholeFile::Replace(path, text);
+    return why.isEmpty() ? why : path + QStringLiteral(": cannot be written: ") + why;
 }
