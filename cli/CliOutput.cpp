@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 
 #include "common/Util.h"
+#include "common/VisibleText.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -35,7 +36,7 @@ QString scalarText(const QJsonValue& v) {
     }
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.isNull()) return QStringLiteral("null");
-    return v.toString();
+    return VisibleText(v.toString()); // a tracker's text: its line ends cannot forge lines of ours
 }
 
 bool isDati(const QJsonObject& o) {
@@ -128,15 +129,20 @@ void print(bool json, const CommandResult& r) {
         return;
     }
     if (!r.refusal.isEmpty())
-        std::fprintf(stderr, "korvactl: the tracker refused: %s\n", r.refusal.toUtf8().constData());
+        std::fprintf(stderr, "korvactl: the tracker refused: %s\n",
+                     VisibleText(r.refusal).toUtf8().constData());
     QJsonObject results = ResultObject(r);
     results.remove("status");
     print(json, r.status, results);
 }
 
 void printError(bool json, const char* status, const QString& message, bool toldOnStderr) {
-    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
+    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", VisibleText(message).toUtf8().constData());
     if (json) printJson(ErrorObject(status, message));
+}
+
+bool StdoutFailed() {
+    return std::ferror(stdout) != 0;
 }
 
 int FinishStdout(int exitCode) {
@@ -144,7 +150,16 @@ int FinishStdout(int exitCode) {
     if (!std::ferror(stdout)) return exitCode;
     std::fprintf(stderr, "korvactl: cannot write standard output: %s\n",
                  g_stdoutErrno != 0 ? std::strerror(g_stdoutErrno) : "some of it was lost");
-    return exitCode == ExitStatus::Done ? ExitStatus::Failed : exitCode;
+    // A result not delivered is a failure, and a failure comes before the other statuses.
+    switch (exitCode) {
+    case ExitStatus::Done:
+    case ExitStatus::Port:
+    case ExitStatus::Refused:
+    case ExitStatus::Drift:
+        return ExitStatus::Failed;
+    default:
+        return exitCode;
+    }
 }
 
 } // namespace CliOutput

@@ -42,6 +42,9 @@ void printError(bool json, const char* status, const QString& message, bool told
 // Flushes standard output, keeping the reason of the first failure for FinishStdout.
 void flushStdout();
 // Standard output flushed at the end: when any of it could not be written (a full disk under
-// "> FILE"), says so on standard error and answers exit status 1 in place of 0.
+// "> FILE", a pipe whose reader has gone), says so on standard error and answers exit status 1
+// in place of 0, 3, 4 or 5.
 int FinishStdout(int exitCode);
+// True once some of standard output could not be written: a run that goes on ends.
+bool StdoutFailed();
 } // namespace CliOutput

@@ -187,11 +187,50 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("faults");
         const QByteArray name65(65, 'n');
-        QTest::newRow("name too long")
+        QTest::newRow("name too long: a short piece of it")
             << name65 + " /dev/ttyS0\ngood /dev/ttyS9\n"
-            << QStringList{"inv.txt:1: name \"" + QString(name65) +
-                           "\" is not 1 to 64 letters, digits, '.', '_' or '-' (not "
+            << QStringList{"inv.txt:1: name \"" + QString(48, u'n') +
+                           "...\" is not 1 to 64 letters, digits, '.', '_' or '-' (not "
                            "first '.' or '-')"};
+        // A line's control characters are shown, not obeyed: no forged line in the message.
+        QTest::newRow("control characters in a name")
+            << QByteArray("t1\x1b[2K\x08\x08t9 /dev/ttyS0\n")
+            << QStringList{"inv.txt:1: name \"t1\\x1b[2K\\x08\\x08t9\" is not 1 to 64 letters, digits, '.', "
+                           "'_' or '-' "
+                           "(not first '.' or '-')"};
+        QTest::newRow("control characters in a port")
+            << QByteArray("name,port\na,\"socket://h\x07\"\n")
+            << QStringList{"inv.txt:2: port name \"socket://h\\x07\": the TCP port is missing (HOST:PORT)"};
+        QTest::newRow("a long port: a short piece of it")
+            << QByteArray("a socket://") + QByteArray(200, 'h') + "\n"
+            << QStringList{"inv.txt:1: port name \"socket://" + QString(39, u'h') +
+                           "...\": the TCP port is missing (HOST:PORT)"};
+        // One endpoint, however written: two connections would take the tracker from each other.
+        QTest::newRow("raw and RFC 2217 to one port")
+            << QByteArray("a socket://gw:4001\nb rfc2217://gw:4001?timeout=500\n")
+            << QStringList{"inv.txt:2: port rfc2217://gw:4001?timeout=500 is named on line 1 already"};
+        QTest::newRow("localhost and 127.0.0.1")
+            << QByteArray("a socket://localhost:4001\nb socket://127.0.0.1:4001\nc socket://[::1]:4001\n")
+            << QStringList{"inv.txt:2: port socket://127.0.0.1:4001 is named on line 1 already",
+                           "inv.txt:3: port socket://[::1]:4001 is named on line 1 already"};
+        QTest::newRow("an address written two ways")
+            << QByteArray("a socket://10.0.0.7:1\nb socket://[::ffff:10.0.0.7]:1\n")
+            << QStringList{"inv.txt:2: port socket://[::ffff:10.0.0.7]:1 is named on line 1 already"};
+        QTest::newRow("a device with and without /dev/")
+            << QByteArray("a /dev/ttyS0\nb ttyS0\nc /dev/../dev/ttyS0\n")
+            << QStringList{"inv.txt:2: port ttyS0 is named on line 1 already",
+                           "inv.txt:3: port /dev/../dev/ttyS0 is named on line 1 already"};
+        QTest::newRow("a device and a link to it")
+            << QByteArray("a LINK\nb TARGET\n")
+            << QStringList{"inv.txt:2: port TARGET is named on line 1 already"};
+        // Names become file names; some disks do not tell T01 from t01.
+        QTest::newRow("names differing in case")
+            << QByteArray("t01 /dev/ttyS0\nT01 /dev/ttyS1\n")
+            << QStringList{"inv.txt:2: name T01 is named on line 1 already"};
+        QTest::newRow("unknown scheme")
+            << QByteArray("a sockt://127.0.0.1:1\n")
+            << QStringList{"inv.txt:1: port sockt://127.0.0.1:1: unknown scheme \"sockt://\" (socket:// or "
+                           "rfc2217://, or a device path)"};
         QTest::newRow("bad group") << QByteArray("a /dev/ttyS0 g/1\n")
                                    << QStringList{
                                           "inv.txt:1: group \"g/1\" is not 1 to 64 letters, digits, '.', '_' "
@@ -207,6 +246,16 @@ private slots:
     void inventoryRefused() {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, faults);
+        // A real device and a link to it.
+        const QString target = dir.filePath("ttyFAKE"), link = dir.filePath("by-id-fake");
+        if (!QFileInfo::exists(target)) {
+            QFile device(target);
+            QVERIFY(device.open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(target, link));
+        }
+        text.replace("LINK", link.toUtf8()).replace("TARGET", target.toUtf8());
+        for (QString& f : faults)
+            f.replace("TARGET", target);
         // A good line beside them is not taken either.
         const Inventory inv = ParseInventory(text + "# the end\n", "inv.txt");
         QCOMPARE(inv.faults, faults);

@@ -153,7 +153,10 @@ private slots:
         QTRY_COMPARE(f->term.lines, QStringList({"status: tracking", "sun ok"}));
     }
 
-    // Text from the peer reaches terminal and recording byte for byte.
+    // Text from the peer reaches terminal and recording byte for byte, each control character
+    // (all but the line ends, which end lines, and the frames' start and end bytes) made visible:
+    // an escape sequence cannot move the cursor, nor can a line of the tracker's pass for one of
+    // the recording's.
     void latin1RoundTrip() {
         TMyIO io(f->params, f->clock, f->dialogs);
         f->params.SetPath(f->dir.path());
@@ -161,16 +164,25 @@ private slots:
         QVERIFY(f->connect());
         io.SetDateiname("roundtrip");
         io.OpenFiles(true);
-        QByteArray all;
-        for (int b = 0x20; b <= 0xFF; ++b) all.append(char(b));
+        QByteArray all, shown;
+        for (int b = 0x01; b <= 0xFF; ++b) {
+            if (b == '\r' || b == '\n' || b == 0x02 || b == 0x03) continue;
+            all.append(char(b));
+            const bool control = b < 0x20 || (b >= 0x7F && b <= 0x9F);
+            shown += control ? QByteArray("\\x") + QByteArray::number(b, 16).rightJustified(2, '0')
+                             : QByteArray(1, char(b));
+        }
+        QSignalSpy lines(&f->cif, &TCIF::lineReceived);
         f->term.lines.clear();
         f->pty.write(all + "\r\n");
         QTRY_COMPARE(f->term.lines.size(), 1);
-        QCOMPARE(f->term.lines.first(), QString::fromLatin1(all));
+        QCOMPARE(lines.first().first().toString(), QString::fromLatin1(all)); // the link keeps every byte
+        QCOMPARE(f->term.lines.first(), QString::fromLatin1(shown));
+        QVERIFY(f->term.lines.first().contains("\\x1b"));
         io.CloseFiles();
         QFile file(f->dir.filePath("roundtrip.log"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), "05.03.14 14:07:09, " + all + "\r\n");
+        QCOMPARE(file.readAll(), "05.03.14 14:07:09, " + shown + "\r\n");
     }
 
     void typedKeysAreRaw() {
@@ -247,9 +259,16 @@ private slots:
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 9u);
         io.CloseFiles();
+        // The recording in its own date format, and a note that what the tracker printed
+        // meanwhile (held by a gateway) is stamped when it is read.
         QFile file(f->dir.filePath("gap.log"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains(back.toLatin1() + "\r\n"));
+        const QByteArray recorded = file.readAll();
+        QVERIFY2(recorded.endsWith(
+                     "05.03.14 14:07:14, serial interface reopened (lost 05.03.14 14:07:09, open again "
+                     "05.03.14 14:07:14); text the tracker printed meanwhile carries the time it was "
+                     "read\r\n"),
+                 recorded.constData());
     }
 
     // Choosing a port ends the attempts; so does turning them off.

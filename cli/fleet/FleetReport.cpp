@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "ExitStatus.h"
+#include "common/VisibleText.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -37,7 +38,9 @@ void FleetReport::PrintDryRun(const QList<InventoryEntry>& trackers, const Fleet
         if (o.json)
             CliOutput::printJson(trackerKeys(t));
         else
-            std::printf("%s\n", qPrintable((t.name + u' ' + t.port + u' ' + t.group).trimmed()));
+            std::printf(
+                "%s\n",
+                VisibleText((t.name + u' ' + t.port + u' ' + t.group).trimmed()).toUtf8().constData());
     }
     CliOutput::flushStdout();
 }
@@ -126,13 +129,15 @@ int FleetReport::finish() {
         qsizetype nameWidth = 4, portWidth = 4;
         for (const InventoryEntry& t : m_trackers) {
             nameWidth = std::max(nameWidth, t.name.size());
-            portWidth = std::max(portWidth, t.port.size());
+            portWidth = std::max(portWidth, VisibleText(t.port).size());
         }
+        // Each row one line: a port's or a tracker's words cannot break it or add one.
         const auto row = [&](const QString& name, const QString& port, const QString& status,
                              const QString& time, const QString& what) {
-            const QString line = padded(name, nameWidth) + "  " + padded(port, portWidth) + "  " +
-                                 padded(status, 11) + "  " + time.rightJustified(7) + "  " + what;
-            std::printf("%s\n", qPrintable(line.trimmed()));
+            const QString line = padded(name, nameWidth) + "  " + padded(VisibleText(port), portWidth) +
+                                 "  " + padded(status, 11) + "  " + time.rightJustified(7) + "  " +
+                                 VisibleText(what);
+            std::printf("%s\n", line.trimmed().toUtf8().constData());
         };
         row("NAME", "PORT", "STATUS", "SECONDS", "RESULT");
         for (int i = 0; i < m_trackers.size(); ++i) {

@@ -1,10 +1,13 @@
 #include "park/Inventory.h"
 
+#include "common/VisibleText.h"
 #include "link/PortName.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace {
@@ -52,6 +55,46 @@ bool csvFields(const QString& line, QStringList& fields) {
     return !quoted;
 }
 
+// What a fault shows of a line: a short piece, its control characters made visible.
+QString piece(const QString& s) {
+    return VisibleText(s, Inventory::MaxShownChars);
+}
+
+// The endpoint a port reaches, however it is written: one host and TCP port whether raw or
+// RFC 2217, the loopback by any of its names, a device by its path (ttyS0 is /dev/ttyS0,
+// a link such as /dev/serial/by-id/... is the device it points to).
+QString endpointOf(const PortName& p) {
+    if (p.isNetwork()) {
+        QString host = p.host.toLower();
+        if (host.endsWith(u'.')) host.chop(1);
+        QHostAddress address;
+        if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
+            (address.setAddress(host) && address.isLoopback()))
+            host = QStringLiteral("loopback");
+        else if (!address.isNull()) {
+            // One spelling of each address; an IPv4 address mapped into IPv6 is that address.
+            bool v4 = false;
+            const quint32 ip4 = address.toIPv4Address(&v4);
+            host = v4 ? QHostAddress(ip4).toString() : address.toString();
+        }
+        return QStringLiteral("tcp %1:%2").arg(host).arg(p.port);
+    }
+    QString device = p.device.contains(u'/') ? p.device : QStringLiteral("/dev/") + p.device;
+    device = QDir::cleanPath(device);
+    if (const QString real = QFileInfo(device).canonicalFilePath(); !real.isEmpty()) device = real;
+    return QStringLiteral("device ") + device;
+}
+
+// "sockt://host:1" is a misspelt scheme, not a device of that name.
+QString unknownScheme(const QString& port) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    const QRegularExpressionMatch m = scheme.match(port);
+    if (!m.hasMatch()) return {};
+    const QString s = m.captured(1).toLower();
+    if (s == QLatin1String("socket") || s == QLatin1String("rfc2217")) return {};
+    return m.captured(0);
+}
+
 bool isCsvHeader(const QString& line) {
     QStringList f;
     if (!csvFields(line, f)) return false;
@@ -65,8 +108,8 @@ Inventory ParseInventory(const QByteArray& text, const QString& fileName) {
     Inventory inv;
     const QStringList lines = QString::fromUtf8(text).split(u'\n');
     bool csv = false, seenFirst = false;
-    QHash<QString, int> names; // name -> line
-    QHash<QString, int> ports; // the port as its kind, host and port (or device) -> line
+    QHash<QString, int> names; // the name in lower case -> line
+    QHash<QString, int> ports; // the endpoint -> line
     const auto fault = [&](int line, const QString& why) {
         inv.faults << QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(why);
     };
@@ -94,7 +137,7 @@ Inventory ParseInventory(const QByteArray& text, const QString& fileName) {
             f = content.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         }
         if (f.size() == 1) {
-            fault(lineNo, QStringLiteral("tracker %1 has no port").arg(f[0]));
+            fault(lineNo, QStringLiteral("tracker %1 has no port").arg(piece(f[0])));
             continue;
         }
         if (f.size() > 3) {
@@ -106,7 +149,7 @@ Inventory ParseInventory(const QByteArray& text, const QString& fileName) {
         if (!goodName(e.name)) {
             fault(lineNo, QStringLiteral("name \"%1\" is not 1 to %2 letters, digits, '.', '_' or '-' "
                                          "(not first '.' or '-')")
-                              .arg(e.name)
+                              .arg(piece(e.name))
                               .arg(Inventory::MaxNameLength));
             continue;
         }
@@ -116,29 +159,34 @@ Inventory ParseInventory(const QByteArray& text, const QString& fileName) {
         }
         if (!e.group.isEmpty() && !goodName(e.group)) {
             fault(lineNo, QStringLiteral("group \"%1\" is not 1 to %2 letters, digits, '.', '_' or '-'")
-                              .arg(e.group)
+                              .arg(piece(e.group))
                               .arg(Inventory::MaxNameLength));
+            continue;
+        }
+        if (const QString scheme = unknownScheme(e.port); !scheme.isEmpty()) {
+            fault(lineNo,
+                  QStringLiteral("port %1: unknown scheme \"%2\" (socket:// or rfc2217://, or a device path)")
+                      .arg(piece(e.port), piece(scheme)));
             continue;
         }
         const PortName port = PortName::parse(e.port);
         if (!port.error.isEmpty()) {
-            fault(lineNo, port.error);
+            // The port's own words, with only a piece of the port in them.
+            fault(lineNo, QString(port.error).replace(u'"' + e.port + u'"', u'"' + piece(e.port) + u'"'));
             continue;
         }
-        if (const auto n = names.constFind(e.name); n != names.cend()) {
+        // Names become file names, and some disks do not tell T01 from t01.
+        if (const auto n = names.constFind(e.name.toLower()); n != names.cend()) {
             fault(lineNo, QStringLiteral("name %1 is named on line %2 already").arg(e.name).arg(*n));
             continue;
         }
         // One port is one line to one tracker: two connections to it would take it from each other.
-        const QString where =
-            port.isNetwork()
-                ? QStringLiteral("%1 %2:%3").arg(int(port.kind)).arg(port.host.toLower()).arg(port.port)
-                : port.device;
+        const QString where = endpointOf(port);
         if (const auto p = ports.constFind(where); p != ports.cend()) {
-            fault(lineNo, QStringLiteral("port %1 is named on line %2 already").arg(e.port).arg(*p));
+            fault(lineNo, QStringLiteral("port %1 is named on line %2 already").arg(piece(e.port)).arg(*p));
             continue;
         }
-        names.insert(e.name, lineNo);
+        names.insert(e.name.toLower(), lineNo);
         ports.insert(where, lineNo);
         inv.trackers << e;
     }

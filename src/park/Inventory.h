@@ -4,7 +4,8 @@
 // with fields separated by blanks, or CSV under a header line "name,port,group" (or
 // "name,port"). "#" starts a comment; blank lines are skipped. The file is taken
 // whole or not at all: every faulty line is named with its number, and nothing is
-// sent.
+// sent. Two lines that reach one endpoint, however each is written, are refused, and so
+// are names that differ only in case (they would collide as file names on some disks).
 
 #include <QByteArray>
 #include <QList>
@@ -26,6 +27,8 @@ struct Inventory {
     static constexpr int MaxNameLength = 64;
     // An inventory of some thousand trackers is well below this.
     static constexpr qint64 MaxSize = 16 * 1024 * 1024;
+    // A fault shows at most this much of what the line holds.
+    static constexpr qsizetype MaxShownChars = 48;
 };
 
 // Reads an inventory text; fileName names it in the faults.
