@@ -64,6 +64,7 @@ void TrackerServer::setFd(int fd) {
     m_typed.clear();
     m_lastDropped.clear();
     m_broken = false;
+    m_blockTaken = false;
     if (fd < 0) return;
     m_readNotifier.setSocket(fd);
     m_writeNotifier.setSocket(fd);
@@ -243,6 +244,10 @@ void TrackerServer::onCall(const QByteArray& call) {
         m_lastDropped.clear();
     }
     if (faults.dropShare > 0 && m_random.generateDouble() < faults.dropShare) return;
+    if (faults.hangUpAfterWrite && m_blockTaken) {
+        closed();
+        return;
+    }
     // The model answers first: a reply that the fault mix loses on the way was still carried out.
     QByteArray reply = answer(call);
     if (reply.isEmpty()) return;
@@ -250,6 +255,7 @@ void TrackerServer::onCall(const QByteArray& call) {
         closed();
         return;
     }
+    if (qFromBigEndian<uint32_t>(call.constData() + 20) == fSetROMP) m_blockTaken = true;
 
     const ReplyFault mixed = drawFault();
     int delayMs = faults.lateMs;

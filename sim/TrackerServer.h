@@ -41,6 +41,7 @@ struct TrackerFaults {
     bool headerOnly = false;  // replies are whole frames that end after the header
     bool romDrift = false;    // SetROMP keeps the block with its serial number one higher
     bool hangUpOnWrite = false; // SetROMP: the block is taken, then the line breaks without a reply
+    bool hangUpAfterWrite = false; // SetROMP is taken and answered; the line breaks at the next call
 };
 
 class TrackerServer : public QObject {
@@ -119,6 +120,7 @@ private:
     int m_fd = -1;
     quint64 m_line = 0; // counts setFd calls: late bytes for an earlier line are dropped
     bool m_broken = false; // the line closed or broke; nothing more is read or written
+    bool m_blockTaken = false; // a SetROMP answered on this line (hangUpAfterWrite)
     TrackerModel& m_model;
     TRxMachine m_rx;
     QSocketNotifier m_readNotifier{QSocketNotifier::Read};

@@ -2,7 +2,10 @@
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
 #include "CommandTable.h"
+#include "TrackerListener.h"
+#include "TrackerModel.h"
 #include "TrackerPark.h"
+#include "TrackerServer.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 
@@ -13,7 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +59,19 @@ QByteArray inventoryOf(const QList<QPair<QString, QString>>& trackers) {
 void endsWithTest(QProcess& p) {
     p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
+
+// A virtual tracker on 127.0.0.1 in this process, for a test that changes what it says.
+struct InProcessTracker {
+    QElapsedTimer elapsed = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    TrackerModel model{[this] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+    TrackerServer server{-1, model};
+    TrackerListener listener{server};
+    InProcessTracker() { listener.listen(QHostAddress::LocalHost, 0); }
+};
 
 bool writeFile(const QString& path, const QByteArray& text) {
     QFile f(path);
@@ -106,6 +124,20 @@ class TestFleet : public QObject {
     QHash<QString, QString> oddPorts;
 
     Run fleet(const QStringList& args) { return korvactl(QStringList{"fleet"} + args); }
+
+    // korvactl while this process serves a tracker of its own: the event loop runs meanwhile.
+    Run serving(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, args);
+        if (!finished.wait(60000)) p.kill();
+        Run r;
+        r.exitCode = finished.isEmpty() ? -1 : p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
 
     // korvactl with the test's settings store, in the test's folder.
     Run korvactl(const QStringList& args) {
@@ -190,6 +222,7 @@ private slots:
         QVERIFY(!startOdd("silent2", {"--drop", "1"}).isEmpty());
         QVERIFY(!startOdd("garbage", {"--bad-checksum"}).isEmpty());
         QVERIFY(!startOdd("vanishing", {"--drift", "1", "--hang-up-on-write"}).isEmpty());
+        QVERIFY(!startOdd("lostafter", {"--drift", "1", "--hang-up-after-write"}).isEmpty());
     }
     void cleanupTestCase() {
         for (auto& [name, p] : odd) {
@@ -353,6 +386,60 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.filePath("vanish/vanishing.json")));
     }
 
+    // A tracker that acknowledged the block and lost its connection during the read-back holds
+    // the new block: its line says it was written and that it should be read back.
+    void writtenThenLostDuringReadBack() {
+        const QString file = inventoryFile("lostafter.txt", {"lostafter"});
+        const Run r = fleet(
+            {file, "--json", "params", "import", golden, "--to", "ram", "--yes", "--backup", "lostafter"});
+        QCOMPARE(r.exitCode, 1);
+        const QJsonObject line = r.of("lostafter");
+        QCOMPARE(line["written"].toBool(), true);
+        QCOMPARE(line["backup"].toString(), QStringLiteral("lostafter/lostafter.json"));
+        QVERIFY(!line["differs"].toArray().isEmpty());
+        QCOMPARE(line["error"].toString(),
+                 QStringLiteral(
+                     "GetROMP: connection lost (connection closed by the gateway) - the block was written "
+                     "but not read back: read it back; the block before is in lostafter/lostafter.json"));
+        // The tracker holds the golden block: read back now, nothing differs.
+        QCOMPARE(korvactl({"--port", oddPorts["lostafter"], "params", "diff", "ram", golden}).exitCode, 0);
+    }
+
+    // A tracker's identity that holds line ends and escape sequences: text outputs (one tracker,
+    // the park's table) show them made visible, so it adds no row and moves no cursor; JSON
+    // carries it exactly.
+    void trackerTextForgesNoRow_data() {
+        QTest::addColumn<QStringList>("args"); // PORT: the tracker's port, INVENTORY: a park of it
+        QTest::addColumn<int>("lines");        // of standard output
+        QTest::newRow("one tracker, text") << QStringList{"--port", "PORT", "whoami"} << 3;
+        QTest::newRow("one tracker, JSON") << QStringList{"--port", "PORT", "--json", "whoami"} << 1;
+        QTest::newRow("park, table") << QStringList{"fleet", "INVENTORY", "whoami"} << 5;
+        QTest::newRow("park, JSON") << QStringList{"fleet", "INVENTORY", "--json", "whoami"} << 1;
+    }
+    void trackerTextForgesNoRow() {
+        QFETCH(QStringList, args);
+        QFETCH(int, lines);
+        const QByteArray identity = "KORVA 1.0\nt999   socket://127.0.0.1:1  ok  0.01\r\x1b[1A\x1b[2K";
+        InProcessTracker forger;
+        forger.model.setIdentity(identity);
+        args.replaceInStrings("PORT", forger.listener.url())
+            .replaceInStrings("INVENTORY", inventoryOfPorts("forger.txt", {forger.listener.url()}));
+        const Run r = serving(args);
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> out = r.out.split('\n');
+        QCOMPARE(out.size(), lines + 1); // and the last line's end
+        for (const QByteArray& line : out)
+            QVERIFY2(!line.startsWith("t999") && !line.contains('\r') && !line.contains('\x1b'), r.out);
+        if (args.contains("--json")) {
+            QCOMPARE(QJsonDocument::fromJson(out.first()).object()["identity"].toString().toLatin1(),
+                     identity);
+        } else {
+            QVERIFY2(r.out.contains("identity: KORVA 1.0\\x0at999   socket://127.0.0.1:1  ok  "
+                                    "0.01\\x0d\\x1b[1A\\x1b[2K\n"),
+                     r.out);
+        }
+    }
+
     // After --max-fail failures no further tracker starts; those are "not started".
     void maxFailStopsStarting() {
         const QString file = inventoryFile("maxfail.txt", {"silent", "silent2", "t06", "t07", "t08"});
@@ -407,11 +494,68 @@ private slots:
         QVERIFY2(r.of("t13")["text"].toString().contains("clock set"), r.out);
         r = fleet({file, "--json", "params", "export", "blocks"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QDir(dir.filePath("blocks")).entryList(QDir::Files), (QStringList{"t13.json", "t14.json"}));
+        const QString folder = QFileInfo(r.of("t14")["file"].toString()).path();
+        QCOMPARE(QDir(dir.filePath(folder)).entryList(QDir::Files), (QStringList{"t13.json", "t14.json"}));
         Gears g;
         FillGears(g);
         TIROM b{};
-        QCOMPARE(ReadParamFile(dir.filePath("blocks/t14.json"), g, b), QString());
+        QCOMPARE(ReadParamFile(dir.filePath(r.of("t14")["file"].toString()), g, b), QString());
+    }
+
+    // Each export goes into a new folder named after the time, under the folder given, and
+    // says where: an earlier export is never replaced, not even by two runs in one second.
+    void exportsReplaceNothing() {
+        const QString file = inventoryFile("again.txt", {"t13", "t14"});
+        QStringList folders;
+        for (int run = 0; run < 2; ++run) {
+            const Run r = fleet({file, "--json", "params", "export", "history"});
+            QCOMPARE(r.exitCode, 0);
+            const QString folder = QFileInfo(r.of("t13")["file"].toString()).path();
+            QVERIFY2(
+                QRegularExpression("^history/korva-export-\\d{8}_\\d{6}(-\\d+)?$").match(folder).hasMatch(),
+                qPrintable(folder));
+            QVERIFY2(r.err.contains("korvactl fleet: the blocks are written into " +
+                                    QDir(dir.filePath(folder)).absolutePath().toUtf8() + "\n"),
+                     r.err);
+            folders << folder;
+        }
+        QCOMPARE(QDir(dir.filePath("history")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        QVERIFY(folders[0] != folders[1]);
+        for (const QString& folder : folders)
+            QCOMPARE(QDir(dir.filePath(folder)).entryList(QDir::Files),
+                     (QStringList{"t13.json", "t14.json"}));
+    }
+
+    // A backup folder whose tracker's name is taken by a link (to a file outside, or to nowhere)
+    // is refused before anything is sent: nothing is written through the link.
+    void backupsFollowNoLink_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("a link to a file outside") << false;
+        QTest::newRow("a link pointing nowhere") << true;
+    }
+    void backupsFollowNoLink() {
+        QFETCH(bool, dangling);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(dangling ? "missing/t1.json" : "precious.json");
+        if (!dangling) QVERIFY(writeFile(target, "precious"));
+        const QString backups = dir.filePath(dangling ? "links-dangling" : "links-outside");
+        QVERIFY(QDir().mkpath(backups));
+        QVERIFY(QFile::link(target, backups + "/t1.json"));
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        const QString inv = inventoryOfPorts(
+            "links.txt", {QStringLiteral("socket://127.0.0.1:%1").arg(listener.serverPort())});
+        const Run r = fleet({inv, "params", "import", golden, "--to", "ram", "--yes", "--backup", backups});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("holds a link named as t1's backup; choose another with --backup"), r.err);
+        QVERIFY(!listener.waitForNewConnection(0));
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(outside.filePath("missing")));
+        } else {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("precious"));
+        }
     }
 
     // The inventory is taken whole or not at all: each faulty line named with its number, and
@@ -737,8 +881,10 @@ private slots:
         const QString file = inventoryFile("export.txt", {"t15"});
         const Run r = fleet({file, "--json", "params", "export", "named"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.of("t15")["file"].toString(), QStringLiteral("named/t15.json"));
-        QFile f(dir.filePath("named/t15.json"));
+        const QString exported = r.of("t15")["file"].toString();
+        QVERIFY2(exported.startsWith("named/korva-export-") && exported.endsWith("/t15.json"),
+                 qPrintable(exported));
+        QFile f(dir.filePath(exported));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
         QCOMPARE(saved["source"].toString(), "tracker RAM of t15 at " + parkPorts[14] +

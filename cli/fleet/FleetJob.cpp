@@ -112,7 +112,13 @@ private:
         r.status = FleetResult::Failed;
         r.error = m_expired ? QStringLiteral("no result within %1 s").arg(m_o.timeoutS) : f.text;
         if (!m_wroteNote.isEmpty()) r.error += QStringLiteral(" - ") + m_wroteNote;
-        r.object = f.object.isEmpty() ? CliOutput::ErrorObject(CliOutput::ErrorStatus, r.error) : f.object;
+        // What a composition had done before it failed stays said ("written", "backup", ...).
+        QJsonObject object =
+            f.object.isEmpty() ? CliOutput::ErrorObject(CliOutput::ErrorStatus, r.error) : f.object;
+        for (auto it = r.object.begin(); it != r.object.end(); ++it)
+            if (it.key() != QLatin1String("status") && !object.contains(it.key()))
+                object.insert(it.key(), it.value());
+        r.object = object;
     }
     QString lostText() const {
         return QStringLiteral("connection lost") + (m_lost.isEmpty() ? QString() : " (" + m_lost + ")");
@@ -164,8 +170,9 @@ private:
         case FleetOptions::ParamsExport: {
             QString source;
             const TIROM ram = readBlock(source);
-            const QString file = fileFor(m_o.exportDir);
-            if (const QString fault = WriteParamFile(file, ram, m_c.gears, source, m_clock.now());
+            const QString file = fileFor(m_c.exportDir);
+            if (const QString fault =
+                    WriteParamFile(file, ram, m_c.gears, source, m_clock.now(), ParamFileWrite::CreateNew);
                 !fault.isEmpty())
                 throw JobFailure{fault, {}};
             r.object = {{"file", file}, {"from", SourceText(BlockSource::Ram)}, {"status", "ok"}};
@@ -199,7 +206,9 @@ private:
         if (m_o.dryRun) return setDrift(r, diffs);
         r.object.insert("status", "ok");
         const QString backup = fileFor(m_c.backupDir);
-        if (const QString fault = WriteParamFile(backup, before, m_c.gears, source, m_clock.now());
+        // Only a backup whole on disk lets the write go ahead.
+        if (const QString fault =
+                WriteParamFile(backup, before, m_c.gears, source, m_clock.now(), ParamFileWrite::CreateNew);
             !fault.isEmpty())
             throw JobFailure{QStringLiteral("no backup, nothing written: ") + fault, {}};
         r.object.insert("backup", backup);
@@ -209,15 +218,20 @@ private:
         m_wroteNote =
             QStringLiteral("the block may have been written in part; the block before is in ") + backup;
         run([&] { return Cmd::PutRom(m_remote, wanted); });
+        // The tracker acknowledged the block: it is written, whatever becomes of the read-back.
+        r.object.insert("written", true);
+        m_wroteNote =
+            QStringLiteral("the block was written but not read back: read it back; the block before is in ") +
+            backup;
         TIROM back{};
         run([&] { return Cmd::ReadBlock(m_remote, back); });
+        m_wroteNote = QStringLiteral("the block before is in ") + backup;
         const QJsonArray differs =
             BlockDifferences(wanted, back, QStringLiteral("sent"), QStringLiteral("read"), true);
         if (!differs.isEmpty())
             throw JobFailure{
                 QStringLiteral("the RAM read back differs from the golden block in ") + keysOf(differs), {}};
         m_wroteNote.clear();
-        r.object.insert("written", true);
     }
 
     const InventoryEntry& m_tracker;

@@ -33,6 +33,7 @@ struct FleetContext {
     SerialSettings serial; // line settings from the store (an RFC 2217 port sends them)
     Gears gears{};
     QString backupDir; // params import: where each tracker's block is saved before the write
+    QString exportDir; // params export: the new folder of this run's files
 };
 
 // Runs in the calling thread, which must let events run only through this call.

@@ -10,6 +10,7 @@
 #include "common/OperatorDialogs.h"
 #include "common/QuitOnSignals.h"
 #include "common/Util.h"
+#include "common/VisibleText.h"
 #include "fleet/FleetJob.h"
 #include "fleet/FleetQueue.h"
 #include "fleet/FleetReport.h"
@@ -66,7 +67,7 @@ private:
 // Faults found before anything is sent: each on standard error, with --json also one line.
 int refuse(const QStringList& faults, bool json) {
     for (const QString& f : faults)
-        std::fprintf(stderr, "korvactl: %s\n", qPrintable(f));
+        std::fprintf(stderr, "korvactl: %s\n", VisibleText(f).toUtf8().constData());
     if (json)
         CliOutput::printJson(
             CliOutput::ErrorObject(CliOutput::UsageStatus, faults.join(QStringLiteral("; "))));
@@ -95,18 +96,39 @@ QList<InventoryEntry> chosen(const QList<InventoryEntry>& all, const FleetOption
     return out;
 }
 
-// The folder of the per-tracker files; a new backup folder must not hold a tracker's
-// earlier backup, which would be replaced. Empty when fine, else the refusal.
-QString prepareFolder(const QString& dir, const QList<InventoryEntry>& trackers, bool keepEarlier) {
+// The backup folder, made where missing. A tracker's backup that is there already in any form
+// (a file, a link, even one pointing nowhere) would be replaced or written through: refused.
+// Empty when fine, else the refusal.
+QString prepareBackupFolder(const QString& dir, const QList<InventoryEntry>& trackers) {
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         return QStringLiteral("cannot create the folder %1").arg(dir);
     if (!QFileInfo(dir).isWritable()) return QStringLiteral("cannot write into the folder %1").arg(dir);
-    if (keepEarlier)
-        for (const InventoryEntry& t : trackers)
-            if (QFileInfo::exists(QDir(dir).filePath(t.name + ".json")))
-                return QStringLiteral(
-                           "the backup folder %1 holds a backup of %2 already; choose another with --backup")
-                    .arg(dir, t.name);
+    for (const InventoryEntry& t : trackers) {
+        const QFileInfo f(QDir(dir).filePath(t.name + ".json"));
+        if (f.isSymLink())
+            return QStringLiteral("the backup folder %1 holds a link named as %2's backup; choose another "
+                                  "with --backup")
+                .arg(dir, t.name);
+        if (f.exists())
+            return QStringLiteral("the backup folder %1 holds a backup of %2 already; choose another with "
+                                  "--backup")
+                .arg(dir, t.name);
+    }
+    return {};
+}
+
+// A new folder in `parent` named after the time (PREFIXyyyyMMdd_HHmmss, "-2", "-3", ... when
+// that is taken): files written there replace nothing. Empty when none could be made.
+QString newDatedFolder(const QString& parent, const QString& prefix) {
+    if (!QDir().mkpath(parent)) return {};
+    const QString name = prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    for (int i = 1; i < 100; ++i) {
+        const QString folder =
+            QDir::cleanPath(parent + u'/' + (i == 1 ? name : name + u'-' + QString::number(i)));
+        // mkdir fails for a name that is there in any form; another failure is no use retrying.
+        if (QDir().mkdir(folder)) return folder;
+        if (const QFileInfo there(folder); !there.exists() && !there.isSymLink()) return {};
+    }
     return {};
 }
 } // namespace
@@ -127,29 +149,42 @@ int RunFleet(const FleetOptions& o, TParams& params) {
     }
 
     // The line settings from the store (an RFC 2217 port sends them).
-    FleetContext context{o, params.StoredOrStartingSerialSettings(), {}, {}};
+    FleetContext context{o, params.StoredOrStartingSerialSettings(), {}, {}, {}};
     FillGears(context.gears);
-    if (o.op == FleetOptions::ParamsExport)
-        if (const QString fault = prepareFolder(o.exportDir, trackers, false); !fault.isEmpty())
-            return refuse({fault}, o.json);
+    if (o.op == FleetOptions::ParamsExport) {
+        // Each export in a folder of its own: an earlier export is never replaced.
+        context.exportDir = newDatedFolder(o.exportDir, QStringLiteral("korva-export-"));
+        if (context.exportDir.isEmpty())
+            return refuse({QStringLiteral("cannot create a new folder in %1").arg(o.exportDir)}, o.json);
+        std::fprintf(stderr, "korvactl fleet: the blocks are written into %s\n",
+                     VisibleText(QDir(context.exportDir).absolutePath()).toUtf8().constData());
+    }
     if (o.op == FleetOptions::ParamsImport && !o.dryRun) {
-        context.backupDir = !o.backupDir.isEmpty()
-                                ? o.backupDir
-                                : QStringLiteral("korva-backup-") + QDateTime::currentDateTime().toString(
-                                                                        QStringLiteral("yyyyMMdd_HHmmss"));
-        if (const QString fault = prepareFolder(context.backupDir, trackers, true); !fault.isEmpty())
+        context.backupDir = o.backupDir.isEmpty()
+                                ? newDatedFolder(QStringLiteral("."), QStringLiteral("korva-backup-"))
+                                : o.backupDir;
+        if (context.backupDir.isEmpty())
+            return refuse({QStringLiteral("cannot create a new backup folder here")}, o.json);
+        if (const QString fault = prepareBackupFolder(context.backupDir, trackers); !fault.isEmpty())
             return refuse({fault}, o.json);
         std::fprintf(stderr, "korvactl fleet: each tracker's block is saved in %s before it is written\n",
-                     qPrintable(QDir(context.backupDir).absolutePath()));
+                     VisibleText(QDir(context.backupDir).absolutePath()).toUtf8().constData());
     }
 
     FleetReport report(trackers, o, ::isatty(STDERR_FILENO) == 1);
     FleetQueue queue(trackers, o.perGroup, o.maxFail);
     QEventLoop loop;
     QObject receiver; // results come to the main thread through its event queue
-    const auto deliver = [&report, &receiver](int index, const FleetResult& r) {
+    const auto deliver = [&report, &receiver, &queue](int index, const FleetResult& r) {
         QMetaObject::invokeMethod(
-            &receiver, [&report, index, r] { report.add(index, r); }, Qt::QueuedConnection);
+            &receiver,
+            [&report, &queue, index, r] {
+                report.add(index, r);
+                // Nobody reads any more (a closed pipe, a full disk): no further tracker is started.
+                if (CliOutput::StdoutFailed())
+                    queue.stop(QStringLiteral("not started: standard output could not be written"));
+            },
+            Qt::QueuedConnection);
     };
     // A signal to end: the trackers running finish (each within its deadline), no more start.
     QuitOnSignals stopOnSignals([&queue] { queue.stop(QStringLiteral("not started: stopped by a signal")); });
