@@ -16,19 +16,27 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
-// The controller's text lines go to standard output.
+// The controller's text lines go to standard output; when that cannot be written (its reader
+// has gone), `failed` is told once.
 class StdoutTerminal final : public ITerminal {
 public:
+    std::function<void()> failed;
     int lineCount() const override { return 0; }
     void deleteFirstLine() override {}
     void appendLine(const QString& line) override {
-        const QByteArray bytes = line.toLocal8Bit();
+        if (m_failed) return;
+        const QByteArray bytes = line.toLocal8Bit() + '\n';
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fputc('\n', stdout);
         CliOutput::flushStdout();
+        if (CliOutput::StdoutFailed() && !std::exchange(m_failed, true) && failed) failed();
     }
+
+private:
+    bool m_failed = false;
 };
 
 QString folderArg(const QString& option, const QString& dir) {
@@ -74,6 +82,10 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
     if (!options.recordDir.isEmpty()) params.SetPath(options.recordDir); // this run only: the store is read-only
     TMyIO io(params, clock, dialogs);
     int rc = ExitStatus::Done;
+    terminal.failed = [&rc] { // nobody reads: the monitor ends (the exit status says why)
+        rc = ExitStatus::Failed;
+        QCoreApplication::quit();
+    };
     io.minutes = [&params] { return MinutesForDuration(params.Duration()); };
     io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
         rc = ExitStatus::Failed;

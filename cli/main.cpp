@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
+#include "common/VisibleText.h"
 #include "fleet/FleetCommand.h"
 #include "fleet/FleetRun.h"
 #include "link/Link.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -35,7 +37,7 @@ int usage(const UsageError& e, bool json) {
 class StderrDialogs final : public IOperatorDialogs {
 public:
     void showMessage(const QString& text) override {
-        std::fprintf(stderr, "korvactl: %s\n", qPrintable(text));
+        std::fprintf(stderr, "korvactl: %s\n", VisibleText(text).toUtf8().constData());
     }
     QString askSaveFileName(const QString&) override { return {}; }
 };
@@ -149,8 +151,9 @@ int run(int argc, char** argv) {
     TCIF cif(core.util);
     TRemote remote(cif, core.util);
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
-    QObject::connect(&cif, &TCIF::message, &cif,
-                     [](const QString& text) { std::fprintf(stderr, "korvactl: %s\n", qPrintable(text)); });
+    QObject::connect(&cif, &TCIF::message, &cif, [](const QString& text) {
+        std::fprintf(stderr, "korvactl: %s\n", VisibleText(text).toUtf8().constData());
+    });
     QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif,
                      [&remote](int ms) { remote.setReplyTimeout(ms); });
     cif.settings =
@@ -180,5 +183,17 @@ int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    // A closed output (a pipe whose reader went) and a file-size limit show as write errors, the
+    // same for every kind of port (a network port would ignore SIGPIPE anyway): the run ends
+    // with exit status 1 instead of being killed.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // Output leaves when a result or line is complete (each flushes it), in one write: none is
+    // left half-written.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     return CliOutput::FinishStdout(run(argc, argv));
 }

@@ -6,26 +6,31 @@
 #include "Pty.h"
 #include "ScriptedPeer.h"
 #include "StoreFile.h"
+#include "TrackerListener.h"
+#include "TrackerModel.h"
+#include "TrackerServer.h"
 #include "WireBytes.h"
 #include "params/IROM.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <charconv>
-#include <cmath>
-#include <memory>
-#include <fcntl.h>
+#include <QTimer>
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -532,6 +537,45 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 1);
         QCOMPARE(p.readAllStandardError(), QByteArray("korvactl: cannot write standard output: No space left on device\n"));
+    }
+
+    // Standard output whose reader has gone: the run ends with exit status 1 and says why, the
+    // same over a serial device and over the network (where sockets would ignore SIGPIPE anyway).
+    void closedOutputEndsTheRun_data() {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("serial, monitor") << false << QStringList{"monitor"};
+        QTest::newRow("network, monitor") << true << QStringList{"monitor"};
+        QTest::newRow("serial, whoami") << false << QStringList{"whoami"};
+        QTest::newRow("network, whoami") << true << QStringList{"whoami"};
+        QTest::newRow("serial, watch") << false << QStringList{"watch", "--interval", "0.1"};
+    }
+    void closedOutputEndsTheRun() {
+        QFETCH(bool, network);
+        QFETCH(QStringList, args);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TrackerModel model{[&elapsed] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+        Pty pty;
+        TrackerServer server{network ? -1 : pty.masterFd(), model};
+        TrackerListener listener{server};
+        if (network) QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        QTimer talk; // the tracker's text, for the monitor to pass on
+        QObject::connect(&talk, &QTimer::timeout, &server, [&server] { server.print("status tracking"); });
+        talk.start(50);
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        ::close(pipe[0]); // nobody reads
+        QProcess p;
+        p.setChildProcessModifier([w = pipe[1]] { ::dup2(w, STDOUT_FILENO); });
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", network ? listener.url() : pty.devicePath()} + args);
+        ::close(pipe[1]);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit); // not ended by SIGPIPE
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("cannot write standard output: Broken pipe\n"), err.constData());
     }
 
     // A pipe as put-rom's block file is refused, not waited on.

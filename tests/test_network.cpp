@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <memory>
+#include <sys/socket.h>
 
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
@@ -157,6 +159,38 @@ private slots:
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
         QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
                  qPrintable(f.term.lines.last()));
+    }
+
+    // A gateway that ends the connection: an orderly close and a reset are told apart.
+    void closedOrReset_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("closed") << false
+                                << "serial interface lost (connection closed by the gateway) - port closed";
+        QTest::newRow("reset") << true
+                               << "serial interface lost (connection reset by the gateway) - port closed";
+    }
+    void closedOrReset() {
+        QFETCH(bool, reset);
+        QFETCH(QString, said);
+        QTcpServer gateway;
+        QVERIFY(gateway.listen(QHostAddress::LocalHost, 0));
+        LinkFixture f;
+        QVERIFY(f.cif.ResetLink(QStringLiteral("socket://127.0.0.1:%1").arg(gateway.serverPort()),
+                                f.params.GetSerialSettings()));
+        QTRY_VERIFY(gateway.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> client(gateway.nextPendingConnection());
+        gateway.close(); // the link's attempts to open it again are refused
+        client->write("last words\r\n");
+        QTRY_VERIFY(f.term.lines.contains("last words"));
+        if (reset) {
+            const linger now{1, 0}; // closing with this sends a reset
+            QCOMPARE(::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
+                     0);
+        }
+        client->close();
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QCOMPARE(f.term.lines.filter("serial interface lost"), QStringList{said});
     }
 
     // The virtual tracker on TCP, raw: calls, text lines, and the reply time-out of the name.

@@ -6,6 +6,13 @@
 #include "link/SerialPort.h"
 #include "link/TcpPort.h"
 
+namespace {
+// A moment as the recording's lines are stamped: dd.mm.yy hh:nn:ss.
+QString recordingStamp(const TRTC& t) {
+    return QString::asprintf("%02u.%02u.%02u %02u:%02u:%02u", t.dd, t.mm, t.yy, t.ho, t.mi, t.se);
+}
+} // namespace
+
 std::unique_ptr<Port> TCIF::MakePort(const PortName& name) {
     switch (name.kind) {
     case PortName::Device: return std::make_unique<SerialPort>();
@@ -90,10 +97,14 @@ void TCIF::tryReconnect() {
     }
     resetReceiveSide();
     TRTC now{};
-    const QString line = QStringLiteral("serial interface reopened (lost %1, open again %2)")
-                             .arg(m_lostAt, m_util.Jetzt(now).trimmed());
-    emit message(line);
-    emit noteForRecording(line); // the recording shows the gap
+    emit message(QStringLiteral("serial interface reopened (lost %1, open again %2)")
+                     .arg(m_lostAt, m_util.Jetzt(now).trimmed()));
+    // The recording shows the gap in its own date format. What the tracker printed meanwhile
+    // (held by a gateway) arrives now and carries the time it is read, not the time it was printed.
+    emit noteForRecording(
+        QStringLiteral("serial interface reopened (lost %1, open again %2); text the tracker "
+                       "printed meanwhile carries the time it was read")
+            .arg(recordingStamp(m_lostRtc), recordingStamp(now)));
     setLinkState(LinkState::Open);
 }
 
@@ -148,8 +159,7 @@ void TCIF::onLost(const QString& reason) {
     if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
     resetReceiveSide();
     emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
-    TRTC now{};
-    m_lostAt = m_util.Jetzt(now).trimmed();
+    m_lostAt = m_util.Jetzt(m_lostRtc).trimmed();
     if (m_autoReconnect) m_reconnect.start();
     setLinkState(LinkState::Lost);
 }

@@ -117,6 +117,7 @@ private:
     QTimer m_reconnect;
     bool m_autoReconnect = true;
     QString m_lostAt; // time stamp of the loss, for the line when the port is back
+    TRTC m_lostRtc{}; // the same moment, for the recording's note
     QString m_identity; // of the device the port was opened on
     bool m_otherDevice = false;
 };

@@ -76,11 +76,13 @@ bool TcpPort::open(const PortName& name, const SerialSettings& settings) {
         return false;
     }
     m_open = true;
+    m_resetWatch.watch(m_socket.socketDescriptor());
     if (!m_data.isEmpty()) QMetaObject::invokeMethod(this, &Port::readyRead, Qt::QueuedConnection);
     return true;
 }
 
 void TcpPort::close() {
+    m_resetWatch.release();
     m_open = false;
     m_data.clear();
     m_socket.abort();
@@ -120,10 +122,13 @@ void TcpPort::onDisconnected() {
     takeIncoming();
     if (!m_data.isEmpty()) emit readyRead(); // what arrived before the loss is read first
     m_open = false;
-    const QString reason = m_socket.error() == QAbstractSocket::RemoteHostClosedError ||
-                                   m_socket.error() == QAbstractSocket::UnknownSocketError
-                               ? QStringLiteral("connection closed by the gateway")
-                               : m_socket.errorString();
+    const QString reason =
+        m_socket.error() == QAbstractSocket::RemoteHostClosedError ||
+                m_socket.error() == QAbstractSocket::UnknownSocketError
+            ? (m_resetWatch.wasReset() ? QStringLiteral("connection reset by the gateway")
+                                       : QStringLiteral("connection closed by the gateway"))
+            : m_socket.errorString();
+    m_resetWatch.release();
     m_socket.abort();
     emit lost(reason);
 }

@@ -4,6 +4,7 @@
 // COM-Port-Control that also carries the line settings ("rfc2217://host:port").
 
 #include "link/Port.h"
+#include "link/ResetWatch.h"
 #include "link/Telnet.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,8 @@ private:
     void takeIncoming();
 
     QTcpSocket m_socket;
-    QByteArray m_data; // data received, not yet read
+    ResetWatch m_resetWatch; // while open: tells a reset from a close at the end
+    QByteArray m_data;       // data received, not yet read
     QString m_error;
     bool m_open = false;
 };
