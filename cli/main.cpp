@@ -84,8 +84,8 @@ int showSettings(Core& core, bool json) {
         if (json)
             all.insert(name, QJsonObject{{"type", type}, {"value", value}});
         else
-            std::printf("%s %s %s\n", qPrintable(name), qPrintable(type),
-                        qPrintable(value.toVariant().toString()));
+            std::printf("%s %s %s\n", VisibleText(name).toUtf8().constData(), qPrintable(type),
+                        VisibleText(value.toVariant().toString()).toUtf8().constData());
     }
     if (json) std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
     return ExitStatus::Done;
