@@ -3,12 +3,13 @@
 // (ser2net, raw and RFC 2217) in front of the tracker's pseudo-terminal. Every
 // socket is on 127.0.0.1; every server a test starts ends with it.
 #include "LinkFixture.h"
+#include "ScriptedTcpPeer.h"
 #include "Ser2Net.h"
 #include "TrackerListener.h"
 #include "WireBytes.h"
 #include "link/PortName.h"
-#include "link/Telnet.h"
 #include "link/TcpPort.h"
+#include "link/Telnet.h"
 #include "params/IROM.h"
 
 #include <QFile>
@@ -157,6 +158,49 @@ private slots:
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
         QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
                  qPrintable(f.term.lines.last()));
+    }
+
+    // What a gateway sends just before it closes is read: the end of a reply, and the last
+    // unfinished line. Also while a message box is up from within the handling of a line (the
+    // recording's write error on a full disk): the socket then tells of no new bytes until
+    // the close.
+    void lastBytesBeforeTheGatewayCloses() {
+        LinkFixture f;
+        {
+            ScriptedTcpPeer gateway;
+            gateway.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                gateway.send(ScriptedPeer::replyFrame(le32(0x105) + le32(9) + "gateway 7") + "last wor");
+                gateway.hangUp();
+            };
+            QVERIFY(f.cif.ResetLink(gateway.url(), f.params.GetSerialSettings()));
+            uint32_t v = 0;
+            QString s;
+            QCOMPARE(f.remote.WhoAmI(v, s), ok);
+            QCOMPARE(s, "gateway 7");
+            QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+            QVERIFY2(f.term.lines.contains("last wor"), qPrintable(f.term.lines.join('\n')));
+        }
+
+        QVERIFY(QFile::link("/dev/full", f.dir.filePath("full.log")));
+        TMyIO io(f.params, f.clock, f.dialogs);
+        f.params.SetPath(f.dir.path());
+        io.SetDateiname("full");
+        io.OpenFiles(true);
+        QVERIFY(io.LogOpen());
+        f.record(io);
+        ScriptedTcpPeer gateway;
+        QVERIFY(f.cif.ResetLink(gateway.url(), f.params.GetSerialSettings()));
+        f.dialogs.whileShown = [&] {
+            gateway.send("goodbye, unfinish");
+            gateway.hangUp();
+            QVERIFY(QTest::qWaitFor([&] { return f.cif.linkState() == LinkState::Lost; }, 10000));
+        };
+        gateway.send("first line\r\n");
+        QTRY_COMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY2(f.dialogs.shown[0].startsWith("write error log file"), qPrintable(f.dialogs.shown[0]));
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY2(f.term.lines.contains("first line") && f.term.lines.contains("goodbye, unfinish"),
+                 qPrintable(f.term.lines.join('\n')));
     }
 
     // The virtual tracker on TCP, raw: calls, text lines, and the reply time-out of the name.
