@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
@@ -153,8 +154,26 @@ private slots:
         f.cif.settings.Port = QStringLiteral("socket://127.0.0.1:%1").arg(port);
         QVERIFY(!f.cif.OpenPort(f.cif.settings.Port));
         QCOMPARE(f.cif.PortError(), "connection refused");
-        QVERIFY(!f.cif.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
+        // Host names through a resolver of the test's own: no look-up leaves the machine.
+        QStringList asked;
+        const TcpPort::HostLookup lookup = [&asked](const QString& host) {
+            asked << host;
+            return host == "gateway.test" ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}
+                                          : QList<QHostAddress>{};
+        };
+        TCIF named(f.util, [&lookup](const PortName& n) -> std::unique_ptr<Port> {
+            if (n.kind == PortName::Rfc2217) return std::make_unique<Rfc2217Port>(nullptr, lookup);
+            if (n.kind == PortName::RawTcp) return std::make_unique<TcpPort>(nullptr, lookup);
+            return TCIF::MakePort(n);
+        });
+        QObject::connect(&named, &TCIF::message, &named, [&f](const QString& t) { f.util.Show(t); });
+        QVERIFY(!named.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
         QCOMPARE(f.term.lines.last(), "reason: rfc2217://no-such-host.invalid:2217: host not found");
+        ScriptedTcpPeer gateway;
+        const QString byName = QStringLiteral("socket://gateway.test:%1").arg(QUrl(gateway.url()).port());
+        QVERIFY(named.ResetLink(byName, f.params.GetSerialSettings()));
+        QTRY_VERIFY(gateway.connected());
+        QCOMPARE(asked, (QStringList{"no-such-host.invalid", "gateway.test"}));
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
         QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
                  qPrintable(f.term.lines.last()));
