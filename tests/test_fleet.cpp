@@ -1,7 +1,10 @@
 // korvactl fleet end to end: the real program against a virtual park of 20
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
+#include "Inventory.h"
+#include "ScriptedTcpPeer.h"
 #include "TrackerPark.h"
+#include "WireBytes.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 
@@ -52,6 +55,17 @@ QByteArray inventoryOf(const QList<QPair<QString, QString>>& trackers) {
 // A virtual tracker ends with the test, also when the test itself is ended by a fault.
 void endsWithTest(QProcess& p) {
     p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+// The worker threads of a running korvactl fleet (each a QThread of its own name).
+int workerThreads(qint64 pid) {
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + "/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QThread") ++n;
+    }
+    return n;
 }
 
 bool writeFile(const QString& path, const QByteArray& text) {
@@ -442,6 +456,89 @@ private slots:
         QVERIFY2(r.err.startsWith("korvactl: ") && r.err.contains(said.toUtf8()), r.err);
         QVERIFY2(!r.err.contains("Usage:"), r.err); // the reason alone, in one line
         QCOMPARE(r.out, QByteArray());
+    }
+    // Every reader of an inventory (not only the fleet command) gets a file with a faulty line
+    // whole or not at all: the faults, and no tracker to run.
+    void inventoryTakenWholeOrNotAtAll_data() { inventoryErrors_data(); }
+    void inventoryTakenWholeOrNotAtAll() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, faults);
+        const QString path = dir.filePath("whole.txt");
+        QVERIFY(writeFile(path, text.replace("PORT", "socket://127.0.0.1:7")));
+        const Inventory taken = ReadInventory(path);
+        QStringList said = taken.faults;
+        for (QString& s : said)
+            s.replace(path, "inv.txt").replace("socket://127.0.0.1:7", "PORT");
+        QCOMPARE(said, faults);
+        QCOMPARE(taken.trackers.size(), 0);
+    }
+
+    // An inventory saved with CR LF line ends (edited on Windows) names the same trackers, ports
+    // and groups as one with LF, plain and as CSV, and every tracker answers.
+    void inventoryWithCrLf() {
+        const auto line = [this](int i, const QString& rest) {
+            return (parkName(i) + rest + "\r\n").toUtf8();
+        };
+        const QList<QPair<QString, QByteArray>> files = {
+            {"crlf.txt", "# park east\r\n\r\n" + line(14, ' ' + parkPorts[14]) +
+                             line(15, ' ' + parkPorts[15] + " gw-2  # behind gateway 2")},
+            {"crlf.csv", "name,port,group\r\n" + line(16, ',' + parkPorts[16] + ",gw-3") +
+                             line(17, ",\"" + parkPorts[17] + "\",")}};
+        const QList<QStringList> expected = {{parkName(14), parkPorts[14], ""},
+                                             {parkName(15), parkPorts[15], "gw-2"},
+                                             {parkName(16), parkPorts[16], "gw-3"},
+                                             {parkName(17), parkPorts[17], ""}};
+        QList<QStringList> ran;
+        for (const auto& [file, text] : files) {
+            QVERIFY(writeFile(dir.filePath(file), text));
+            const Run r = fleet({file, "--json", "whoami"});
+            QVERIFY2(r.exitCode == 0, r.out + r.err);
+            for (const QJsonObject& o : r.lines) {
+                QCOMPARE(o["status"].toString(), QStringLiteral("ok"));
+                ran << QStringList{o["name"].toString(), o["port"].toString(), o["group"].toString()};
+            }
+        }
+        // In the order they finished.
+        std::sort(ran.begin(), ran.end(),
+                  [](const QStringList& a, const QStringList& b) { return a[0] < b[0]; });
+        QCOMPARE(ran, expected);
+    }
+
+    // A run ended by a signal lets the tracker at work finish and starts no other: those are "not
+    // started", and the exit status says that not every tracker was done, although none failed.
+    void signalLeavesTrackersNotStarted() {
+        // The first tracker answers only once the run has stopped: the second worker, held back
+        // by the group, has then ended.
+        ScriptedTcpPeer held;
+        const QString file = dir.filePath("stopped.txt");
+        QVERIFY(writeFile(file, "held " + held.url().toUtf8() + "?timeout=5000 gw\n" +
+                                    (parkName(18) + ' ' + parkPorts[18] + " gw\n" + parkName(19) + ' ' +
+                                     parkPorts[19] + " gw\n")
+                                        .toUtf8()));
+        QProcess run;
+        run.setWorkingDirectory(dir.path());
+        int workers = 0;
+        held.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index > 0) return;
+            workers = workerThreads(run.processId());
+            ::kill(pid_t(run.processId()), SIGTERM);
+        };
+        run.start(KORVACTL, {"fleet", file, "--json", "--jobs", "2", "whoami"});
+        QTRY_VERIFY_WITH_TIMEOUT(workers > 0, 20000);
+        QCOMPARE(workers, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(workerThreads(run.processId()), 1, 20000);
+        held.send(ScriptedPeer::replyFrame(le32(0x105) + le32(4) + "held"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        const QByteArray err = run.readAllStandardError();
+        Run r;
+        for (const QByteArray& l : run.readAllStandardOutput().split('\n'))
+            if (!l.isEmpty()) r.lines << QJsonDocument::fromJson(l).object();
+        QCOMPARE(r.withStatus("ok"), QSet<QString>{"held"});
+        QCOMPARE(r.withStatus("not started"), (QSet<QString>{parkName(18), parkName(19)}));
+        QCOMPARE(r.of(parkName(19))["error"].toString(), QStringLiteral("not started: stopped by a signal"));
+        QVERIFY2(err.contains("answered 1, failed 0, drifted 0, not started 2"), err);
+        QCOMPARE(run.exitCode(), 1);
     }
 };
 
