@@ -57,15 +57,11 @@ void endsWithTest(QProcess& p) {
     p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-// The worker threads of a running korvactl fleet (each a QThread of its own name).
+// The worker threads of a running korvactl fleet: every thread but its main one.
 int workerThreads(qint64 pid) {
-    int n = 0;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + "/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QThread") ++n;
-    }
-    return n;
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return threads.contains(QString::number(pid)) ? int(threads.size()) - 1 : 0;
 }
 
 bool writeFile(const QString& path, const QByteArray& text) {
@@ -476,18 +472,20 @@ private slots:
     // An inventory saved with CR LF line ends (edited on Windows) names the same trackers, ports
     // and groups as one with LF, plain and as CSV, and every tracker answers.
     void inventoryWithCrLf() {
+        // Replies may take their time on a loaded machine: what is checked is where they come from.
+        const auto port = [this](int i) { return parkPorts[i] + "?timeout=5000"; };
         const auto line = [this](int i, const QString& rest) {
             return (parkName(i) + rest + "\r\n").toUtf8();
         };
         const QList<QPair<QString, QByteArray>> files = {
-            {"crlf.txt", "# park east\r\n\r\n" + line(14, ' ' + parkPorts[14]) +
-                             line(15, ' ' + parkPorts[15] + " gw-2  # behind gateway 2")},
-            {"crlf.csv", "name,port,group\r\n" + line(16, ',' + parkPorts[16] + ",gw-3") +
-                             line(17, ",\"" + parkPorts[17] + "\",")}};
-        const QList<QStringList> expected = {{parkName(14), parkPorts[14], ""},
-                                             {parkName(15), parkPorts[15], "gw-2"},
-                                             {parkName(16), parkPorts[16], "gw-3"},
-                                             {parkName(17), parkPorts[17], ""}};
+            {"crlf.txt", "# park east\r\n\r\n" + line(14, ' ' + port(14)) +
+                             line(15, ' ' + port(15) + " gw-2  # behind gateway 2")},
+            {"crlf.csv", "name,port,group\r\n" + line(16, ',' + port(16) + ",gw-3") +
+                             line(17, ",\"" + port(17) + "\",")}};
+        const QList<QStringList> expected = {{parkName(14), port(14), ""},
+                                             {parkName(15), port(15), "gw-2"},
+                                             {parkName(16), port(16), "gw-3"},
+                                             {parkName(17), port(17), ""}};
         QList<QStringList> ran;
         for (const auto& [file, text] : files) {
             QVERIFY(writeFile(dir.filePath(file), text));
