@@ -2,10 +2,13 @@
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
 #include "CommandTable.h"
+#include "park/Inventory.h"
+#include "ScriptedTcpPeer.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
 #include "TrackerPark.h"
 #include "TrackerServer.h"
+#include "WireBytes.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 
@@ -72,6 +75,13 @@ struct InProcessTracker {
     TrackerListener listener{server};
     InProcessTracker() { listener.listen(QHostAddress::LocalHost, 0); }
 };
+
+// The worker threads of a running korvactl fleet: every thread but its main one.
+int workerThreads(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return threads.contains(QString::number(pid)) ? int(threads.size()) - 1 : 0;
+}
 
 bool writeFile(const QString& path, const QByteArray& text) {
     QFile f(path);
@@ -912,6 +922,91 @@ private slots:
         QFile f(store);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), zeros);
+
+    // Every reader of an inventory (not only the fleet command) gets a file with a faulty line
+    // whole or not at all: the faults, and no tracker to run.
+    void inventoryTakenWholeOrNotAtAll_data() { inventoryErrors_data(); }
+    void inventoryTakenWholeOrNotAtAll() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, faults);
+        const QString path = dir.filePath("whole.txt");
+        QVERIFY(writeFile(path, text.replace("PORT", "socket://127.0.0.1:7")));
+        const Inventory taken = ReadInventory(path);
+        QStringList said = taken.faults;
+        for (QString& s : said)
+            s.replace(path, "inv.txt").replace("socket://127.0.0.1:7", "PORT");
+        QCOMPARE(said, faults);
+        QCOMPARE(taken.trackers.size(), 0);
+    }
+
+    // An inventory saved with CR LF line ends (edited on Windows) names the same trackers, ports
+    // and groups as one with LF, plain and as CSV, and every tracker answers.
+    void inventoryWithCrLf() {
+        // Replies may take their time on a loaded machine: what is checked is where they come from.
+        const auto port = [this](int i) { return parkPorts[i] + "?timeout=5000"; };
+        const auto line = [this](int i, const QString& rest) {
+            return (parkName(i) + rest + "\r\n").toUtf8();
+        };
+        const QList<QPair<QString, QByteArray>> files = {
+            {"crlf.txt", "# park east\r\n\r\n" + line(14, ' ' + port(14)) +
+                             line(15, ' ' + port(15) + " gw-2  # behind gateway 2")},
+            {"crlf.csv", "name,port,group\r\n" + line(16, ',' + port(16) + ",gw-3") +
+                             line(17, ",\"" + port(17) + "\",")}};
+        const QList<QStringList> expected = {{parkName(14), port(14), ""},
+                                             {parkName(15), port(15), "gw-2"},
+                                             {parkName(16), port(16), "gw-3"},
+                                             {parkName(17), port(17), ""}};
+        QList<QStringList> ran;
+        for (const auto& [file, text] : files) {
+            QVERIFY(writeFile(dir.filePath(file), text));
+            const Run r = fleet({file, "--json", "whoami"});
+            QVERIFY2(r.exitCode == 0, r.out + r.err);
+            for (const QJsonObject& o : r.lines) {
+                QCOMPARE(o["status"].toString(), QStringLiteral("ok"));
+                ran << QStringList{o["name"].toString(), o["port"].toString(), o["group"].toString()};
+            }
+        }
+        // In the order they finished.
+        std::sort(ran.begin(), ran.end(),
+                  [](const QStringList& a, const QStringList& b) { return a[0] < b[0]; });
+        QCOMPARE(ran, expected);
+    }
+
+    // A run ended by a signal lets the tracker at work finish and starts no other: those are "not
+    // started", and the exit status says that not every tracker was done, although none failed.
+    void signalLeavesTrackersNotStarted() {
+        // The first tracker answers only once the run has stopped: the second worker, held back
+        // by the group, has then ended.
+        ScriptedTcpPeer held;
+        const QString file = dir.filePath("stopped.txt");
+        QVERIFY(writeFile(file, "held " + held.url().toUtf8() + "?timeout=5000 gw\n" +
+                                    (parkName(18) + ' ' + parkPorts[18] + " gw\n" + parkName(19) + ' ' +
+                                     parkPorts[19] + " gw\n")
+                                        .toUtf8()));
+        QProcess run;
+        run.setWorkingDirectory(dir.path());
+        int workers = 0;
+        held.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index > 0) return;
+            workers = workerThreads(run.processId());
+            ::kill(pid_t(run.processId()), SIGTERM);
+        };
+        run.start(KORVACTL, {"fleet", file, "--json", "--jobs", "2", "whoami"});
+        QTRY_VERIFY_WITH_TIMEOUT(workers > 0, 20000);
+        QCOMPARE(workers, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(workerThreads(run.processId()), 1, 20000);
+        held.send(ScriptedPeer::replyFrame(le32(0x105) + le32(4) + "held"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        const QByteArray err = run.readAllStandardError();
+        Run r;
+        for (const QByteArray& l : run.readAllStandardOutput().split('\n'))
+            if (!l.isEmpty()) r.lines << QJsonDocument::fromJson(l).object();
+        QCOMPARE(r.withStatus("ok"), QSet<QString>{"held"});
+        QCOMPARE(r.withStatus("not started"), (QSet<QString>{parkName(18), parkName(19)}));
+        QCOMPARE(r.of(parkName(19))["error"].toString(), QStringLiteral("not started: stopped by a signal"));
+        QVERIFY2(err.contains("answered 1, failed 0, drifted 0, not started 2"), err);
+        QCOMPARE(run.exitCode(), 1);
     }
 };
 

@@ -429,7 +429,9 @@ private slots:
         QProcess first;
         QVERIFY(startTracker(first));
         QProcess monitor;
-        monitor.start(KORVACTL, QStringList{"--port", link2, "monitor", "--seconds", "60"} +
+        // Without --seconds: the monitor ends when the test ends it or when it has lost its port,
+        // never by a clock of its own that a slow machine could run out.
+        monitor.start(KORVACTL, QStringList{"--port", link2, "monitor"} +
                                     (reconnect ? QStringList{} : QStringList{"--no-reconnect"}));
         QByteArray out, err;
         auto drain = [&] {
@@ -437,15 +439,19 @@ private slots:
             err += monitor.readAllStandardError();
         };
         QTRY_VERIFY_WITH_TIMEOUT((drain(), out.contains("status ")), 15000);
+        QVERIFY2(monitor.state() == QProcess::Running, err); // nothing has gone yet
         first.terminate();
-        QVERIFY(first.waitForFinished(5000));
         if (!reconnect) {
-            QVERIFY(monitor.waitForFinished(15000));
+            // The event: the monitor ends by itself once it sees its port go.
+            QTRY_COMPARE_WITH_TIMEOUT((drain(), monitor.state()), QProcess::NotRunning, 30000);
             drain();
+            QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
             QCOMPARE(monitor.exitCode(), 3);
             QVERIFY2(err.contains("serial interface lost - port " + link2.toLocal8Bit() + " closed"), err);
+            QTRY_COMPARE_WITH_TIMEOUT(first.state(), QProcess::NotRunning, 10000);
             return;
         }
+        QVERIFY(first.waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT((drain(), err.contains("opening " + link2.toLocal8Bit() + " again")), 15000);
         out.clear();
         QProcess second;

@@ -3,20 +3,23 @@
 // (ser2net, raw and RFC 2217) in front of the tracker's pseudo-terminal. Every
 // socket is on 127.0.0.1; every server a test starts ends with it.
 #include "LinkFixture.h"
+#include "ScriptedTcpPeer.h"
 #include "Ser2Net.h"
 #include "TrackerListener.h"
 #include "WireBytes.h"
 #include "link/PortName.h"
-#include "link/Telnet.h"
 #include "link/TcpPort.h"
+#include "link/Telnet.h"
 #include "params/IROM.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 #include <sys/socket.h>
+
 
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
@@ -154,8 +157,26 @@ private slots:
         f.cif.settings.Port = QStringLiteral("socket://127.0.0.1:%1").arg(port);
         QVERIFY(!f.cif.OpenPort(f.cif.settings.Port));
         QCOMPARE(f.cif.PortError(), "connection refused");
-        QVERIFY(!f.cif.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
+        // Host names through a resolver of the test's own: no look-up leaves the machine.
+        QStringList asked;
+        const TcpPort::HostLookup lookup = [&asked](const QString& host) {
+            asked << host;
+            return host == "gateway.test" ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}
+                                          : QList<QHostAddress>{};
+        };
+        TCIF named(f.util, [&lookup](const PortName& n) -> std::unique_ptr<Port> {
+            if (n.kind == PortName::Rfc2217) return std::make_unique<Rfc2217Port>(nullptr, lookup);
+            if (n.kind == PortName::RawTcp) return std::make_unique<TcpPort>(nullptr, lookup);
+            return TCIF::MakePort(n);
+        });
+        QObject::connect(&named, &TCIF::message, &named, [&f](const QString& t) { f.util.Show(t); });
+        QVERIFY(!named.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
         QCOMPARE(f.term.lines.last(), "reason: rfc2217://no-such-host.invalid:2217: host not found");
+        ScriptedTcpPeer gateway;
+        const QString byName = QStringLiteral("socket://gateway.test:%1").arg(QUrl(gateway.url()).port());
+        QVERIFY(named.ResetLink(byName, f.params.GetSerialSettings()));
+        QTRY_VERIFY(gateway.connected());
+        QCOMPARE(asked, (QStringList{"no-such-host.invalid", "gateway.test"}));
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
         QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
                  qPrintable(f.term.lines.last()));
@@ -191,6 +212,49 @@ private slots:
         client->close();
         QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
         QCOMPARE(f.term.lines.filter("serial interface lost"), QStringList{said});
+    }
+
+    // What a gateway sends just before it closes is read: the end of a reply, and the last
+    // unfinished line. Also while a message box is up from within the handling of a line (the
+    // recording's write error on a full disk): the socket then tells of no new bytes until
+    // the close.
+    void lastBytesBeforeTheGatewayCloses() {
+        LinkFixture f;
+        {
+            ScriptedTcpPeer gateway;
+            gateway.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                gateway.send(ScriptedPeer::replyFrame(le32(0x105) + le32(9) + "gateway 7") + "last wor");
+                gateway.hangUp();
+            };
+            QVERIFY(f.cif.ResetLink(gateway.url(), f.params.GetSerialSettings()));
+            uint32_t v = 0;
+            QString s;
+            QCOMPARE(f.remote.WhoAmI(v, s), ok);
+            QCOMPARE(s, "gateway 7");
+            QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+            QVERIFY2(f.term.lines.contains("last wor"), qPrintable(f.term.lines.join('\n')));
+        }
+
+        QVERIFY(QFile::link("/dev/full", f.dir.filePath("full.log")));
+        TMyIO io(f.params, f.clock, f.dialogs);
+        f.params.SetPath(f.dir.path());
+        io.SetDateiname("full");
+        io.OpenFiles(true);
+        QVERIFY(io.LogOpen());
+        f.record(io);
+        ScriptedTcpPeer gateway;
+        QVERIFY(f.cif.ResetLink(gateway.url(), f.params.GetSerialSettings()));
+        f.dialogs.whileShown = [&] {
+            gateway.send("goodbye, unfinish");
+            gateway.hangUp();
+            QVERIFY(QTest::qWaitFor([&] { return f.cif.linkState() == LinkState::Lost; }, 10000));
+        };
+        gateway.send("first line\r\n");
+        QTRY_COMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY2(f.dialogs.shown[0].startsWith("write error log file"), qPrintable(f.dialogs.shown[0]));
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY2(f.term.lines.contains("first line") && f.term.lines.contains("goodbye, unfinish"),
+                 qPrintable(f.term.lines.join('\n')));
     }
 
     // The virtual tracker on TCP, raw: calls, text lines, and the reply time-out of the name.

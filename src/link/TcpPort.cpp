@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <cstring>
 
-TcpPort::TcpPort(QObject* parent) : Port(parent) {
+TcpPort::TcpPort(QObject* parent, HostLookup lookup) : Port(parent), m_lookup(std::move(lookup)) {
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // a call is one small write
     connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
         if (m_open) emit readyRead();
@@ -34,7 +34,16 @@ bool TcpPort::open(const PortName& name, const SerialSettings& settings) {
     connect(&m_socket, &QTcpSocket::connected, &wait, stop);
     connect(&m_socket, &QTcpSocket::errorOccurred, &wait, stop);
     connect(&giveUp, &QTimer::timeout, &wait, stop);
-    m_socket.connectToHost(name.host, name.port);
+    QString host = name.host;
+    if (m_lookup && QHostAddress(host).isNull()) {
+        const QList<QHostAddress> found = m_lookup(host);
+        if (found.isEmpty()) {
+            m_error = QStringLiteral("host not found");
+            return false;
+        }
+        host = found.constFirst().toString();
+    }
+    m_socket.connectToHost(host, name.port);
     giveUp.start(ConnectTimeoutMs);
     if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.error() == QAbstractSocket::UnknownSocketError)
         wait.exec();

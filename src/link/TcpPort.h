@@ -8,7 +8,9 @@
 #include "link/Telnet.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
+#include <functional>
 
 class TcpPort : public Port {
     Q_OBJECT
@@ -18,7 +20,11 @@ public:
     // A connection counts as open when it has stood this long.
     static constexpr int StandMs = 250;
 
-    explicit TcpPort(QObject* parent = nullptr);
+    // Turns a host name into its addresses (none: no such host). Without one, the socket asks
+    // the system's resolver; a test gives a table, so that no look-up leaves the machine.
+    using HostLookup = std::function<QList<QHostAddress>(const QString& host)>;
+
+    explicit TcpPort(QObject* parent = nullptr, HostLookup lookup = {});
     ~TcpPort() override;
 
     bool open(const PortName& name, const SerialSettings& settings) override;
@@ -48,6 +54,7 @@ private:
     // Moves what the socket holds through received() into m_data.
     void takeIncoming();
 
+    HostLookup m_lookup;
     QTcpSocket m_socket;
     ResetWatch m_resetWatch; // while open: tells a reset from a close at the end
     QByteArray m_data;       // data received, not yet read
