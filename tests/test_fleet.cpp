@@ -922,6 +922,7 @@ private slots:
         QFile f(store);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), zeros);
+    }
 
     // Every reader of an inventory (not only the fleet command) gets a file with a faulty line
     // whole or not at all: the faults, and no tracker to run.
@@ -963,7 +964,7 @@ private slots:
             QVERIFY2(r.exitCode == 0, r.out + r.err);
             for (const QJsonObject& o : r.lines) {
                 QCOMPARE(o["status"].toString(), QStringLiteral("ok"));
-                ran << QStringList{o["name"].toString(), o["port"].toString(), o["group"].toString()};
+                ran << QStringList{o["tracker"].toString(), o["port"].toString(), o["group"].toString()};
             }
         }
         // In the order they finished.
@@ -1005,7 +1006,7 @@ private slots:
         QCOMPARE(r.withStatus("ok"), QSet<QString>{"held"});
         QCOMPARE(r.withStatus("not started"), (QSet<QString>{parkName(18), parkName(19)}));
         QCOMPARE(r.of(parkName(19))["error"].toString(), QStringLiteral("not started: stopped by a signal"));
-        QVERIFY2(err.contains("answered 1, failed 0, drifted 0, not started 2"), err);
+        QVERIFY2(err.contains("answered 1, failed 0, refused 0, drifted 0, not started 2"), err);
         QCOMPARE(run.exitCode(), 1);
     }
 };
