@@ -1002,6 +1002,9 @@ private slots:
                                                     << QStringList{"--if-off-by", "--dry-run"} << false;
         QTest::newRow("fleet, params")
             << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"} << true;
+        QTest::newRow("serve, its options") << "korvactl serve park.txt --g" << QStringList{"--golden"} << true;
+        QTest::newRow("serve, drift") << "korvactl serve park.txt --golden g.json --d"
+                                      << QStringList{"--drift-interval"} << true;
     }
     void bashCompletion() {
         QFETCH(QString, line);
