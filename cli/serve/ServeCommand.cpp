@@ -103,7 +103,7 @@ ServeOptions ParseServeArgs(const QStringList& args) {
         } else if (a == "--interval") {
             o.intervalS = WholeArg(a, value(), 1, ServeOptions::MaxIntervalS);
         } else if (a == "--jobs") {
-            o.jobs = WholeArg(a, value(), 1, 256);
+            o.jobs = WholeArg(a, value(), 1, ParkPoller::MaxThreads);
         } else if (a == "--per-group") {
             o.perGroup = WholeArg(a, value(), 1, 256);
         } else if (a == "--golden") {

@@ -29,7 +29,7 @@ struct ServeOptions {
     QHostAddress address{QHostAddress::LocalHost}; // any other only when given
     quint16 port = DefaultPort;
     int intervalS = DefaultIntervalS;
-    int jobs = 16;
+    int jobs = 0; // 0: one thread per 16 trackers, at least 16
     int perGroup = 1;
     QString goldenFile; // empty: no drift check
     TIROM golden{};

@@ -3,6 +3,7 @@
 #include "park/PollPlan.h"
 
 #include <QThread>
+#include <algorithm>
 
 ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings& settings, int threads,
                        int perGroup, QObject* parent)
@@ -16,6 +17,7 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
         s.error = QStringLiteral("not asked yet");
         m_states.append(s);
     }
+    if (threads <= 0) threads = DefaultThreads(trackers.size());
     const QList<QList<int>> plan = PollPlan::AssignThreads(trackers, threads, perGroup);
     for (const QList<int>& share : plan) {
         QList<PollWorker::Assigned> assigned;
@@ -42,6 +44,10 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
         m_threads.push_back(std::make_unique<QThread>());
         m_workers.back()->moveToThread(m_threads.back().get());
     }
+}
+
+int ParkPoller::DefaultThreads(qsizetype trackers) {
+    return int(std::clamp<qsizetype>((trackers + LinesPerThread - 1) / LinesPerThread, 16, MaxThreads));
 }
 
 ParkPoller::~ParkPoller() {

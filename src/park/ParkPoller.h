@@ -22,12 +22,16 @@ class QThread;
 class ParkPoller : public QObject {
     Q_OBJECT
 public:
-    static constexpr int DefaultThreads = 16;
     static constexpr int DefaultPerGroup = 1;
+    static constexpr int MaxThreads = 256;
+    // A thread's wait for a reply looks at every line it keeps: by default each keeps at most
+    // LinesPerThread, with at least 16 threads (and at most MaxThreads).
+    static constexpr int LinesPerThread = 16;
+    static int DefaultThreads(qsizetype trackers);
 
-    // threads: at most this many (never more than trackers).
-    ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings& settings,
-               int threads = DefaultThreads, int perGroup = DefaultPerGroup, QObject* parent = nullptr);
+    // threads: at most this many (never more than trackers); 0: DefaultThreads.
+    ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings& settings, int threads = 0,
+               int perGroup = DefaultPerGroup, QObject* parent = nullptr);
     // Ends the polls: a waiting exchange ends at once, every line is closed.
     ~ParkPoller() override;
 
