@@ -945,8 +945,9 @@ private slots:
              {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
             QVERIFY2(exits.contains(code), code);
         const QStringList commands = helpCommands(all.out);
-        QCOMPARE(commands.size(), 25);
+        QCOMPARE(commands.size(), 26);
         QVERIFY(commands.contains("fleet"));
+        QVERIFY(commands.contains("serve"));
         for (const QString& command : commands) {
             const Run one = korvactl({command, "--help"}, false);
             QCOMPARE(one.exitCode, 0);
