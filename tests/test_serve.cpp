@@ -270,6 +270,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(line->state(), QAbstractSocket::UnconnectedState, 10000);
     }
 
+    // A line to every tracker is an open file each: a soft limit below that is raised, and a hard
+    // one is said with what the park needs.
+    void openFileLimit() {
+        VirtualTrackers park;
+        QVERIFY(park.start(KORVA_TRACKER, 60,
+                           {"--park", "60", "--pace-baud", "0", "--inventory", dir.filePath("sixty.txt")}));
+        const auto serve = [this](const QString& limits) {
+            auto monitor = std::make_unique<MonitorProcess>();
+            monitor->process.start(
+                "bash", {"-c", limits + "; exec \"$0\" serve --listen 127.0.0.1:0 \"$1\" --interval 1",
+                         KORVACTL, dir.filePath("sixty.txt")});
+            const QString first = monitor->readLines(1).value(0);
+            monitor->url = QRegularExpression("http://127\\.0\\.0\\.1:\\d+").match(first).captured(0);
+            return monitor;
+        };
+        const auto soft = serve("ulimit -Sn 40 && ulimit -Hn 4096");
+        QVERIFY(!soft->url.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            samplesWith(HttpRequest(soft->url + "/metrics").body, "korva_tracker_up", "1"), 60, 30000);
+        QVERIFY(soft->stop());
+        QCOMPARE(soft->process.exitCode(), 0);
+        const QByteArray softSaid = soft->process.readAllStandardError();
+        QVERIFY2(!softSaid.contains("open files"), softSaid);
+
+        const auto hard = serve("ulimit -n 40");
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += hard->process.readAllStandardError())
+                .contains("korvactl serve: 60 trackers need about 188 open files; the limit is 40, so some "
+                          "cannot be "
+                          "reached (raise it: ulimit -n, or LimitNOFILE= of the service)\n"),
+            15000);
+        QVERIFY(hard->stop());
+    }
+
     // The HTTP server's limits, short ones in-process: a request that does not finish, a client
     // that says nothing, too many connections. A whole request is answered and kept alive.
     void limitsCutOff() {
