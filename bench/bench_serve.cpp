@@ -65,29 +65,6 @@ double sumOf(const QByteArray& metrics, const QByteArray& name, const QByteArray
     return sum;
 }
 
-// The park's states as the monitor holds them, read back from its /trackers.json.
-QList<TrackerState> statesOf(const QByteArray& trackersJson) {
-    QList<TrackerState> out;
-    for (const QJsonValue& v : QJsonDocument::fromJson(trackersJson).object()["trackers"].toArray()) {
-        TrackerState s;
-        s.name = v["tracker"].toString();
-        s.group = v["group"].toString();
-        s.port = v["port"].toString();
-        s.up = v["up"].toBool();
-        s.lastSeenMs =
-            QDateTime::fromString(v["last_seen"].toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
-        s.pollSeconds = v["poll_seconds"].toDouble(-1);
-        const QJsonObject exchanges = v["exchanges"].toObject();
-        for (auto it = exchanges.begin(); it != exchanges.end(); ++it)
-            s.exchanges.insert(it.key(), quint64(it.value().toDouble()));
-        const QJsonObject results = v["results"].toObject();
-        for (auto it = results.begin(); it != results.end(); ++it)
-            s.results.insert(it.key(), it.value().toObject());
-        out << s;
-    }
-    return out;
-}
-
 double threadCpuMs() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -190,7 +167,7 @@ int main(int argc, char** argv) {
     const double okAfter = sumOf(after, "korva_tracker_exchanges_total", "result=\"ok\"");
     const double failed = sumOf(after, "korva_tracker_exchanges_total", "result=") - okAfter;
     // The rendering alone, on the park's states: this process's CPU time and the wall time.
-    const QList<TrackerState> states = statesOf(lastJson);
+    const QList<TrackerState> states = ReadTrackersDocument(lastJson);
     Timing renderWall, renderCpu;
     for (int k = 0; k < 10; ++k) {
         QElapsedTimer t;

@@ -261,6 +261,24 @@ private slots:
         QVERIFY(b["poll_seconds"].isNull());
         QCOMPARE(b["error"].toString(), down.error);
         QCOMPARE(b["results"].toObject(), QJsonObject());
+
+        // Read back as the park window reads a running monitor's.
+        QString error;
+        const QList<TrackerState> back = ReadTrackersDocument(TrackersDocument({up, down}, 10), &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back[0].name, up.name);
+        QCOMPARE(back[0].lastSeenMs, up.lastSeenMs);
+        QCOMPARE(back[0].exchanges, up.exchanges);
+        QCOMPARE(back[0].results, up.results);
+        QCOMPARE(back[1].error, down.error);
+        QCOMPARE(back[1].lastSeenMs, 0);
+        // Both render alike.
+        QCOMPARE(RenderMetrics(back, MonitorFigures{}), RenderMetrics({up, down}, MonitorFigures{}));
+        QVERIFY(ReadTrackersDocument("<html>", &error).isEmpty());
+        QVERIFY(error.startsWith("not JSON: "));
+        QVERIFY(ReadTrackersDocument("{\"interval\": 10}", &error).isEmpty());
+        QCOMPARE(error, "no \"trackers\" list");
     }
 
     // A virtual park polled on three threads: every tracker answers, with the single commands'

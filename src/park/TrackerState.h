@@ -41,3 +41,6 @@ struct TrackerState {
 QJsonObject TrackerJson(const TrackerState& state);
 // The whole document: {"interval": seconds, "trackers": [...]} in inventory order.
 QByteArray TrackersDocument(const QList<TrackerState>& trackers, double intervalSeconds);
+// The trackers of such a document, as a running monitor serves it (what the park window reads
+// when it only looks). Empty, with the reason in `error`, when the text is no such document.
+QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error = nullptr);
