@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 
+#include "commands/RemoteCommands.h"
 #include "common/Util.h"
 #include "common/VisibleText.h"
 
@@ -103,11 +104,7 @@ QJsonObject ErrorObject(const char* status, const QString& message) {
 }
 
 QJsonObject ResultObject(const CommandResult& r) {
-    if (!r.error.isEmpty()) return ErrorObject(ErrorStatus, r.error);
-    QJsonObject all = r.results;
-    if (!r.refusal.isEmpty()) all.insert("refused", r.refusal);
-    all.insert("status", TUtil::StatusStr(r.status));
-    return all;
+    return Cmd::ResultObject(r);
 }
 
 void print(bool json, EStatus st, const QJsonObject& results) {

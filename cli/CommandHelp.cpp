@@ -191,6 +191,26 @@ constexpr std::array Help{
                 "follows at the end. Exit status: 0, 1 (a tracker failed or was not\n"
                 "started), 2 (nothing sent), 4 (drift), 5 (a tracker refused).\n"
                 "Example: korvactl fleet park.txt --group gw-north-1 --yes set-pos 0 45"},
+    CommandHelp{"serve", "serve INVENTORY [OPTIONS]",
+                "Watches a park: keeps a line to every tracker of INVENTORY (read as\n"
+                "fleet reads it) and asks each one every S seconds of --interval S\n"
+                "(10), the park's asks spread over the interval: whoami after\n"
+                "connecting; get-pos, get-sun and get-adc volts each time; get-time\n"
+                "every tenth time; with --golden FILE also params diff FILE every S\n"
+                "seconds of --drift-interval S (3600), leaving out the keys of --except\n"
+                "KEY,... (or taking only those of --only-keys KEY,...). A tracker that\n"
+                "fails is asked again after the interval, then after twice as long each\n"
+                "time, at most 5 minutes apart. With --jobs N, N threads ask, each\n"
+                "keeping its share of the lines (by default one thread per 16 trackers,\n"
+                "at least 16); with --per-group N, at most N of them the trackers of\n"
+                "one group (1). Serves over HTTP on the ADDR:PORT of --listen ADDR:PORT\n"
+                "(127.0.0.1:9877): GET /metrics (Prometheus' text format), GET\n"
+                "/trackers.json (each tracker's up, last_seen, error and the last\n"
+                "result of each command as its JSON object), GET /healthz; nothing that\n"
+                "comes over HTTP reaches a tracker. Runs until SIGINT or SIGTERM, then\n"
+                "closes every line. Exit status: 0 (ended by a signal), 1 (cannot\n"
+                "listen on ADDR:PORT), 2 (nothing started).\n"
+                "Example: korvactl serve park.txt --interval 10 --listen 127.0.0.1:9877"},
     CommandHelp{"help", "help [COMMAND]",
                 "Prints this help, or the paragraph of COMMAND, as COMMAND --help does.\n"
                 "Exit status: 0, 2 (no such COMMAND).\n"
@@ -290,6 +310,9 @@ QString CommandHelpText(const QString& command) {
             return paragraph(h, QStringLiteral("Usage: korvactl [OPTIONS] ")) +
                    (h.name == "fleet"
                         ? QStringLiteral("Options: --json, --raw, --yes; exit status 2 for a usage error.\n")
+                    : h.name == "serve"
+                        ? QStringLiteral("Options: --json (a usage error as a JSON line too); exit "
+                                         "status 2 for a usage error.\n")
                         : QStringLiteral(
                               "Options: --port NAME, --json, --raw, --yes; exit status 2 for a usage "
                               "error.\n"));

@@ -14,6 +14,7 @@
 #include "link/PortError.h"
 #include "link/SerialSettings.h"
 #include "rpc/RPC.h"
+#include "serve/ServeCommand.h"
 #include "settings/AT91Ini.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,21 @@ int runFleet(const QStringList& args, bool json) {
     return RunFleet(options, core.params);
 }
 
+int runServe(const QStringList& args, bool json) {
+    ServeOptions options;
+    try {
+        options = ParseServeArgs(args);
+    } catch (const UsageError& e) {
+        return usage(e, json);
+    }
+    if (options.help) {
+        std::printf("%s", qPrintable(CommandHelpText(QStringLiteral("serve"))));
+        return ExitStatus::Done;
+    }
+    Core core(StoreUse::ReadOnly); // the monitor only reads the store (the line settings)
+    return RunServe(options, core.params);
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -113,6 +129,7 @@ int run(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const bool asksJson = AsksForJson(args);
     if (IsFleetCommand(args)) return runFleet(args, asksJson);
+    if (IsServeCommand(args)) return runServe(args, asksJson);
     CommandLine cl;
     try {
         // The whole command line is checked before the store is loaded: a usage error touches nothing.

@@ -995,8 +995,9 @@ private slots:
              {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
             QVERIFY2(exits.contains(code), code);
         const QStringList commands = helpCommands(all.out);
-        QCOMPARE(commands.size(), 25);
+        QCOMPARE(commands.size(), 26);
         QVERIFY(commands.contains("fleet"));
+        QVERIFY(commands.contains("serve"));
         for (const QString& command : commands) {
             const Run one = korvactl({command, "--help"}, false);
             QCOMPARE(one.exitCode, 0);
@@ -1052,6 +1053,9 @@ private slots:
                                                     << QStringList{"--if-off-by", "--dry-run"} << false;
         QTest::newRow("fleet, params")
             << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"} << true;
+        QTest::newRow("serve, its options") << "korvactl serve park.txt --g" << QStringList{"--golden"} << true;
+        QTest::newRow("serve, drift") << "korvactl serve park.txt --golden g.json --d"
+                                      << QStringList{"--drift-interval"} << true;
     }
     void bashCompletion() {
         QFETCH(QString, line);

@@ -2,6 +2,7 @@
 
 #include "commands/ResultJson.h"
 #include "common/Clock.h"
+#include "common/Util.h"
 #include "common/WholeFile.h"
 #include "params/IROM.h"
 #include "readouts/ModeTexts.h"
@@ -74,6 +75,14 @@ QString refusedUnless0(const char* procedure, const char* field, qint64 value, c
            (meaning.isEmpty() ? QString() : QStringLiteral(" (") + meaning + u')');
 }
 } // namespace
+
+QJsonObject ResultObject(const CommandResult& r) {
+    if (!r.error.isEmpty()) return {{"status", "error"}, {"error", r.error}};
+    QJsonObject all = r.results;
+    if (!r.refusal.isEmpty()) all.insert("refused", r.refusal);
+    all.insert("status", TUtil::StatusStr(r.status));
+    return all;
+}
 
 QString ModeName(uint32_t mode) {
     return ModeItems.value(int(mode), QStringLiteral("unknown"));

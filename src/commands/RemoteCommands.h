@@ -49,6 +49,11 @@ CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa);
 CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode);
 CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 
+// The JSON object of a command's result as korvactl --json prints it: its results, "status"
+// (the exchange's status) and, when the tracker refused, "refused"; for a failure outside the
+// exchange {"status": "error", "error": ...}. A park's monitor keeps each tracker's as it is.
+QJsonObject ResultObject(const CommandResult& r);
+
 // get-pos's named results from values in degrees (target and current: PA and SA astronomical,
 // then PA and SA in tracker co-ordinates; raw: the encoders, then the Hall sensors).
 QJsonObject PositionResults(uint32_t mode, uint32_t subm, const std::array<float, 4>& targetDeg,
