@@ -4,13 +4,19 @@
 // same pseudo-terminal, as a raw TCP port and as an RFC 2217 port, once configured as the
 // tests configure it and once tuned for short replies (Ser2Net::setLowLatency). The routes
 // take turns over a few rounds, so a load that comes and goes on the machine falls on
-// each alike. Everything it starts ends with it.
+// each alike. Then how soon a lost gateway ends a command: korvactl imports a block
+// through the default gateway's raw port onto a tracker paced at 2400 baud, with a
+// reply time-out of 5 s, and the gateway is killed 0.45 s after korvactl started.
+// Everything it starts ends with it.
 //
 //   bench_gateway [SECONDS]   (seconds per route, default 3, spread over 3 rounds)
 #include "LinkFixture.h"
 #include "Ser2Net.h"
+#include "TrackerPark.h"
+#include "params/ParamFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -84,6 +90,50 @@ void measure(CoreOnPty& core, Route& route, double seconds) {
     }
     route.ns += clock.nsecsElapsed();
 }
+
+// korvactl params import through a gateway that is killed `killAfterMs` into the command; the
+// command's wall time, its exit status and the last line it said.
+struct KilledImport {
+    double seconds = 0;
+    int exitCode = -1;
+    QString said;
+};
+KilledImport importWithKilledGateway(const QString& dir, int killAfterMs) {
+    KilledImport result;
+    const QString link = QDir(dir).filePath(QStringLiteral("slow-tracker"));
+    TrackerProcess slow;
+    slow.process.start(KORVA_TRACKER,
+                       {QStringLiteral("--link"), link, QStringLiteral("--log-level"), QStringLiteral("0"),
+                        QStringLiteral("--pace-baud"), QStringLiteral("2400")});
+    if (!slow.process.waitForReadyRead(10000)) return result;
+    Ser2Net gateway(link);
+    if (!gateway.start()) return result;
+    Gears g;
+    FillGears(g);
+    const QString golden = QDir(dir).filePath(QStringLiteral("golden.json"));
+    if (!WriteParamFile(golden, TrackerPark::DriftedBlock(0), g, BlockSource::Ram,
+                        QDateTime::currentDateTime())
+             .isEmpty())
+        return result;
+    QProcess korvactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(dir).filePath(QStringLiteral("config")));
+    korvactl.setProcessEnvironment(env);
+    QElapsedTimer took;
+    took.start();
+    korvactl.start(KORVACTL, {QStringLiteral("--port"), gateway.rawUrl() + QStringLiteral("?timeout=5000"),
+                              QStringLiteral("params"), QStringLiteral("import"), golden,
+                              QStringLiteral("--to"), QStringLiteral("ram")});
+    korvactl.waitForFinished(killAfterMs);
+    gateway.kill();
+    if (!korvactl.waitForFinished(60000)) korvactl.kill(), korvactl.waitForFinished(3000);
+    result.seconds = double(took.nsecsElapsed()) / 1e9;
+    result.exitCode = korvactl.exitCode();
+    result.said = QString::fromLocal8Bit(korvactl.readAllStandardError() + korvactl.readAllStandardOutput())
+                      .trimmed()
+                      .section(u'\n', -1);
+    return result;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +191,15 @@ int main(int argc, char** argv) {
     const double direct = routes[0].rate();
     for (const Route& route : routes)
         std::printf("%-31s %12.0f %9.3f %9.3f %7ld %7ld %7.3f\n", route.name, route.rate(),
-                    route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls, route.failed,
-                    direct > 0 ? route.rate() / direct : 0.0);
+                    route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls,
+                    route.failed, direct > 0 ? route.rate() / direct : 0.0);
+    std::fflush(stdout);
+
+    constexpr int killAfterMs = 450;
+    const KilledImport killed = importWithKilledGateway(core.dir.path(), killAfterMs);
+    std::printf(
+        "korvactl params import, tracker at 2400 baud behind ser2net raw, ?timeout=5000, gateway killed "
+        "after %.2f s:\n  ended after %.2f s, exit status %d: %s\n",
+        killAfterMs / 1000.0, killed.seconds, killed.exitCode, qPrintable(killed.said));
     return 0;
 }

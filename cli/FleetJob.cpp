@@ -7,7 +7,7 @@
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 #include "readouts/ModeTexts.h"
-#include "rpc/RPC.h"
+#include "rpc/Connection.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,21 +75,16 @@ QString timeText(const TRTC& t) {
 class Job {
 public:
     Job(const InventoryEntry& tracker, const FleetContext& c, TUtil& util, const IClock& clock)
-        : m_tracker(tracker), m_c(c), m_o(c.options), m_util(util), m_clock(clock), m_cif(util),
-          m_remote(m_cif, util) {
+        : m_tracker(tracker), m_c(c), m_o(c.options), m_util(util), m_clock(clock), m_link(util),
+          m_cif(m_link.CIF), m_remote(m_link.Remote) {
         m_cif.setAutoReconnect(false); // one connection per tracker: a loss ends its work
-        QObject::connect(&m_cif, &TCIF::replyTimeoutChanged, &m_cif,
-                         [this](int ms) { m_remote.setReplyTimeout(ms); });
-        QObject::connect(&m_cif, &TCIF::message, &m_cif, [this](const QString& text) {
-            // "serial interface lost (REASON) - port closed"
-            if (text.startsWith(QLatin1String("serial interface lost")))
-                m_lost = text.section(u'(', 1).section(u')', 0, -2);
-        });
+        QObject::connect(&m_cif, &TCIF::portLost, &m_cif, [this](const QString& reason) { m_lost = reason; });
         m_deadline.setSingleShot(true);
         m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the work early
         QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] {
             m_expired = true;
-            m_remote.Abandon(); // a waiting exchange ends at once
+            m_remote.Abandon(); // a waiting exchange ends at once, and so does a connect wait
+            m_cif.AbortOpen(QStringLiteral("no result within %1 s").arg(m_o.timeoutS));
         });
     }
 
@@ -296,8 +291,9 @@ private:
     const FleetOptions& m_o;
     TUtil& m_util;
     const IClock& m_clock;
-    TCIF m_cif;
-    TRemote m_remote;
+    Connection m_link;
+    TCIF& m_cif;
+    TRemote& m_remote;
     QTimer m_deadline;
     bool m_expired = false;
     QString m_lost;      // the link's words when the connection went

@@ -10,7 +10,7 @@
 #include "link/Link.h"
 #include "link/PortError.h"
 #include "link/SerialSettings.h"
-#include "rpc/RPC.h"
+#include "rpc/Connection.h"
 #include "settings/AT91Ini.h"
 
 #include <QCoreApplication>
@@ -121,12 +121,12 @@ int run(int argc, char** argv) {
 
     // The link and the remote client side by side. The controller's lines go to the terminal
     // (standard output while monitoring, nowhere otherwise), the link's messages to standard error.
-    TCIF cif(core.util);
-    TRemote remote(cif, core.util);
+    Connection link(core.util);
+    TCIF& cif = link.CIF;
+    TRemote& remote = link.Remote;
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
     QObject::connect(&cif, &TCIF::message, &cif,
                      [](const QString& text) { std::fprintf(stderr, "korvactl: %s\n", qPrintable(text)); });
-    QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [&remote](int ms) { remote.setReplyTimeout(ms); });
     cif.settings = cl.writesStore() ? core.params.SerialSettingsForLink() : core.params.StoredOrStartingSerialSettings();
     if (port.isEmpty()) port = cif.settings.Port;
     if (!cif.OpenPort(port)) {

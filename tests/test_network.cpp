@@ -7,8 +7,8 @@
 #include "TrackerListener.h"
 #include "WireBytes.h"
 #include "link/PortName.h"
-#include "link/Telnet.h"
 #include "link/TcpPort.h"
+#include "link/Telnet.h"
 #include "params/IROM.h"
 
 #include <QFile>
@@ -47,16 +47,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("timeout");   // 0: none named
         QTest::addColumn<QString>("error"); // a part of the refusal, empty when accepted
-        QTest::newRow("device") << "/dev/ttyUSB0" << int(PortName::Device) << "" << 0 << 100 << "";
-        QTest::newRow("COM") << "COM3" << int(PortName::Device) << "" << 0 << 100 << "";
-        QTest::newRow("device, time-out") << "/dev/ttyUSB0?timeout=300" << int(PortName::Device) << "" << 0 << 300 << "";
-        QTest::newRow("raw") << "socket://127.0.0.1:4001" << int(PortName::RawTcp) << "127.0.0.1" << 4001 << 100 << "";
+        QTest::newRow("device") << "/dev/ttyUSB0" << int(PortName::Device) << "" << 0 << 0 << "";
+        QTest::newRow("COM") << "COM3" << int(PortName::Device) << "" << 0 << 0 << "";
+        QTest::newRow("device, time-out")
+            << "/dev/ttyUSB0?timeout=300" << int(PortName::Device) << "" << 0 << 300 << "";
+        QTest::newRow("raw") << "socket://127.0.0.1:4001" << int(PortName::RawTcp) << "127.0.0.1" << 4001 << 0
+                             << "";
         QTest::newRow("rfc2217, name") << "rfc2217://gw-7.park:2217?timeout=5000" << int(PortName::Rfc2217)
                                        << "gw-7.park" << 2217 << 5000 << "";
-        QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 100 << "";
-        QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 100 << "";
+        QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 0 << "";
+        QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 0 << "";
         QTest::newRow("time-out low") << "socket://h:1?timeout=99" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("time-out high") << "socket://h:1?timeout=5001" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("time-out signed") << "socket://h:1?timeout=+200" << 0 << "" << 0 << 0 << "from 100 to 5000";
@@ -97,7 +99,10 @@ private slots:
         s = SerialSettings{};
         s.BaudRate = "255";
         QVERIFY(ComPortSettings(s).startsWith(bytes({255, 250, 44, 1, 0, 0, 0, 255, 255, 255, 240})));
-        QCOMPARE(Escape("\x02\xff\x03\xff\xff", 5), QByteArray("\x02\xff\xff\x03\xff\xff\xff\xff", 8));
+        QCOMPARE(Escape("\x02\xff\x03\xff\xff", 5, true), QByteArray("\x02\xff\xff\x03\xff\xff\xff\xff", 8));
+        // Outside binary mode a CR goes as CR NUL.
+        QCOMPARE(Escape("a\r\nb\r\xff", 7, false), QByteArray("a\r\0\nb\r\0\xff\xff", 10));
+        QCOMPARE(Escape("a\r\nb", 4, true), QByteArray("a\r\nb", 4));
     }
 
     // Telnet commands come out of what arrives and 0xFF is undoubled, wherever a read splits
@@ -166,15 +171,16 @@ private slots:
         const QString url = t.listener.url() + "?timeout=400";
         QVERIFY(f.cif.ResetLink(url, f.params.GetSerialSettings()));
         QCOMPARE(f.term.lines.last(), "Serial: com:" + url + " raw TCP, line settings at the gateway");
-        QCOMPARE(f.remote.replyTimeout(), 400);
+        QCOMPARE(f.cif.replyTimeoutMs(), 400);
         uint32_t v = 0;
         QString s;
         QCOMPARE(f.remote.WhoAmI(v, s), ok);
         QCOMPARE(s, QString::fromLatin1(t.model.identity()));
+        QCOMPARE(f.remote.replyTimeout(), 400);
         t.server.print("status: tracking");
         QTRY_VERIFY(f.term.lines.contains("status: tracking"));
         QVERIFY(f.cif.ResetLink(f.pty.devicePath(), f.params.GetSerialSettings()));
-        QCOMPARE(f.remote.replyTimeout(), 100); // a name without the option: the line's own
+        QCOMPARE(f.cif.replyTimeoutMs(), 0); // a name without the option: the wait follows the line
     }
 
     // Through a real gateway, raw and RFC 2217: identify, a block whose bytes include 0xFF and

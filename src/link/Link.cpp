@@ -55,14 +55,37 @@ bool TCIF::openDevice(const QString& name) {
     if (!parsed.error.isEmpty()) return false;
     connect(m_port.get(), &Port::readyRead, this, &TCIF::iComRxChar);
     connect(m_port.get(), &Port::lost, this, &TCIF::onLost);
+    connect(m_port.get(), &Port::bytesWritten, this, &TCIF::onBytesWritten);
     m_opening = true;
     const bool opened = m_port->open(parsed, settings);
     m_opening = false;
-    if (opened && parsed.timeoutMs != m_replyTimeoutMs) {
-        m_replyTimeoutMs = parsed.timeoutMs;
-        emit replyTimeoutChanged(m_replyTimeoutMs);
+    m_sending = false;
+    if (opened) {
+        m_nameTimeoutMs = parsed.timeoutMs;
+        m_lineBaud = std::max<qint32>(settings.baudRate(), 1);
     }
     return opened;
+}
+
+void TCIF::AbortOpen(const QString& why) {
+    if (m_opening) m_port->abortOpen(why);
+}
+
+int TCIF::LineMs(qint64 bytes) const {
+    return int((bytes * 10 * 1000 + m_lineBaud - 1) / m_lineBaud);
+}
+
+int TCIF::ReplyWaitMs(uint32_t replyCount) const {
+    if (replyTimeoutMs() > 0) return replyTimeoutMs();
+    // The reply's frame: start and end byte around its bytes (stuffing aside: the 100 ms
+    // leave room for it).
+    return ReplyBaseMs + LineMs(m_sentBytes + qint64(replyCount) + 2);
+}
+
+void TCIF::onBytesWritten() {
+    if (!m_sending || m_port->bytesToWrite() > 0) return;
+    m_sending = false;
+    emit frameSent();
 }
 
 QString TCIF::PortError() const { return m_nameError.isEmpty() ? m_port->errorString() : m_nameError; }
@@ -147,11 +170,13 @@ void TCIF::onLost(const QString& reason) {
     QString unfinished;
     if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
     resetReceiveSide();
+    m_sending = false;
     emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
     TRTC now{};
     m_lostAt = m_util.Jetzt(now).trimmed();
     if (m_autoReconnect) m_reconnect.start();
     setLinkState(LinkState::Lost);
+    emit portLost(reason);
 }
 
 bool TCIF::SendData(const TPack& Pack) {
@@ -159,7 +184,10 @@ bool TCIF::SendData(const TPack& Pack) {
     const size_t n = EncodeFrame(Pack.user, std::min<size_t>(Pack.bc, Maxbc + 1), frame);
     m_util.ShowRaw(Extensive, QStringLiteral(" Send raw:"), static_cast<uint16_t>(n), frame);
     if (!m_port->isOpen()) throw EPortNotOpen();
-    return m_port->write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n));
+    m_sentBytes = qint64(n);
+    const bool taken = m_port->write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n));
+    m_sending = taken && m_port->bytesToWrite() > 0;
+    return taken;
 }
 
 void TCIF::ReceiveWaiting() {
@@ -178,6 +206,7 @@ void TCIF::iComRxChar() {
     while (m_port->isOpen()) {
         const qint64 n = m_port->read(reinterpret_cast<char*>(buf), sizeof buf);
         if (n <= 0) break;
+        m_received += n;
         Receive(buf, static_cast<size_t>(n));
     }
 }
