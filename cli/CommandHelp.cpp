@@ -210,6 +210,9 @@ const char* const Head =
     "  --json        print each result as one JSON object on one line\n"
     "  --raw         print the results as the procedures return them, under their\n"
     "                own names (radians, counts, arrays)\n"
+    "  --timeout MS  the reply time-out, 100 to 5000 ms, for a port that names none\n"
+    "                (default: 100 ms and the time the call and its reply take on\n"
+    "                the line at the port's baud rate)\n"
     "  --help        print this help, or with a command its help, and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -236,6 +239,7 @@ const char* const Tail =
     "  --jobs N       trackers at once (default 16)     --per-group N  of one group at once (1)\n"
     "  --max-fail N   start no more trackers after N failures (the rest: \"not started\")\n"
     "  --timeout-s S  each tracker's deadline (30)       --only NAME,... | --group G   a part only\n"
+    "  --timeout MS   reply time-out of a port that names none (default: from the line)\n"
     "  --json         one object per tracker per line as it finishes (else a table at the end)\n"
     "  Exit status: 0 all ok, no drift; 1 a tracker failed or was not started; 2 usage, inventory\n"
     "  or golden file error (nothing sent); 4 drift found (params diff, params import --dry-run)\n";
@@ -251,7 +255,7 @@ QString CommandHelpText(const QString& command) {
     for (const CommandHelp& h : Help)
         if (text(h.name) == command)
             return paragraph(h, QStringLiteral("Usage: korvactl [OPTIONS] ")) +
-                   QStringLiteral("Options: --port NAME, --json, --raw; exit status 2 for a usage error.\n");
+                   QStringLiteral("Options: --port NAME, --timeout MS, --json, --raw; exit status 2 for a usage error.\n");
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "FleetCommand.h"
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "params/ParamFile.h"
 
@@ -73,8 +74,8 @@ void parseCommand(const QStringList& words, FleetOptions& o) {
 bool IsFleetCommand(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") continue;
-        if (args[i] == "--port") {
-            ++i; // its NAME
+        if (args[i] == "--port" || args[i] == "--timeout") {
+            ++i; // its value
             continue;
         }
         return args[i] == "fleet";
@@ -106,6 +107,8 @@ FleetOptions ParseFleetArgs(const QStringList& args) {
             o.maxFail = wholeArg(a, value(), 1, 1000000);
         } else if (a == "--timeout-s") {
             o.timeoutS = wholeArg(a, value(), 1, FleetOptions::MaxTimeoutS);
+        } else if (a == "--timeout") {
+            o.replyTimeoutMs = ParseTimeoutMs(value());
         } else if (a == "--only") {
             for (const QString& n : value().split(u','))
                 if (!n.trimmed().isEmpty()) o.only << n.trimmed();

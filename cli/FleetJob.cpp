@@ -29,6 +29,29 @@ QString StatusText(FleetResult::Status status) {
     return {};
 }
 
+void FleetLinks::add(TCIF* link) {
+    QMutexLocker lock(&m_mutex);
+    m_links.insert(link);
+}
+
+void FleetLinks::remove(TCIF* link) {
+    QMutexLocker lock(&m_mutex);
+    m_links.remove(link);
+}
+
+void FleetLinks::interrupt(const QString& why) {
+    QMutexLocker lock(&m_mutex);
+    m_why = why;
+    // Queued into each link's own thread; a link that is gone by then takes its call with it.
+    for (TCIF* link : std::as_const(m_links))
+        QMetaObject::invokeMethod(link, [link, why] { link->AbortOpen(why); }, Qt::QueuedConnection);
+}
+
+QString FleetLinks::interrupted() const {
+    QMutexLocker lock(&m_mutex);
+    return m_why;
+}
+
 namespace {
 // Ends the tracker's work with this text.
 struct JobFailure {
@@ -78,7 +101,9 @@ public:
         : m_tracker(tracker), m_c(c), m_o(c.options), m_util(util), m_clock(clock), m_link(util),
           m_cif(m_link.CIF), m_remote(m_link.Remote) {
         m_cif.setAutoReconnect(false); // one connection per tracker: a loss ends its work
+        m_cif.setReplyTimeout(m_o.replyTimeoutMs);
         QObject::connect(&m_cif, &TCIF::portLost, &m_cif, [this](const QString& reason) { m_lost = reason; });
+        if (m_c.links) m_c.links->add(&m_cif);
         m_deadline.setSingleShot(true);
         m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the work early
         QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] {
@@ -86,6 +111,10 @@ public:
             m_remote.Abandon(); // a waiting exchange ends at once, and so does a connect wait
             m_cif.AbortOpen(QStringLiteral("no result within %1 s").arg(m_o.timeoutS));
         });
+    }
+
+    ~Job() {
+        if (m_c.links) m_c.links->remove(&m_cif);
     }
 
     FleetResult run() {
@@ -96,6 +125,8 @@ public:
         try {
             m_cif.settings = m_c.serial;
             m_cif.settings.Port = m_tracker.port;
+            if (m_c.links && !m_c.links->interrupted().isEmpty())
+                throw JobFailure{QStringLiteral("cannot open port: ") + m_c.links->interrupted()};
             const bool opened = m_cif.OpenPort(m_tracker.port);
             onTime();
             if (!opened) throw JobFailure{QStringLiteral("cannot open port: ") + m_cif.PortError()};

@@ -8,9 +8,12 @@
 #include "link/SerialSettings.h"
 
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 
 class IClock;
+class TCIF;
 class TUtil;
 
 struct FleetResult {
@@ -24,12 +27,30 @@ struct FleetResult {
 // "ok", "drifted", "failed", "not started".
 QString StatusText(FleetResult::Status status);
 
+// The links of the trackers running, each in its worker thread, so that a signal on the main
+// thread ends their connect waits.
+class FleetLinks {
+public:
+    void add(TCIF* link);
+    void remove(TCIF* link);
+    // Ends every connect wait under way (each in its own thread) and every one begun later.
+    void interrupt(const QString& why);
+    // Why connecting is ended; empty until interrupt().
+    QString interrupted() const;
+
+private:
+    mutable QMutex m_mutex;
+    QSet<TCIF*> m_links;
+    QString m_why;
+};
+
 // What every tracker's work shares, read only.
 struct FleetContext {
     const FleetOptions& options;
     SerialSettings serial; // line settings from the store (an RFC 2217 port sends them)
     Gears gears{};
     QString backupDir; // params import: where each tracker's block is saved before the write
+    FleetLinks* links = nullptr; // where the trackers running are told a signal; may be null
 };
 
 // Runs in the calling thread, which must let events run only through this call.

@@ -1,7 +1,6 @@
 #include "WatchCommand.h"
 
 #include "Commands.h"
-#include "common/QuitOnSignals.h"
 #include "link/Link.h"
 #include "readouts/PlotSampler.h"
 
@@ -73,7 +72,6 @@ int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const ICl
         else if (state == LinkState::Open)
             std::fprintf(stderr, "korvactl: serial interface open again on %s - watching\n", qPrintable(port));
     });
-    QuitOnSignals quit;
     if (options.seconds >= 0) QTimer::singleShot(qint64(options.seconds) * 1000, qApp, &QCoreApplication::quit);
     sampler.pollOnce(); // the first sample at once, not after one interval
     QCoreApplication::exec();

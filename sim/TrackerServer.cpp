@@ -216,8 +216,9 @@ void TrackerServer::setFaultMix(double share, quint32 seed) {
 ReplyFault TrackerServer::drawFault() {
     // The n-th call draws from its own sequence: the same seed gives it the same fault (and
     // the same delay or cut), whatever the calls before it were.
+    if (m_mixShare <= 0) return ReplyFault::None; // seeding costs more than the whole answer
     m_mix.seed(m_mixSeed ^ (quint32(callsReceived) * 2654435761u));
-    if (m_mixShare <= 0 || m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
+    if (m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
     return ReplyFault(1 + m_mix.bounded(ReplyFaultCount - 1));
 }
 

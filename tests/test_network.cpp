@@ -2,6 +2,7 @@
 // and the link through the virtual tracker on TCP and through a real gateway
 // (ser2net, raw and RFC 2217) in front of the tracker's pseudo-terminal. Every
 // socket is on 127.0.0.1; every server a test starts ends with it.
+#include "Blackhole.h"
 #include "LinkFixture.h"
 #include "Ser2Net.h"
 #include "TrackerListener.h"
@@ -10,11 +11,16 @@
 #include "link/TcpPort.h"
 #include "link/Telnet.h"
 #include "params/IROM.h"
+#include "rpc/CallLost.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
@@ -36,6 +42,37 @@ struct TcpTracker {
     TrackerListener listener{server};
     TcpTracker() { listener.listen(QHostAddress::LocalHost, 0); }
 };
+
+// A gateway of the test's own on 127.0.0.1: it says `greeting` to its client at once, sends
+// `onCall` once the client has sent the start of a frame, and keeps what the client sent. With
+// `reads` false it never takes a byte (nor the connection, which the system holds for it).
+struct ScriptedGateway {
+    QTcpServer server;
+    QTcpSocket* client = nullptr;
+    QByteArray greeting, onCall, received;
+    explicit ScriptedGateway(bool reads = true) {
+        server.listen(QHostAddress::LocalHost, 0);
+        if (!reads) {
+            server.pauseAccepting();
+            return;
+        }
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            client = server.nextPendingConnection();
+            client->write(greeting);
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this] {
+                received += client->readAll();
+                if (received.contains('\x02')) client->write(std::exchange(onCall, {}));
+            });
+        });
+    }
+    QString url(const char* scheme) const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.serverPort()); }
+};
+
+QByteArray repeated(const QByteArray& piece, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
 } // namespace
 
 class TestNetwork : public QObject {
@@ -146,6 +183,117 @@ private slots:
         QVERIFY(!r.binary());
     }
 
+    // A server out of bounds is a fault that ends the connection: a sub-negotiation that runs
+    // on, options flipped without end. Its data up to then still comes through.
+    void receiverBounds_data() {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("fault"); // a part of it; empty: none
+        const QByteArray flip = bytes({IAC, WILL, BINARY, IAC, WONT, BINARY});
+        QTest::newRow("short sub-negotiation") << QByteArray("a") + bytes({IAC, SB, COM_PORT, 101}) +
+                                                      QByteArray(400, 'x') + bytes({IAC, SE}) + "b"
+                                               << "";
+        QTest::newRow("sub-negotiation past 512 bytes")
+            << QByteArray("a") + bytes({IAC, SB, COM_PORT, 101}) + QByteArray(600, 'x') + "b"
+            << "the gateway's Telnet sub-negotiation runs past 512 bytes";
+        QTest::newRow("options flipped 50 times") << repeated(flip, 25) + "ab" << "";
+        QTest::newRow("options flipped without end") << repeated(flip, 60) + "ab"
+                                                     << "the gateway keeps changing Telnet options";
+    }
+    void receiverBounds() {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, fault);
+        Receiver r;
+        QByteArray data, reply;
+        r.feed(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(stream.size()), data, reply);
+        QCOMPARE(data.left(1), QByteArray("a"));
+        if (fault.isEmpty()) QVERIFY2(r.fault().isEmpty(), qPrintable(r.fault()));
+        else QVERIFY2(r.fault().contains(fault), qPrintable(r.fault()));
+        QVERIFY(reply.size() <= 3 * (Receiver::MaxAnswers + 1) + 3);
+    }
+
+    // An RFC 2217 gateway out of bounds ends the connection with the reason: at once while the
+    // port opens, or as a loss that ends the call under way at once.
+    void telnetGatewayOutOfBounds() {
+        LinkFixture f;
+        ScriptedGateway flipping;
+        flipping.greeting = repeated(bytes({IAC, WILL, BINARY, IAC, WONT, BINARY}), 200);
+        QVERIFY(!f.cif.ResetLink(flipping.url("rfc2217"), f.params.GetSerialSettings()));
+        QCOMPARE(f.term.lines.last(), "reason: " + flipping.url("rfc2217") +
+                                          ": the gateway keeps changing Telnet options (more than 100 answers)");
+
+        ScriptedGateway talking;
+        talking.greeting = bytes({IAC, WILL, BINARY, IAC, DO, BINARY});
+        talking.onCall = bytes({IAC, SB, COM_PORT, 101}) + QByteArray(2000, 'x');
+        QVERIFY2(f.cif.ResetLink(talking.url("rfc2217"), f.params.GetSerialSettings()),
+                 qPrintable(f.term.lines.join('\n')));
+        uint32_t axis = 0;
+        QVERIFY_THROWS_EXCEPTION(EPortLostAfterCall, f.remote.ChkAxis(axis));
+        QCOMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY(f.term.lines.contains("serial interface lost (the gateway's Telnet sub-negotiation runs past 512 "
+                                      "bytes) - port closed"));
+    }
+
+    // A gateway that keeps to text mode (refuses binary) gets every CR as CR NUL.
+    void textModeSendsCrNul() {
+        LinkFixture f;
+        ScriptedGateway textOnly;
+        textOnly.greeting = bytes({IAC, DONT, BINARY, IAC, WONT, BINARY});
+        QVERIFY(f.cif.ResetLink(textOnly.url("rfc2217"), f.params.GetSerialSettings()));
+        f.cif.WriteRaw("ab\r");
+        QTRY_VERIFY(textOnly.received.endsWith(QByteArray("ab\r\0", 4)));
+    }
+
+    // What waits for a gateway that takes nothing is bounded: past 64 KiB the connection ends,
+    // and the link says why.
+    void gatewayThatDoesNotRead() {
+        LinkFixture f;
+        ScriptedGateway deaf(false);
+        QVERIFY(f.cif.ResetLink(deaf.url("socket"), f.params.GetSerialSettings()));
+        const QByteArray chunk(64 * 1024, 'k');
+        for (int i = 0; i < 2048 && f.cif.isOpen(); ++i) { // the system's buffers first, a few MiB
+            f.cif.WriteRaw(chunk);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY2(!f.term.lines.filter(QRegularExpression("serial interface lost \\(the gateway does not take "
+                                                         "what is sent \\(\\d+ KiB waiting\\)\\) - port closed"))
+                      .isEmpty(),
+                 qPrintable(f.term.lines.join('\n')));
+    }
+
+    // A port lost under a waiting call ends the call when it is lost, not when its time-out
+    // (here 5 s) would run out: no time-out is logged, and the call says what may have happened.
+    void lossEndsTheWaitAtOnce() {
+        TcpTracker t;
+        t.server.faults.hangUpOnWrite = true; // the block is taken, then the connection closes
+        LinkFixture f;
+        f.params.SetLogLevel(Extensive);
+        QVERIFY(f.cif.ResetLink(t.listener.url() + "?timeout=5000", f.params.GetSerialSettings()));
+        try {
+            f.remote.SetROMP(t.model.rom());
+            QFAIL("no error");
+        } catch (const EPortLostAfterCall& e) {
+            QCOMPARE(QString::fromLatin1(e.what()),
+                     "port lost after the call was sent: the tracker may hold the new block, read it back");
+        }
+        QCOMPARE(t.server.callsReceived, 1);
+        QVERIFY(f.term.lines.filter("RxStatus:rtimeout").isEmpty());
+        QVERIFY(f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
+        QVERIFY(!f.remote.Busy());
+    }
+
+    // A host that does not answer holds an open up to 3 s; AbortOpen (a deadline, a signal) ends
+    // that wait at once, with its reason.
+    void connectWaitEnds() {
+        Blackhole down;
+        QVERIFY(down.port() != 0);
+        LinkFixture f;
+        QTimer::singleShot(0, &f.cif, [&] { f.cif.AbortOpen("given up by the test"); }); // runs inside the wait
+        QVERIFY(!f.cif.OpenPort(down.url()));
+        QCOMPARE(f.cif.PortError(), "given up by the test");
+        QCOMPARE(f.cif.linkState(), LinkState::NotOpen);
+    }
+
     // A host that refuses, and one that does not exist, take the "port not open" path with a
     // clear reason; the window's event loop keeps running meanwhile.
     void unreachable() {
@@ -222,6 +370,37 @@ private slots:
         uint32_t status = 0;
         QCOMPARE(f.remote.GetROMP(back, status), ok);
         QCOMPARE(std::memcmp(&back, &block, IROMSize), 0);
+    }
+
+    // A gateway that turns its client away at once (its device is missing) fails the open with
+    // its own words: the open waits about a round trip for that.
+    void gatewayTurnsClientAway() {
+        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        LinkFixture f;
+        Ser2Net gateway(f.dir.filePath("no-tracker-here"));
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        for (const QString& url : {gateway.rawUrl(), gateway.rfc2217Url()}) {
+            QVERIFY(!f.cif.ResetLink(url, f.params.GetSerialSettings()));
+            QVERIFY2(f.term.lines.last().startsWith("reason: " + url + ": connection closed by the gateway: "
+                                                    "Device open failure"),
+                     qPrintable(f.term.lines.last()));
+        }
+    }
+
+    // From the raw port to the RFC 2217 port of the same gateway and back: each switch works the
+    // first time (the old connection is closed, and let go by the gateway, before the new opens).
+    void switchBetweenTheGatewaysPorts() {
+        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        TrackerFixture f;
+        Ser2Net gateway(f.pty.devicePath());
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        for (const QString& url : {gateway.rawUrl(), gateway.rfc2217Url(), gateway.rawUrl(), gateway.rfc2217Url()}) {
+            QVERIFY2(f.cif.ResetLink(url, f.params.GetSerialSettings()), qPrintable(f.term.lines.join('\n')));
+            uint32_t v = 0;
+            QString s;
+            QCOMPARE(f.remote.WhoAmI(v, s), ok);
+            QCOMPARE(s, QString::fromLatin1(f.model.identity()));
+        }
     }
 
     // The gateway restarted, then the tracker behind it (a new pseudo-terminal behind the same

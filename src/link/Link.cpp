@@ -67,8 +67,10 @@ bool TCIF::openDevice(const QString& name) {
     return opened;
 }
 
-void TCIF::AbortOpen(const QString& why) {
-    if (m_opening) m_port->abortOpen(why);
+bool TCIF::AbortOpen(const QString& why) {
+    if (!m_opening) return false;
+    m_port->abortOpen(why);
+    return true;
 }
 
 int TCIF::LineMs(qint64 bytes) const {
@@ -138,7 +140,17 @@ void TCIF::resetReceiveSide() {
 }
 
 bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
-    m_port->close(); // OpenPort below takes the new name
+    if (m_opening) { // asked again while a port is being closed or opened (a network port waits)
+        emit message(QStringLiteral("error while opening serial interface"));
+        emit message(QStringLiteral("reason: another port is being opened"));
+        return false;
+    }
+    // The old port is closed before the new one opens (OpenPort below takes the new name); a
+    // gateway is given the moment it needs to let its device go, for the next port may be
+    // another of its own.
+    m_opening = true;
+    m_port->closeAndWait();
+    m_opening = false;
     resetReceiveSide();
 
     // The stored set is the one the port opens with, so the line below shows what is in force

@@ -82,8 +82,9 @@ public:
     qint64 BytesReceived() const { return m_received; }
     // True while the frame sent last has not wholly left this program.
     bool FrameSending() const { return m_sending; }
-    // Ends an open under way at once (a network port connecting): it fails with `why`.
-    void AbortOpen(const QString& why);
+    // Ends an open under way at once (a network port connecting): it fails with `why`. False
+    // when no open was under way.
+    bool AbortOpen(const QString& why);
 
     // One frame, one write. Throws EPortNotOpen when the port is closed; false when the port
     // did not take the whole frame (nothing then counts as sent).

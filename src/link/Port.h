@@ -19,6 +19,9 @@ public:
     // events run meanwhile.
     virtual bool open(const PortName& name, const SerialSettings& settings) = 0;
     virtual void close() = 0;
+    // Closes the port and, where a far end holds a device for it (a gateway), waits a moment
+    // until that end has let go, so that a connection made next finds the device free.
+    virtual void closeAndWait() { close(); }
     virtual bool isOpen() const = 0;
     // Takes the bytes for sending; false when it did not take them all (or lost the device).
     virtual bool write(const char* data, qint64 n) = 0;

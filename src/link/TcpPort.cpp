@@ -7,6 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <sys/socket.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -165,6 +169,24 @@ void TcpPort::close() {
     m_socket.abort();
 }
 
+void TcpPort::closeAndWait() {
+#ifdef Q_OS_UNIX
+    if (m_open && m_socket.socketDescriptor() >= 0) {
+        m_open = false; // what comes now is neither data nor a loss
+        // Our end says it is done; the gateway closes its side once it has taken that in, and
+        // lets its device go with it.
+        ::shutdown(int(m_socket.socketDescriptor()), SHUT_WR);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_socket.state() == QAbstractSocket::ConnectedState && !waited.hasExpired(ReleaseWaitMs)) {
+            m_socket.readAll();
+            if (!waitForSocket(ReleaseWaitMs - waited.elapsed())) break;
+        }
+    }
+#endif
+    close();
+}
+
 void TcpPort::send(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     m_socket.write(bytes);
@@ -180,8 +202,8 @@ bool TcpPort::checkUnsent() {
 
 bool TcpPort::write(const char* data, qint64 n) {
     if (!m_open) return false;
-    const QByteArray wire = onWire(data, n);
-    if (m_socket.write(wire) != wire.size() || !checkUnsent()) return false;
+    const bool taken = translates() ? m_socket.write(onWire(data, n)) >= n : m_socket.write(data, n) == n;
+    if (!taken || !checkUnsent()) return false;
     m_socket.flush();
     return m_open;
 }
@@ -213,6 +235,7 @@ void TcpPort::acknowledgeNow() {
 
 qint64 TcpPort::read(char* data, qint64 n) {
     if (!m_open) return -1;
+    if (!translates() && m_data.isEmpty()) return std::max<qint64>(m_socket.read(data, n), 0);
     takeIncoming();
     const qint64 k = std::min<qint64>(n, m_data.size());
     std::memcpy(data, m_data.constData(), size_t(k));
@@ -220,8 +243,19 @@ qint64 TcpPort::read(char* data, qint64 n) {
     return k;
 }
 
+bool TcpPort::inputWaits() const {
+#ifdef Q_OS_UNIX
+    pollfd p{int(m_socket.socketDescriptor()), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0; // a close or an error is for the socket to read too
+#else
+    return true;
+#endif
+}
+
 void TcpPort::pollInput() {
-    if (m_open && m_socket.waitForReadyRead(0)) takeIncoming();
+    // The socket is asked only when the system holds something: its look with nothing waiting
+    // costs an error text.
+    if (m_open && inputWaits() && m_socket.waitForReadyRead(0)) takeIncoming();
 }
 
 void TcpPort::onDisconnected() {

@@ -21,6 +21,9 @@ public:
     // gateway that closes later is lost then, as any connection that breaks.
     static constexpr int MinStandMs = 5;
     static constexpr int MaxStandMs = 250;
+    // Closing before another port opens waits at most this long for the gateway to close its
+    // side (and so let its device go).
+    static constexpr int ReleaseWaitMs = 500;
     // Bytes waiting for a gateway that does not read them: beyond this the connection ends.
     static constexpr qint64 MaxUnsentBytes = 64 * 1024;
 
@@ -29,6 +32,7 @@ public:
 
     bool open(const PortName& name, const SerialSettings& settings) override;
     void close() override;
+    void closeAndWait() override;
     bool isOpen() const override { return m_open; }
     bool write(const char* data, qint64 n) override;
     qint64 bytesToWrite() const override { return m_socket.bytesToWrite(); }
@@ -46,6 +50,8 @@ protected:
     virtual void received(const QByteArray& bytes, QByteArray& data) { data += bytes; }
     // Data as it goes on the wire.
     virtual QByteArray onWire(const char* data, qint64 n) { return QByteArray(data, n); }
+    // False when data goes both ways as it is (the raw stream): it is then not copied on its way.
+    virtual bool translates() const { return false; }
     // Sends protocol bytes of the port's own.
     void send(const QByteArray& bytes);
     // The far end breaks the rules: the connection ends with this reason, once what arrived
@@ -67,6 +73,8 @@ private:
     void onDisconnected();
     // Moves what the socket holds through received() into m_data.
     void takeIncoming();
+    // True when the system holds received bytes that the socket has not read yet.
+    bool inputWaits() const;
     // Acknowledges received data at once: a gateway whose own sending waits for our
     // acknowledgement (Nagle's algorithm) is not held up by a delayed one.
     void acknowledgeNow();
@@ -96,6 +104,7 @@ protected:
     bool ready() const override;
     void received(const QByteArray& bytes, QByteArray& data) override;
     QByteArray onWire(const char* data, qint64 n) override;
+    bool translates() const override { return true; }
 
 private:
     Telnet::Receiver m_telnet;

@@ -115,6 +115,7 @@ void Receiver::feed(const uint8_t* bytes, size_t n, QByteArray& data, QByteArray
 }
 
 void Receiver::option(uint8_t verb, uint8_t opt, QByteArray& reply) {
+    if (!m_fault.isEmpty()) return; // a server out of bounds is answered no more
     const qsizetype before = reply.size();
     answer(verb, opt, reply);
     if (reply.size() > before && ++m_answers > MaxAnswers && m_fault.isEmpty())
