@@ -483,6 +483,28 @@ private slots:
         }
     }
 
+    // At 2400 baud a retried exchange's second reply comes a whole reply wait (about 0.4 s for
+    // GetMem) after the exchange ended: the next call waits for it, since the late-reply windows
+    // are counted in reply waits, and gets its own value, not the late one of the same length.
+    void lateReplyAtTheLinesPace() {
+        f->params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+        f->params.regist.WriteString("BaudRate", "2400");
+        f->params.regist.CloseKey();
+        QVERIFY(f->connect());
+        f->server.setPaceBaud(2400);
+        uint32_t adr = 0x20000400, value = 0;
+        int32_t n = 4, word = 0x01010101;
+        QCOMPARE(f->remote.SetMem(adr, n, word), ok);
+        f->server.faults.lateMs = f->remote.replyTimeout(); // the first attempt's reply misses its wait
+        QCOMPARE(f->remote.GetMem(0x20000400, 4, value), ok); // taken by the second attempt
+        QCOMPARE(value, 0x01010101u);
+        QCOMPARE(f->server.callsReceived, 3);
+        f->server.faults.lateMs = 0;
+        QCOMPARE(f->remote.GetMem(0x20000000, 4, value), ok);
+        QCOMPARE(value, f->model.getMem(0x20000000, 4));
+        QCOMPARE(f->server.callsReceived, 4);
+    }
+
     // A wrong result reported ok may only be what no check of a reply can catch: a late reply
     // to an earlier call, of the length this call's own reply has (the tracker numbers its
     // replies in the header's verifier when tagReplies is on).
