@@ -310,10 +310,11 @@ private slots:
     // A frame that the port does not take whole is not reported as sent.
     void failedWriteIsNotSent() {
         bool refuseWrites = true;
-        TCIF cif(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
+        Connection link(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
             return std::make_unique<WriteRefusingPort>(refuseWrites);
         });
-        TRemote remote(cif, f->util);
+        TCIF& cif = link.CIF;
+        TRemote& remote = link.Remote;
         QVERIFY(cif.OpenPort(f->pty.devicePath()));
         TPack pack;
         pack.bc = 4;

@@ -353,7 +353,7 @@ private slots:
             QCOMPARE(f.term.lines.last(), "Serial: com:COM1 baud:19200 data:8 parity:None stop:1");
             QTRY_COMPARE(f.pty.baudRate(), 19200); // sent through COM-Port-Control, set by the gateway
         } else {
-            QCOMPARE(f.pty.baudRate(), 57600); // the gateway's own
+            QTRY_COMPARE(f.pty.baudRate(), 57600); // the gateway's own, set as it opens the device
         }
         uint32_t v = 0;
         QString s;
@@ -372,18 +372,28 @@ private slots:
         QCOMPARE(std::memcmp(&back, &block, IROMSize), 0);
     }
 
-    // A gateway that turns its client away at once (its device is missing) fails the open with
-    // its own words: the open waits about a round trip for that.
+    // A gateway that turns its client away at once (its device is missing) says so in its own
+    // words: the open waits about a round trip for that and fails with them; a gateway slower
+    // than that (a busy machine) is lost as soon as it closes, its words shown as it said them.
     void gatewayTurnsClientAway() {
         if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
         LinkFixture f;
         Ser2Net gateway(f.dir.filePath("no-tracker-here"));
         QVERIFY2(gateway.start(), qPrintable(gateway.error()));
         for (const QString& url : {gateway.rawUrl(), gateway.rfc2217Url()}) {
-            QVERIFY(!f.cif.ResetLink(url, f.params.GetSerialSettings()));
-            QVERIFY2(f.term.lines.last().startsWith("reason: " + url + ": connection closed by the gateway: "
-                                                    "Device open failure"),
-                     qPrintable(f.term.lines.last()));
+            f.term.lines.clear();
+            if (f.cif.ResetLink(url, f.params.GetSerialSettings())) {
+                QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+                QVERIFY(f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
+                QVERIFY2(!f.term.lines.filter(QRegularExpression("^Device open failure")).isEmpty(),
+                         qPrintable(f.term.lines.join('\n')));
+            } else {
+                QVERIFY2(f.term.lines.last().startsWith("reason: " + url + ": connection closed by the gateway: "
+                                                        "Device open failure"),
+                         qPrintable(f.term.lines.last()));
+            }
+            uint32_t axis = 0;
+            QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f.remote.ChkAxis(axis));
         }
     }
 

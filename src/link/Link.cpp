@@ -6,6 +6,8 @@
 #include "link/SerialPort.h"
 #include "link/TcpPort.h"
 
+#include <utility>
+
 std::unique_ptr<Port> TCIF::MakePort(const PortName& name) {
     switch (name.kind) {
     case PortName::Device: return std::make_unique<SerialPort>();
@@ -52,6 +54,7 @@ bool TCIF::openDevice(const QString& name) {
     // Each open gets a new port of the kind the name asks for. (Never called from a signal of
     // the port it replaces, and not while that port is opening: see m_opening.)
     m_port = m_makePort(parsed);
+    m_port->setOpensAfterSameHost(std::exchange(m_afterSameHost, false));
     if (!parsed.error.isEmpty()) return false;
     connect(m_port.get(), &Port::readyRead, this, &TCIF::iComRxChar);
     connect(m_port.get(), &Port::lost, this, &TCIF::onLost);
@@ -149,9 +152,13 @@ bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
     // gateway is given the moment it needs to let its device go, for the next port may be
     // another of its own.
     m_opening = true;
+    const PortName before = PortName::parse(m_portName);
+    const bool wasOpen = m_port->isOpen();
     m_port->closeAndWait();
     m_opening = false;
     resetReceiveSide();
+    const PortName next = PortName::parse(portstr);
+    m_afterSameHost = wasOpen && before.isNetwork() && next.isNetwork() && before.host == next.host;
 
     // The stored set is the one the port opens with, so the line below shows what is in force
     // (a missing or unknown text as its starting value).

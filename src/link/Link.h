@@ -142,6 +142,7 @@ private:
     bool m_sending = false;     // that frame has not wholly left
     qint64 m_received = 0;
     bool m_opening = false; // a port is being opened (a network port lets events run meanwhile)
+    bool m_afterSameHost = false; // the next open follows on a connection to the same host
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;

@@ -38,6 +38,10 @@ public:
     // What tells this device from another at the same name (a USB adapter's vendor, product and
     // serial number); empty where the port has no such identity.
     virtual QString identity() const { return {}; }
+    // The next open follows right on a connection to the same far end (a switch between two
+    // ports of one gateway), which may still be letting its device go: that open watches longer
+    // whether the new connection stands. Nothing for a port without a far end.
+    virtual void setOpensAfterSameHost(bool on) { Q_UNUSED(on); }
     // Ends the wait of an open under way at once (a network port that is connecting): that open
     // fails, `why` being its reason. Nothing for a port that opens without waiting.
     virtual void abortOpen(const QString& why) { Q_UNUSED(why); }

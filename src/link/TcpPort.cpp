@@ -102,7 +102,8 @@ bool TcpPort::connectOnce(const PortName& name) {
     // A call is one small write: it goes at once. (Set on the connected socket: before, there
     // is no socket to set it on.)
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const qint64 standMs = std::clamp<qint64>(2 * took.elapsed(), MinStandMs, MaxStandMs);
+    const qint64 standMs =
+        m_afterSameHost ? MaxStandMs : std::clamp<qint64>(2 * took.elapsed(), MinStandMs, MaxStandMs);
     connected();
     // The connection stands once it has lasted about a round trip and the kind of port has
     // agreed on its terms (or given up waiting for that). What arrives meanwhile is kept.
@@ -147,7 +148,8 @@ bool TcpPort::waitForSocket(qint64 ms) {
     connect(&wake, &QTimer::timeout, &wait, stop);
     wake.start(int(std::clamp<qint64>(ms, 0, ConnectTimeoutMs)));
     m_wait = &wait;
-    wait.exec();
+    // -1: the thread's event loops are ending (the program quits); waiting on would spin.
+    if (wait.exec() < 0 && m_abortOpen.isEmpty()) m_abortOpen = QStringLiteral("the program is ending");
     m_wait = nullptr;
     return m_abortOpen.isEmpty();
 }

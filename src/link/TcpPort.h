@@ -18,7 +18,8 @@ public:
     // A gateway that turns a client away (its device missing or held by another client) says
     // so and closes within a round trip of the connection. The open waits that long (twice the
     // time connecting took, within these bounds) before it counts the connection as standing; a
-    // gateway that closes later is lost then, as any connection that breaks.
+    // gateway that closes later is lost then, as any connection that breaks. Right after a
+    // connection to the same host (a switch between its ports) it waits MaxStandMs.
     static constexpr int MinStandMs = 5;
     static constexpr int MaxStandMs = 250;
     // Closing before another port opens waits at most this long for the gateway to close its
@@ -40,6 +41,7 @@ public:
     void pollInput() override;
     QString errorString() const override { return m_error; }
     void abortOpen(const QString& why) override;
+    void setOpensAfterSameHost(bool on) override { m_afterSameHost = on; }
 
 protected:
     // Right after the connection stands: what the kind of port says first.
@@ -92,6 +94,7 @@ private:
     QEventLoop* m_wait = nullptr; // the open's wait, while it runs
     quint64 m_connection = 0;     // counts connections: a refusal ends only its own
     bool m_open = false;
+    bool m_afterSameHost = false; // stand MaxStandMs: the gateway may still hold its device
 };
 
 class Rfc2217Port final : public TcpPort {
