@@ -78,10 +78,11 @@ public:
     // The time `bytes` take on the line, rounded up to whole milliseconds.
     int LineMs(qint64 bytes) const;
     qint32 lineBaud() const { return m_lineBaud; }
+    // True while the frame sent last has not wholly left this program (a full system buffer,
+    // a line held by flow control).
+    bool FrameSending() const { return m_sending; }
     // Bytes read from the port since the link was made (text and frames).
     qint64 BytesReceived() const { return m_received; }
-    // True while the frame sent last has not wholly left this program.
-    bool FrameSending() const { return m_sending; }
     // Ends an open under way at once (a network port connecting): it fails with `why`. False
     // when no open was under way.
     bool AbortOpen(const QString& why);

@@ -106,6 +106,7 @@ uint8_t* TRemote::exchange() {
             ReadTimer.start(m_waitMs); // started again at frameSent when the frame had not left yet
             m_receivedMark = CIF.BytesReceived();
             m_extendedMs = 0;
+            m_leaveWaitMs = 0;
             // Sleeps in the event loop until the reply, the time-out or anything else arrives.
             while (RxStatus == rpending && !m_portLost)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -163,7 +164,7 @@ void TRemote::noteRetried(int sent) {
         now + StrayWindowTimeouts * qint64(m_waitMs)};
     for (int i = 0; i < m_awaited && m_strays.size() < MaxStrayReplies; ++i)
         m_strays.push_back(expected);
-    m_waitUntil = now + StrayWaitTimeouts * qint64(m_waitMs);
+    m_waitUntil = now + std::min<qint64>(StrayWaitTimeouts * qint64(m_waitMs), MaxStrayWaitMs);
 }
 
 void TRemote::forgetStrayReplies(qint64 now) {
@@ -249,6 +250,13 @@ void TRemote::OnSignalTimeout() {
     if (m_replyWanted) {
         CIF.ReceiveWaiting();
         if (RxStatus != rpending) return;
+    }
+    // The call has not left yet: its wait has not begun (frameSent starts it).
+    if (m_replyWanted && CIF.FrameSending() && m_leaveWaitMs < MaxLeaveWaitMs) {
+        const int more = std::min(m_waitMs, MaxLeaveWaitMs - m_leaveWaitMs);
+        m_leaveWaitMs += more;
+        ReadTimer.start(more);
+        return;
     }
     // Text the controller printed (or another frame) shared the line and held the reply up:
     // the wait is longer by the time those bytes took, up to once more the whole wait.

@@ -125,14 +125,19 @@ public:
     std::span<const uint8_t> Results() const;
 
     // After a retried exchange the other attempt's reply may still come. The next call waits
-    // up to this many of that exchange's reply time-outs (from its end) for it before it is
-    // sent ...
+    // up to this many of that exchange's reply time-outs (from its end), and no longer than
+    // MaxStrayWaitMs (a time-out of seconds fixed by the port name), for it before it is sent ...
     static constexpr int StrayWaitTimeouts = 2;
+    static constexpr int MaxStrayWaitMs = 2000;
     // ... and until this many after, a frame of that reply's length is set aside as it, unless
     // this call's own reply has that very length: then the wire cannot tell them apart. To a
     // call of the same procedure whose reply ends in a text, only a frame with the results of
     // the reply taken is that late reply, and to the very same call it is as good as its own.
     static constexpr int StrayWindowTimeouts = 10;
+
+    // The reply wait starts when the call has left; a call that cannot leave (a line held by
+    // flow control, a gateway that takes nothing) waits this long for that, then times out.
+    static constexpr int MaxLeaveWaitMs = 5000;
 
 private:
     // Starts a call with the procedure's argument bytes; nullptr when refused (an exchange waits).
@@ -165,6 +170,7 @@ private:
     int m_waitMs = 0;           // the reply wait of the current (or last) call
     qint64 m_receivedMark = 0;  // the link's bytes received, when the wait was last looked at
     int m_extendedMs = 0;       // the wait made longer by bytes that shared the line
+    int m_leaveWaitMs = 0;      // waited so far for the call to leave
     ERPCt m_proc = fWhoAmI;     // the procedure of the call being made
     uint32_t m_ownCount = 0; // the byte count of its reply when it carries just its results, 0 when unknown
     int m_framesTaken = 0;      // frames taken as the reply during this exchange
