@@ -4,9 +4,9 @@
 // same pseudo-terminal, as a raw TCP port and as an RFC 2217 port, once configured as the
 // tests configure it and once tuned for short replies (Ser2Net::setLowLatency). The routes
 // take turns over a few rounds, so a load that comes and goes on the machine falls on
-// each alike. Beside them, the floor of each gateway: a plain client through its raw port. Then how soon a lost gateway ends a command: korvactl imports a block
-// through the default gateway's raw port onto a tracker paced at 2400 baud, with a
-// reply time-out of 5 s, and the gateway is killed 0.45 s after korvactl started.
+// each alike. Beside them, the floor of each gateway: a plain client through its raw port. Then how soon a
+// lost gateway ends a command: korvactl imports a block through the default gateway's raw port onto a tracker
+// paced at 2400 baud, with a reply time-out of 5 s, and the gateway is killed 0.45 s after korvactl started.
 // Everything it starts ends with it.
 //
 //   bench_gateway [SECONDS]   (seconds per route, default 3, spread over 3 rounds)
@@ -86,7 +86,8 @@ bool switchTo(CoreOnPty& core, const Route& route) {
                 if (r.call(core.remote) == ok) return true;
             return false;
         } catch (const EPortNotOpen&) { // the gateway closed right after it took the connection
-            std::fprintf(stderr, "%s: %s\n", route.name, qPrintable(core.term.lines.value(core.term.lines.size() - 1)));
+            std::fprintf(stderr, "%s: %s\n", route.name,
+                         qPrintable(core.term.lines.value(core.term.lines.size() - 1)));
         }
     }
     return false;
@@ -249,7 +250,10 @@ int main(int argc, char** argv) {
     double plain[2] = {};
     for (int g = 0; g < 2; ++g)
         (void)QTest::qWaitFor(
-            [&] { return (plain[g] = plainClient((g == 0 ? gateway : tuned).rawPort(), callFrame, seconds / 2)) > 0; },
+            [&] {
+                return (plain[g] =
+                            plainClient((g == 0 ? gateway : tuned).rawPort(), callFrame, seconds / 2)) > 0;
+            },
             10000);
 
     std::printf("GetPos through TRemote to korva-tracker, %.1f s per route in %d rounds; %s on 127.0.0.1\n",
@@ -262,9 +266,10 @@ int main(int argc, char** argv) {
         std::printf("%-31s %12.0f %9.3f %9.3f %7ld %7ld %7.3f\n", route.name, route.rate(),
                     route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls,
                     route.failed, direct > 0 ? route.rate() / direct : 0.0);
-    std::printf("the floor of each gateway: a plain client (TCP_NODELAY, acknowledging at once) through its raw port\n");
-    std::printf("%-31s %12.0f %9.3f %27.3f\n", "ser2net raw, plain client", plain[0], plain[0] > 0 ? 1000 / plain[0] : 0.0,
-                direct > 0 ? plain[0] / direct : 0.0);
+    std::printf("the floor of each gateway: a plain client (TCP_NODELAY, acknowledging at once) through its "
+                "raw port\n");
+    std::printf("%-31s %12.0f %9.3f %27.3f\n", "ser2net raw, plain client", plain[0],
+                plain[0] > 0 ? 1000 / plain[0] : 0.0, direct > 0 ? plain[0] / direct : 0.0);
     std::printf("%-31s %12.0f %9.3f %27.3f\n", "tuned ser2net raw, plain client", plain[1],
                 plain[1] > 0 ? 1000 / plain[1] : 0.0, direct > 0 ? plain[1] / direct : 0.0);
     std::fflush(stdout);

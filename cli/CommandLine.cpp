@@ -9,7 +9,8 @@ namespace {
 // The options of commands that take a value: their value is never read as an option of
 // korvactl's own ("--out --json" writes a file named "--json").
 bool takesValue(const QString& arg) {
-    static const QStringList options{"--port", "--timeout", "--out", "--csv", "--seconds", "--interval", "--from", "--to", "--dir"};
+    static const QStringList options{"--port",     "--timeout", "--out", "--csv", "--seconds",
+                                     "--interval", "--from",    "--to",  "--dir"};
     return options.contains(arg);
 }
 } // namespace
@@ -17,7 +18,8 @@ bool takesValue(const QString& arg) {
 int ParseTimeoutMs(const QString& value) {
     bool okNum = false;
     const int ms = value.toInt(&okNum);
-    const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+    const bool digits =
+        !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
     if (!okNum || !digits || ms < PortName::MinTimeoutMs || ms > PortName::MaxTimeoutMs)
         throw UsageError(QStringLiteral("--timeout takes a whole number of milliseconds from %1 to %2")
                              .arg(PortName::MinTimeoutMs)

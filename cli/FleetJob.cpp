@@ -44,7 +44,8 @@ void FleetLinks::interrupt(const QString& why) {
     m_why = why;
     // Queued into each link's own thread; a link that is gone by then takes its call with it.
     for (TCIF* link : std::as_const(m_links))
-        QMetaObject::invokeMethod(link, [link, why] { link->AbortOpen(why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            link, [link, why] { link->AbortOpen(why); }, Qt::QueuedConnection);
 }
 
 QString FleetLinks::interrupted() const {

@@ -170,8 +170,9 @@ int RunFleet(const QStringList& args) {
         if (signalsSeen++ == 0) {
             queue.stop(QStringLiteral("not started: stopped by a signal"));
             links.interrupt(QStringLiteral("connecting stopped by a signal"));
-            std::fprintf(stderr, "korvactl fleet: stopping - no more trackers start, those running finish; a second "
-                                 "signal ends it at once\n");
+            std::fprintf(stderr,
+                         "korvactl fleet: stopping - no more trackers start, those running finish; a second "
+                         "signal ends it at once\n");
             return;
         }
         QCoreApplication::sendPostedEvents(&receiver); // the results delivered so far
@@ -179,8 +180,9 @@ int RunFleet(const QStringList& args) {
         for (int i = 0; i < trackers.size(); ++i) {
             FleetResult r;
             r.status = left.contains(i) ? FleetResult::NotStarted : FleetResult::Failed;
-            r.error = r.status == FleetResult::NotStarted ? QStringLiteral("not started: stopped by a signal")
-                                                          : QStringLiteral("ended by a second signal while it ran");
+            r.error = r.status == FleetResult::NotStarted
+                          ? QStringLiteral("not started: stopped by a signal")
+                          : QStringLiteral("ended by a second signal while it ran");
             report.add(i, r); // taken only for the trackers without a result
         }
         report.finish();

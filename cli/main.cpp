@@ -48,9 +48,12 @@ struct Core {
 
 QString signalName(int signo) {
     switch (signo) {
-    case SIGINT: return QStringLiteral("SIGINT");
-    case SIGTERM: return QStringLiteral("SIGTERM");
-    default: return QStringLiteral("signal %1").arg(signo);
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("signal %1").arg(signo);
     }
 }
 
@@ -150,8 +153,9 @@ int run(int argc, char** argv) {
             signalled = signo;
             if (cif.AbortOpen(QStringLiteral("connecting ended by ") + signalName(signo))) return;
             if (command != "monitor" && command != "watch")
-                std::fprintf(stderr, "korvactl: %s - the command goes on to its end (each exchange within its "
-                                     "time-out); a second one ends it at once\n",
+                std::fprintf(stderr,
+                             "korvactl: %s - the command goes on to its end (each exchange within its "
+                             "time-out); a second one ends it at once\n",
                              qPrintable(signalName(signo)));
             QCoreApplication::quit(); // a monitor or a watch ends now
             return;

@@ -303,7 +303,8 @@ private slots:
         const Run r = fleet({file, "--json", "--timeout", "1000", "whoami"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.of("silent")["error"].toString(), QStringLiteral("WhoAmI: no answer (rtimeout)"));
-        QVERIFY2(r.of("silent")["seconds"].toDouble() >= 2.0, qPrintable(QString::number(r.of("silent")["seconds"].toDouble())));
+        QVERIFY2(r.of("silent")["seconds"].toDouble() >= 2.0,
+                 qPrintable(QString::number(r.of("silent")["seconds"].toDouble())));
         QCOMPARE(r.of("t09")["status"].toString(), QStringLiteral("ok"));
     }
 
@@ -324,7 +325,8 @@ private slots:
                  QStringLiteral("cannot open port: connecting stopped by a signal"));
 
         const QString file = dir.filePath("stopped.txt");
-        QVERIFY(writeFile(file, inventoryOf({{"t10", parkPorts[9]}, {"silent", oddPorts["silent"] + "?timeout=5000"}})));
+        QVERIFY(writeFile(
+            file, inventoryOf({{"t10", parkPorts[9]}, {"silent", oddPorts["silent"] + "?timeout=5000"}})));
         QProcess q;
         QSignalSpy ended(&q, &QProcess::finished);
         q.start(KORVACTL, {"fleet", file, "--json", "--jobs", "2", "whoami"});

@@ -17,17 +17,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <charconv>
-#include <csignal>
-#include <cmath>
-#include <memory>
-#include <fcntl.h>
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,7 +345,8 @@ private slots:
         QTest::newRow("from the line") << QStringList{"get-mode"} << 2;
         QTest::newRow("--timeout") << QStringList{"--timeout", "1000", "get-mode"} << 1;
         QTest::newRow("the port's own") << QStringList{"get-mode", "?timeout=1000"} << 1;
-        QTest::newRow("the port's own before --timeout") << QStringList{"--timeout", "100", "get-mode", "?timeout=1000"} << 1;
+        QTest::newRow("the port's own before --timeout")
+            << QStringList{"--timeout", "100", "get-mode", "?timeout=1000"} << 1;
     }
     void replyTimeOut() {
         QFETCH(QStringList, args);
@@ -364,7 +365,8 @@ private slots:
         QCOMPARE(peer.frames.size(), frames);
         if (frames > 1) return; // whether the second attempt still takes the reply is a matter of ms
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["mode"].toObject()["name"], "REMOTE");
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["mode"].toObject()["name"],
+                 "REMOTE");
     }
 
     // SIGINT or SIGTERM: the first ends a connect wait at once (the port does not open, korvactl
@@ -375,8 +377,10 @@ private slots:
         QTest::addColumn<int>("signo");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("said");
-        QTest::newRow("SIGINT while connecting") << true << SIGINT << 1 << "cannot open port @: connecting ended by SIGINT";
-        QTest::newRow("SIGTERM while connecting") << true << SIGTERM << 1 << "cannot open port @: connecting ended by SIGTERM";
+        QTest::newRow("SIGINT while connecting")
+            << true << SIGINT << 1 << "cannot open port @: connecting ended by SIGINT";
+        QTest::newRow("SIGTERM while connecting")
+            << true << SIGTERM << 1 << "cannot open port @: connecting ended by SIGTERM";
         QTest::newRow("two SIGINTs while a call waits") << false << SIGINT << 2 << "ended by SIGINT";
         QTest::newRow("two SIGTERMs while a call waits") << false << SIGTERM << 2 << "ended by SIGTERM";
     }
@@ -400,7 +404,8 @@ private slots:
         for (int i = 0; i < count; ++i) {
             ::kill(pid_t(p.processId()), signo);
             // A second signal sent before the first is taken would be merged with it.
-            if (i + 1 < count) QTRY_VERIFY((err += p.readAllStandardError()).contains("a second one ends it at once"));
+            if (i + 1 < count)
+                QTRY_VERIFY((err += p.readAllStandardError()).contains("a second one ends it at once"));
         }
         QVERIFY(finished.wait(20000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

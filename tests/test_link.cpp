@@ -348,7 +348,9 @@ private slots:
             return p;
         });
         QVERIFY(link.CIF.OpenPort(f->pty.devicePath() + "?timeout=100"));
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(6))); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(6)));
+        };
         QTimer::singleShot(300, port, [&port] { port->letGo(); });
         uint32_t axis = 0;
         QCOMPARE(link.Remote.ChkAxis(axis), ok);

@@ -14,8 +14,8 @@
 #include "rpc/CallLost.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -65,12 +65,15 @@ struct ScriptedGateway {
             });
         });
     }
-    QString url(const char* scheme) const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.serverPort()); }
+    QString url(const char* scheme) const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.serverPort());
+    }
 };
 
 QByteArray repeated(const QByteArray& piece, int times) {
     QByteArray out;
-    for (int i = 0; i < times; ++i) out += piece;
+    for (int i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 } // namespace
@@ -195,7 +198,8 @@ private slots:
         QTest::newRow("sub-negotiation past 512 bytes")
             << QByteArray("a") + bytes({IAC, SB, COM_PORT, 101}) + QByteArray(600, 'x') + "b"
             << "the gateway's Telnet sub-negotiation runs past 512 bytes";
-        QTest::newRow("options flipped 50 times") << repeated(flip, 25) + "ab" << "";
+        QTest::newRow("options flipped 50 times") << repeated(flip, 25) + "ab"
+                                                  << "";
         QTest::newRow("options flipped without end") << repeated(flip, 60) + "ab"
                                                      << "the gateway keeps changing Telnet options";
     }
@@ -206,8 +210,10 @@ private slots:
         QByteArray data, reply;
         r.feed(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(stream.size()), data, reply);
         QCOMPARE(data.left(1), QByteArray("a"));
-        if (fault.isEmpty()) QVERIFY2(r.fault().isEmpty(), qPrintable(r.fault()));
-        else QVERIFY2(r.fault().contains(fault), qPrintable(r.fault()));
+        if (fault.isEmpty())
+            QVERIFY2(r.fault().isEmpty(), qPrintable(r.fault()));
+        else
+            QVERIFY2(r.fault().contains(fault), qPrintable(r.fault()));
         QVERIFY(reply.size() <= 3 * (Receiver::MaxAnswers + 1) + 3);
     }
 
@@ -218,8 +224,9 @@ private slots:
         ScriptedGateway flipping;
         flipping.greeting = repeated(bytes({IAC, WILL, BINARY, IAC, WONT, BINARY}), 200);
         QVERIFY(!f.cif.ResetLink(flipping.url("rfc2217"), f.params.GetSerialSettings()));
-        QCOMPARE(f.term.lines.last(), "reason: " + flipping.url("rfc2217") +
-                                          ": the gateway keeps changing Telnet options (more than 100 answers)");
+        QCOMPARE(f.term.lines.last(),
+                 "reason: " + flipping.url("rfc2217") +
+                     ": the gateway keeps changing Telnet options (more than 100 answers)");
 
         ScriptedGateway talking;
         talking.greeting = bytes({IAC, WILL, BINARY, IAC, DO, BINARY});
@@ -229,8 +236,9 @@ private slots:
         uint32_t axis = 0;
         QVERIFY_THROWS_EXCEPTION(EPortLostAfterCall, f.remote.ChkAxis(axis));
         QCOMPARE(f.cif.linkState(), LinkState::Lost);
-        QVERIFY(f.term.lines.contains("serial interface lost (the gateway's Telnet sub-negotiation runs past 512 "
-                                      "bytes) - port closed"));
+        QVERIFY(
+            f.term.lines.contains("serial interface lost (the gateway's Telnet sub-negotiation runs past 512 "
+                                  "bytes) - port closed"));
     }
 
     // A gateway that keeps to text mode (refuses binary) gets every CR as CR NUL.
@@ -255,8 +263,9 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
-        QVERIFY2(!f.term.lines.filter(QRegularExpression("serial interface lost \\(the gateway does not take "
-                                                         "what is sent \\(\\d+ KiB waiting\\)\\) - port closed"))
+        QVERIFY2(!f.term.lines
+                      .filter(QRegularExpression("serial interface lost \\(the gateway does not take "
+                                                 "what is sent \\(\\d+ KiB waiting\\)\\) - port closed"))
                       .isEmpty(),
                  qPrintable(f.term.lines.join('\n')));
     }
@@ -278,7 +287,8 @@ private slots:
         }
         QCOMPARE(t.server.callsReceived, 1);
         QVERIFY(f.term.lines.filter("RxStatus:rtimeout").isEmpty());
-        QVERIFY(f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
+        QVERIFY(
+            f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
         QVERIFY(!f.remote.Busy());
     }
 
@@ -288,7 +298,8 @@ private slots:
         Blackhole down;
         QVERIFY(down.port() != 0);
         LinkFixture f;
-        QTimer::singleShot(0, &f.cif, [&] { f.cif.AbortOpen("given up by the test"); }); // runs inside the wait
+        QTimer::singleShot(0, &f.cif,
+                           [&] { f.cif.AbortOpen("given up by the test"); }); // runs inside the wait
         QVERIFY(!f.cif.OpenPort(down.url()));
         QCOMPARE(f.cif.PortError(), "given up by the test");
         QCOMPARE(f.cif.linkState(), LinkState::NotOpen);
@@ -376,7 +387,8 @@ private slots:
     // words: the open waits about a round trip for that and fails with them; a gateway slower
     // than that (a busy machine) is lost as soon as it closes, its words shown as it said them.
     void gatewayTurnsClientAway() {
-        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
         LinkFixture f;
         Ser2Net gateway(f.dir.filePath("no-tracker-here"));
         QVERIFY2(gateway.start(), qPrintable(gateway.error()));
@@ -384,11 +396,13 @@ private slots:
             f.term.lines.clear();
             if (f.cif.ResetLink(url, f.params.GetSerialSettings())) {
                 QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
-                QVERIFY(f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
+                QVERIFY(f.term.lines.contains(
+                    "serial interface lost (connection closed by the gateway) - port closed"));
                 QVERIFY2(!f.term.lines.filter(QRegularExpression("^Device open failure")).isEmpty(),
                          qPrintable(f.term.lines.join('\n')));
             } else {
-                QVERIFY2(f.term.lines.last().startsWith("reason: " + url + ": connection closed by the gateway: "
+                QVERIFY2(f.term.lines.last().startsWith("reason: " + url +
+                                                        ": connection closed by the gateway: "
                                                         "Device open failure"),
                          qPrintable(f.term.lines.last()));
             }
@@ -400,11 +414,13 @@ private slots:
     // From the raw port to the RFC 2217 port of the same gateway and back: each switch works the
     // first time (the old connection is closed, and let go by the gateway, before the new opens).
     void switchBetweenTheGatewaysPorts() {
-        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
         TrackerFixture f;
         Ser2Net gateway(f.pty.devicePath());
         QVERIFY2(gateway.start(), qPrintable(gateway.error()));
-        for (const QString& url : {gateway.rawUrl(), gateway.rfc2217Url(), gateway.rawUrl(), gateway.rfc2217Url()}) {
+        for (const QString& url :
+             {gateway.rawUrl(), gateway.rfc2217Url(), gateway.rawUrl(), gateway.rfc2217Url()}) {
             QVERIFY2(f.cif.ResetLink(url, f.params.GetSerialSettings()), qPrintable(f.term.lines.join('\n')));
             uint32_t v = 0;
             QString s;

@@ -495,7 +495,7 @@ private slots:
         uint32_t adr = 0x20000400, value = 0;
         int32_t n = 4, word = 0x01010101;
         QCOMPARE(f->remote.SetMem(adr, n, word), ok);
-        f->server.faults.lateMs = f->remote.replyTimeout(); // the first attempt's reply misses its wait
+        f->server.faults.lateMs = f->remote.replyTimeout();   // the first attempt's reply misses its wait
         QCOMPARE(f->remote.GetMem(0x20000400, 4, value), ok); // taken by the second attempt
         QCOMPARE(value, 0x01010101u);
         QCOMPARE(f->server.callsReceived, 3);

@@ -18,7 +18,8 @@ public:
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof at;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
             return;
         m_port = ntohs(at.sin_port);
         m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -38,7 +39,8 @@ public:
     int attemptsWaiting() const {
         QFile table(QStringLiteral("/proc/net/tcp"));
         if (!table.open(QIODevice::ReadOnly)) return 0;
-        const QByteArray to = QStringLiteral("0100007F:%1").arg(m_port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+        const QByteArray to =
+            QStringLiteral("0100007F:%1").arg(m_port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
         int n = 0;
         for (const QByteArray& line : table.readAll().split('\n')) {
             const QList<QByteArray> f = line.simplified().split(' ');
