@@ -227,6 +227,7 @@ void TCIF::iComRxChar() {
         if (n <= 0) break;
         m_received += n;
         Receive(buf, static_cast<size_t>(n));
+        if (n < qint64(sizeof buf)) break; // that was all: no read that finds nothing
     }
 }
 
