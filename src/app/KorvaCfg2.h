@@ -3,10 +3,10 @@
 // in the start-up order and wired here, and nowhere else.
 
 #include "app/HandlerGuard.h"
-#include "windows/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
+#include "windows/ToolWindow.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +18,7 @@ class IClock;
 class QAction;
 class TFiAp;
 class TFComsettings;
+class Connection;
 class TCIF;
 class TRemote;
 class TFSave;
@@ -64,8 +65,9 @@ public:
     std::unique_ptr<TFiAp> FiAp;
     std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
-    std::unique_ptr<TCIF> CIF;
-    std::unique_ptr<TRemote> Remote;
+    std::unique_ptr<Connection> m_connection; // owns the two below
+    TCIF* CIF = nullptr;
+    TRemote* Remote = nullptr;
     std::unique_ptr<TFMsgs> FMsgs;
     std::unique_ptr<TFAny> FAny;
     std::unique_ptr<TFGetADC> FGetADC;

@@ -241,7 +241,10 @@ void PollWorker::resume(int index) {
 void PollWorker::end(QThread* owner) {
     m_owner = owner;
     m_ending = true;
-    if (m_current && m_current->link) m_current->link->Remote.Abandon(); // a waiting exchange ends now
+    if (m_current && m_current->link) {
+        m_current->link->Remote.Abandon(); // a waiting exchange ends now,
+        m_current->link->CIF.AbortOpen(QStringLiteral("the monitor is ending")); // and a connect wait
+    }
     if (!m_running) finish(); // else runDue finishes when the poll under way has ended
 }
 
