@@ -1,11 +1,14 @@
 #include "CliOutput.h"
 
+#include "ExitStatus.h"
+
+#include "commands/RemoteCommands.h"
 #include "common/Util.h"
+#include "common/VisibleText.h"
 
 #include <QJsonDocument>
 #include <QStringList>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +37,7 @@ QString scalarText(const QJsonValue& v) {
     }
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.isNull()) return QStringLiteral("null");
-    return v.toString();
+    return VisibleText(v.toString()); // a tracker's text: its line ends cannot forge lines of ours
 }
 
 bool isDati(const QJsonObject& o) {
@@ -67,7 +70,8 @@ QString valueText(const QJsonValue& v) {
 void flatten(const QString& path, const QJsonValue& v, const QJsonObject& units, QStringList& out) {
     if (v.isObject() && !isDati(v.toObject())) {
         const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) flatten(path + u'.' + it.key(), it.value(), units, out);
+        for (auto it = o.begin(); it != o.end(); ++it)
+            flatten(path + u'.' + it.key(), it.value(), units, out);
         return;
     }
     QString line = path + u':';
@@ -82,41 +86,6 @@ void flushStdout() {
     if (std::fflush(stdout) != 0 && g_stdoutErrno == 0) g_stdoutErrno = errno;
 }
 
-QString floatText(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
-QJsonValue number(float v) {
-    // The double nearest to the float's shortest text prints as that text; where that double
-    // would not read back to the float, the float's own double (longer, but exact).
-    const QByteArray text = floatText(v).toLatin1();
-    double d = 0;
-    const auto r = std::from_chars(text.constData(), text.constData() + text.size(), d);
-    if (r.ec == std::errc() && (static_cast<float>(d) == v || std::isnan(v))) return QJsonValue(d);
-    return QJsonValue(double(v));
-}
-
-QJsonArray floats(const float* v, int n) {
-    QJsonArray a;
-    for (int i = 0; i < n; ++i) a.append(number(v[i]));
-    return a;
-}
-
-QJsonObject dati(const TRTC& t) {
-    return {{"yy", qint64(t.yy)}, {"mm", qint64(t.mm)}, {"dd", qint64(t.dd)}, {"ho", qint64(t.ho)},
-            {"mi", qint64(t.mi)}, {"se", qint64(t.se)}, {"dw", qint64(t.dw)}};
-}
-
-QString hex(const void* bytes, int n) {
-    return QString::fromLatin1(QByteArray(static_cast<const char*>(bytes), n).toHex());
-}
-
-QString hexWord(uint32_t v, int digits) {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(v, digits, 16, QChar(u'0')).toUpper();
-}
-
 QStringList textLines(const QJsonObject& results) {
     const QJsonObject units = results.value(QLatin1String(UnitsKey)).toObject();
     QStringList lines;
@@ -125,15 +94,29 @@ QStringList textLines(const QJsonObject& results) {
     return lines;
 }
 
+void printJson(const QJsonObject& o) {
+    std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    flushStdout();
+}
+
+QJsonObject ErrorObject(const char* status, const QString& message) {
+    return {{"status", QString::fromLatin1(status)}, {"error", message}};
+}
+
+QJsonObject ResultObject(const CommandResult& r) {
+    return Cmd::ResultObject(r);
+}
+
 void print(bool json, EStatus st, const QJsonObject& results) {
     if (json) {
         QJsonObject all = results;
         all.insert("status", TUtil::StatusStr(st));
-        std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
-    } else {
-        std::printf("status: %s\n", qPrintable(TUtil::StatusStr(st)));
-        for (const QString& line : textLines(results)) std::printf("%s\n", line.toUtf8().constData());
+        printJson(all);
+        return;
     }
+    std::printf("status: %s\n", qPrintable(TUtil::StatusStr(st)));
+    for (const QString& line : textLines(results))
+        std::printf("%s\n", line.toUtf8().constData());
     flushStdout();
 }
 
@@ -142,21 +125,21 @@ void print(bool json, const CommandResult& r) {
         printError(json, ErrorStatus, r.error);
         return;
     }
-    QJsonObject results = r.results;
-    if (!r.refusal.isEmpty()) {
-        results.insert("refused", r.refusal);
-        std::fprintf(stderr, "korvactl: the tracker refused: %s\n", r.refusal.toUtf8().constData());
-    }
+    if (!r.refusal.isEmpty())
+        std::fprintf(stderr, "korvactl: the tracker refused: %s\n",
+                     VisibleText(r.refusal).toUtf8().constData());
+    QJsonObject results = ResultObject(r);
+    results.remove("status");
     print(json, r.status, results);
 }
 
 void printError(bool json, const char* status, const QString& message, bool toldOnStderr) {
-    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", qPrintable(message));
-    if (json) {
-        const QJsonObject o{{"status", QString::fromLatin1(status)}, {"error", message}};
-        std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
-        flushStdout();
-    }
+    if (!toldOnStderr) std::fprintf(stderr, "korvactl: %s\n", VisibleText(message).toUtf8().constData());
+    if (json) printJson(ErrorObject(status, message));
+}
+
+bool StdoutFailed() {
+    return std::ferror(stdout) != 0;
 }
 
 int FinishStdout(int exitCode) {
@@ -164,7 +147,16 @@ int FinishStdout(int exitCode) {
     if (!std::ferror(stdout)) return exitCode;
     std::fprintf(stderr, "korvactl: cannot write standard output: %s\n",
                  g_stdoutErrno != 0 ? std::strerror(g_stdoutErrno) : "some of it was lost");
-    return exitCode == 0 ? 1 : exitCode;
+    // A result not delivered is a failure, and a failure comes before the other statuses.
+    switch (exitCode) {
+    case ExitStatus::Done:
+    case ExitStatus::Port:
+    case ExitStatus::Refused:
+    case ExitStatus::Drift:
+        return ExitStatus::Failed;
+    default:
+        return exitCode;
+    }
 }
 
 } // namespace CliOutput

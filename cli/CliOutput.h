@@ -1,28 +1,21 @@
 #pragma once
 // How korvactl prints a result: one JSON object on one line, or one "name: value"
-// line per result. Numbers in the C locale; 32-bit floats with the digits a float
-// holds (the shortest text that reads back to the same float).
+// line per result. The values are formed as ResultJson forms them.
 
-#include "CommandResult.h"
+#include "commands/CommandResult.h"
+#include "commands/ResultJson.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace CliOutput {
-// The shortest decimal text that reads back to the same float ("2.1821506", "10", "1e-05").
-QString floatText(float v);
-// A JSON number that prints as floatText(v) and reads back to the same float.
-QJsonValue number(float v);
-QJsonArray floats(const float* v, int n);
-QJsonObject dati(const TRTC& t);
-QString hex(const void* bytes, int n);
-// "0x" and `digits` upper-case hexadecimal digits.
-QString hexWord(uint32_t v, int digits = 8);
+using ResultJson::UnitsKey;
 
-// The results' units: an object "units" in the results maps a result's name, or the name of
-// an object holding it ("signals", "target"), to the unit printed after its value in text.
-inline constexpr const char* UnitsKey = "units";
+// The JSON object of a command's result: its results, "status" (the exchange's status) and,
+// when the tracker refused, "refused"; for a failure outside the exchange
+// {"status": "error", "error": ...}. A park's line for a tracker is this object and its own keys.
+QJsonObject ResultObject(const CommandResult& r);
 
 // Text: "status: ok" and then one line per result, nested objects flattened to dotted names
 // ("target.astro.pa: 10 deg"), lists of texts joined by ", ". JSON: {"status": ..., results...}.
@@ -33,17 +26,25 @@ void print(bool json, const CommandResult& r);
 // The text lines of print(false, ...) without the status line: for tests and for callers
 // that print several results.
 QStringList textLines(const QJsonObject& results);
+// One JSON object on one line of standard output.
+void printJson(const QJsonObject& o);
 
 // The "status" of a failure outside an exchange.
 inline constexpr const char* PortErrorStatus = "porterror"; // the port cannot be opened or was lost
 inline constexpr const char* ErrorStatus = "error";         // anything else (a result file cannot be written)
+inline constexpr const char* UsageStatus = "usage";         // a wrong command line, inventory or file
+// {"status": status, "error": message}.
+QJsonObject ErrorObject(const char* status, const QString& message);
 // The message on standard error (unless it is there already: toldOnStderr); with json also
-// {"status": status, "error": message} on standard output.
+// ErrorObject on standard output.
 void printError(bool json, const char* status, const QString& message, bool toldOnStderr = false);
 
 // Flushes standard output, keeping the reason of the first failure for FinishStdout.
 void flushStdout();
 // Standard output flushed at the end: when any of it could not be written (a full disk under
-// "> FILE"), says so on standard error and answers exit status 1 in place of 0.
+// "> FILE", a pipe whose reader has gone), says so on standard error and answers exit status 1
+// in place of 0, 3, 4 or 5.
 int FinishStdout(int exitCode);
+// True once some of standard output could not be written: a run that goes on ends.
+bool StdoutFailed();
 } // namespace CliOutput

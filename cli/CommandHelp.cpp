@@ -38,15 +38,19 @@ constexpr std::array Help{
     CommandHelp{"get-time", "get-time",
                 "Reads the controller's clock. Results: datetime (ISO 8601, the\n"
                 "two-digit year read as 20YY), weekday.number (1 Sunday .. 7 Saturday)\n"
-                "and weekday.name. Exit status: 0, 1, 3.\n"
+                "and weekday.name, offset (the controller's clock minus this\n"
+                "computer's, in seconds; null for a date that does not exist).\n"
+                "Exit status: 0, 1, 3.\n"
                 "Example: korvactl get-time"},
-    CommandHelp{"set-time", "set-time now|YY MM DD HO MI SE DW",
+    CommandHelp{"set-time", "set-time now [--if-off-by SECONDS] | YY MM DD HO MI SE DW",
                 "Sets the controller's clock to this computer's local time (now), or\n"
                 "to the fields given, checked as \"Time & Date\" checks them (a\n"
                 "four-digit year sends its last two digits; DW 1 Sunday .. 7\n"
-                "Saturday). Results: datetime and weekday as sent. Exit status: 0, 1,\n"
+                "Saturday). Results: datetime and weekday as sent. With --if-off-by the\n"
+                "clock is read first and set only when it is off by more than SECONDS;\n"
+                "then also offset (before) and set (true or false). Exit status: 0, 1,\n"
                 "2, 3.\n"
-                "Example: korvactl set-time 2024 6 21 12 0 0 6"},
+                "Example: korvactl set-time now --if-off-by 5"},
     CommandHelp{"get-mode", "get-mode",
                 "Reads the operating mode and sub-mode. Results: mode and submode,\n"
                 "each with number and name (modes INIT 0, SUN 1, CLOCK 2, REMOTE 3,\n"
@@ -104,8 +108,8 @@ constexpr std::array Help{
                 "Example: korvactl chk-axis"},
     CommandHelp{"get-log", "get-log N",
                 "Reads entry N of the controller's message log, 0 being the first;\n"
-                "N = -1 clears the log. Results: text (empty past the last entry).\n"
-                "Exit status: 0, 1, 2, 3.\n"
+                "N = -1 clears the log, only with --yes. Results: text (empty past\n"
+                "the last entry). Exit status: 0, 1, 2, 3.\n"
                 "Example: korvactl get-log 0"},
     CommandHelp{"run-motors", "run-motors FLAG PA SA",
                 "Runs (FLAG 1) or stops (FLAG 0) both motors with the drive values PA\n"
@@ -147,18 +151,68 @@ constexpr std::array Help{
                 "Example: korvactl watch --interval 1 --csv track.csv"},
     CommandHelp{"params",
                 "params export FILE [--from ram|store|defaults]\n"
-                "params import FILE --to ram|store\n"
-                "params diff A B",
+                "params import FILE --to ram|store [--except KEY,...] [--only-keys KEY,...]\n"
+                "params diff A B [--except KEY,...] [--only-keys KEY,...]",
                 "The parameter block as a parameter file: export writes the block of\n"
-                "the tracker's RAM (or the stored copy, or the defaults) into FILE;\n"
-                "import sends the block of FILE to the tracker's RAM (read back and\n"
-                "compared) or puts it into the settings store; diff lists the values\n"
-                "in which A and B (each ram, store, defaults or a FILE) differ, and\n"
-                "beside a raw value its value in the editor's unit (degrees, percent).\n"
-                "Exit status: export and import 0, 1 (also a RAM block read back that\n"
-                "differs), 2, 3; diff 0 equal, 1 different, 2 (also a side that cannot\n"
-                "be read), 3.\n"
-                "Example: korvactl params diff ram store"},
+                "the tracker's RAM (the file names the tracker: port, identity,\n"
+                "version), or the stored copy, or the defaults, into FILE; import sends\n"
+                "the block of FILE to the tracker's RAM (read back and compared) or\n"
+                "puts it into the settings store; diff lists the values in which A and\n"
+                "B (each ram, store, defaults or a FILE) differ, and beside a raw value\n"
+                "its value in the editor's unit (degrees, percent). KEY is a key of the\n"
+                "parameter file (serno, aofs, sofs, site, ...): diff leaves the keys\n"
+                "of --except out (or compares only those of --only-keys), import keeps\n"
+                "the target's own values of them. Exit status: export and import 0, 1\n"
+                "(also a RAM block read back that differs), 2, 3; diff 0 equal, 4\n"
+                "different, 1 (a side that cannot be read), 2, 3.\n"
+                "Example: korvactl params diff ram store --except serno,aofs,sofs,alp,site"},
+    CommandHelp{"fleet", "fleet INVENTORY [OPTIONS] COMMAND [ARGS]",
+                "Runs COMMAND on every tracker of INVENTORY, several at once. The\n"
+                "inventory names one tracker a line: NAME PORT [GROUP] (GROUP: the\n"
+                "gateway or line it shares), or CSV under the header name,port,group.\n"
+                "COMMAND is any remote command above, with the same arguments, checks\n"
+                "and results: reads run as they are; commands that change the trackers\n"
+                "(put-rom, flash, set-mode, set-pos, set-mem, find-zero, run-motors,\n"
+                "set-log-level) run only with --yes, and with --dry-run list the\n"
+                "trackers they would touch; set-time takes only now, each tracker at\n"
+                "its own turn (with --if-off-by SECONDS only clocks off by more);\n"
+                "get-rom takes no --out. Or one of: params export DIR (NAME.json each\n"
+                "in a new folder DIR/korva-export-YYYYMMDD_HHMMSS); params diff\n"
+                "GOLDEN; params import GOLDEN --to ram with --yes\n"
+                "(every block saved first into --backup DIR, by default a new folder\n"
+                "korva-backup-YYYYMMDD_HHMMSS) or --dry-run (what would change); diff\n"
+                "and import take --except KEY,... and --only-keys KEY,... as params\n"
+                "does. Options: --jobs N trackers at once (16); --per-group N trackers\n"
+                "of one group at once (1); --max-fail N starts no more trackers after N\n"
+                "failures; --timeout-s S each tracker's deadline (30); --timeout MS\n"
+                "the reply time-out of a port that names none (default: from the\n"
+                "line); --only NAME,... and --group G choose a part of the park;\n"
+                "with --json each tracker's result is printed as it is done: the\n"
+                "command's JSON object with tracker, group,\n"
+                "port, seconds and, where it failed, error. Without --json a table\n"
+                "follows at the end. Exit status: 0, 1 (a tracker failed or was not\n"
+                "started), 2 (nothing sent), 4 (drift), 5 (a tracker refused).\n"
+                "Example: korvactl fleet park.txt --group gw-north-1 --yes set-pos 0 45"},
+    CommandHelp{"serve", "serve INVENTORY [OPTIONS]",
+                "Watches a park: keeps a line to every tracker of INVENTORY (read as\n"
+                "fleet reads it) and asks each one every S seconds of --interval S\n"
+                "(10), the park's asks spread over the interval: whoami after\n"
+                "connecting; get-pos, get-sun and get-adc volts each time; get-time\n"
+                "every tenth time; with --golden FILE also params diff FILE every S\n"
+                "seconds of --drift-interval S (3600), leaving out the keys of --except\n"
+                "KEY,... (or taking only those of --only-keys KEY,...). A tracker that\n"
+                "fails is asked again after the interval, then after twice as long each\n"
+                "time, at most 5 minutes apart. With --jobs N, N threads ask, each\n"
+                "keeping its share of the lines (by default one thread per 16 trackers,\n"
+                "at least 16); with --per-group N, at most N of them the trackers of\n"
+                "one group (1). Serves over HTTP on the ADDR:PORT of --listen ADDR:PORT\n"
+                "(127.0.0.1:9877): GET /metrics (Prometheus' text format), GET\n"
+                "/trackers.json (each tracker's up, last_seen, error and the last\n"
+                "result of each command as its JSON object), GET /healthz; nothing that\n"
+                "comes over HTTP reaches a tracker. Runs until SIGINT or SIGTERM, then\n"
+                "closes every line. Exit status: 0 (ended by a signal), 1 (cannot\n"
+                "listen on ADDR:PORT), 2 (nothing started).\n"
+                "Example: korvactl serve park.txt --interval 10 --listen 127.0.0.1:9877"},
     CommandHelp{"help", "help [COMMAND]",
                 "Prints this help, or the paragraph of COMMAND, as COMMAND --help does.\n"
                 "Exit status: 0, 2 (no such COMMAND).\n"
@@ -171,79 +225,87 @@ constexpr bool hasHelp(std::string_view name) {
     return false;
 }
 // help2man would take a line that begins with "-" for an option.
-static_assert([] {
-    for (const CommandHelp& h : Help)
-        for (size_t i = 0; i < h.text.size(); ++i)
-            if (h.text[i] == '-' && (i == 0 || h.text[i - 1] == '\n')) return false;
-    return true;
-}(), "no help line begins with \"-\"");
-static_assert([] {
-    for (const auto& c : RemoteCommandNames)
-        if (!hasHelp(c.name)) return false;
-    return true;
-}(), "every remote command has a help paragraph");
+static_assert(
+    [] {
+        for (const CommandHelp& h : Help)
+            for (size_t i = 0; i < h.text.size(); ++i)
+                if (h.text[i] == '-' && (i == 0 || h.text[i - 1] == '\n')) return false;
+        return true;
+    }(),
+    "no help line begins with \"-\"");
+static_assert(
+    [] {
+        for (const auto& c : RemoteCommandNames)
+            if (!hasHelp(c.name)) return false;
+        return true;
+    }(),
+    "every remote command has a help paragraph");
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 QString paragraph(const CommandHelp& h, const QString& lead) {
     QString out;
-    for (const QString& line : text(h.synopsis).split(u'\n')) out += lead + line + u'\n';
-    for (const QString& line : text(h.text).split(u'\n')) out += QStringLiteral("      ") + line + u'\n';
+    for (const QString& line : text(h.synopsis).split(u'\n'))
+        out += lead + line + u'\n';
+    for (const QString& line : text(h.text).split(u'\n'))
+        out += QStringLiteral("      ") + line + u'\n';
     return out;
 }
 
-const char* const Head =
-    "Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"
-    "  or:  korvactl help [COMMAND] | COMMAND --help | --help | --version\n"
-    "Talks to a two-axis solar tracker over its serial line: each command is one\n"
-    "exchange with the controller (monitor and watch run until stopped). Options may\n"
-    "stand anywhere on the line. The results are printed as \"status: STATUS\" and\n"
-    "one line \"NAME: VALUE [UNIT]\" each, names of nested results joined by dots\n"
-    "(target.astro.pa); with --json as one JSON object with \"status\", the results\n"
-    "by name and \"units\" (the unit of a value, or of the values of an object).\n"
-    "Numbers are printed in the C locale, 32-bit floats with the digits a float\n"
-    "holds. When the tracker refuses, \"refused\" names what it answered.\n"
-    "\n"
-    "Options:\n"
-    "  --port NAME   the serial port or device path (default: the port in the\n"
-    "                settings store)\n"
-    "  --json        print each result as one JSON object on one line\n"
-    "  --raw         print the results as the procedures return them, under their\n"
-    "                own names (radians, counts, arrays)\n"
-    "  --help        print this help, or with a command its help, and exit\n"
-    "  --version     print the version and exit\n"
-    "\n"
-    "Commands:\n";
+const char* const Head = "Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"
+                         "  or:  korvactl help [COMMAND] | COMMAND --help | --help | --version\n"
+                         "Talks to a two-axis solar tracker over its serial line: each command is one\n"
+                         "exchange with the controller (monitor and watch run until stopped). Options may\n"
+                         "stand anywhere on the line. The results are printed as \"status: STATUS\" and\n"
+                         "one line \"NAME: VALUE [UNIT]\" each, names of nested results joined by dots\n"
+                         "(target.astro.pa); with --json as one JSON object with \"status\", the results\n"
+                         "by name and \"units\" (the unit of a value, or of the values of an object).\n"
+                         "Numbers are printed in the C locale, 32-bit floats with the digits a float\n"
+                         "holds. When the tracker refuses, \"refused\" names what it answered.\n"
+                         "\n"
+                         "Options:\n"
+                         "  --port NAME   the serial port or device path (default: the port in the\n"
+                         "                settings store)\n"
+                         "  --json        print each result as one JSON object on one line\n"
+                         "  --raw         print the results as the procedures return them, under their\n"
+                         "                own names (radians, counts, arrays)\n"
+                         "  --timeout MS  the reply time-out, 100 to 5000 ms, for a port that names none\n"
+                         "                (default: 100 ms and the time the call and its reply take on\n"
+                         "                the line at the port's baud rate)\n"
+                         "  --yes         do what cannot be undone (flash erase, get-log -1) or what\n"
+                         "                changes a park (fleet)\n"
+                         "  --help        print this help, or with a command its help, and exit\n"
+                         "  --version     print the version and exit\n"
+                         "\n"
+                         "Commands:\n";
 
-const char* const Tail =
-    "\n"
-    "Exit status:\n"
-    "  0  done (params diff: the blocks are equal)\n"
-    "  1  the exchange failed (no answer, a bad checksum, ...), or a file or the\n"
-    "     standard output could not be written (params diff: the blocks differ)\n"
-    "  2  a usage error: nothing was sent and the settings store is untouched\n"
-    "  3  the port cannot be opened or was lost (monitor: only with --no-reconnect);\n"
-    "     when a call had gone out, the message says so: the tracker may have done\n"
-    "     it, read it back\n"
-    "  5  the tracker refused: the exchange went well, but its error or status\n"
-    "     result says it did not do what was asked; standard error and the\n"
-    "     result \"refused\" name the procedure and the value it answered\n"
-    "A park at once: korvactl fleet INVENTORY [OPTIONS] COMMAND [ARGS]\n"
-    "  INVENTORY: one tracker a line, NAME PORT [GROUP] (or CSV under the header name,port,group)\n"
-    "  COMMAND: whoami | get-time | set-time now | get-pos | get-log N | flash write\n"
-    "    | params export DIR | params diff GOLDEN\n"
-    "    | params import GOLDEN --to ram --yes|--dry-run [--backup DIR]   (each block saved first)\n"
-    "  --jobs N       trackers at once (default 16)     --per-group N  of one group at once (1)\n"
-    "  --max-fail N   start no more trackers after N failures (the rest: \"not started\")\n"
-    "  --timeout-s S  each tracker's deadline (30)       --only NAME,... | --group G   a part only\n"
-    "  --json         one object per tracker per line as it finishes (else a table at the end)\n"
-    "  Exit status: 0 all ok, no drift; 1 a tracker failed or was not started; 2 usage, inventory\n"
-    "  or golden file error (nothing sent); 4 drift found (params diff, params import --dry-run)\n";
+const char* const Tail = "\n"
+                         "Exit status:\n"
+                         "  0  done (params diff: the blocks are equal)\n"
+                         "  1  the exchange failed (no answer, a bad checksum, ...), or a file or the\n"
+                         "     standard output could not be written (fleet: a tracker failed or was\n"
+                         "     not started)\n"
+                         "  2  a usage error: nothing was sent and the settings store is untouched\n"
+                         "     (with --json also a line {\"status\": \"usage\", \"error\": ...})\n"
+                         "  3  the port cannot be opened or was lost (monitor: only with --no-reconnect);\n"
+                         "     when a call had gone out, the message says so: the tracker may have done\n"
+                         "     it, read it back\n"
+                         "  4  the blocks differ (params diff, on a park too; fleet params import\n"
+                         "     --dry-run)\n"
+                         "  5  the tracker refused: the exchange went well, but its error or status\n"
+                         "     result says it did not do what was asked; standard error and the\n"
+                         "     result \"refused\" name the procedure and the value it answered\n"
+                         "  130, 143  ended by a second SIGINT or SIGTERM\n"
+                         "The same for every command, fleet too; where several apply, 1 comes before\n"
+                         "3, 5 and 4.\n";
 } // namespace
 
 QString FullHelp() {
     QString out = QString::fromLatin1(Head);
-    for (const CommandHelp& h : Help) out += paragraph(h, QStringLiteral("  "));
+    for (const CommandHelp& h : Help)
+        out += paragraph(h, QStringLiteral("  "));
     return out + QString::fromLatin1(Tail);
 }
 
@@ -251,12 +313,21 @@ QString CommandHelpText(const QString& command) {
     for (const CommandHelp& h : Help)
         if (text(h.name) == command)
             return paragraph(h, QStringLiteral("Usage: korvactl [OPTIONS] ")) +
-                   QStringLiteral("Options: --port NAME, --json, --raw; exit status 2 for a usage error.\n");
+                   (h.name == "fleet"
+                        ? QStringLiteral("Options: --json, --raw, --yes, --timeout MS; exit status 2 for a usage "
+                                         "error.\n")
+                    : h.name == "serve"
+                        ? QStringLiteral("Options: --json (a usage error as a JSON line too); exit "
+                                         "status 2 for a usage error.\n")
+                        : QStringLiteral(
+                              "Options: --port NAME, --timeout MS, --json, --raw, --yes; exit status 2 for a "
+                              "usage error.\n"));
     return {};
 }
 
 QStringList HelpCommands() {
     QStringList names;
-    for (const CommandHelp& h : Help) names << text(h.name);
+    for (const CommandHelp& h : Help)
+        names << text(h.name);
     return names;
 }

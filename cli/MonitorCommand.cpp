@@ -2,7 +2,7 @@
 
 #include "CliOutput.h"
 #include "Commands.h"
-#include "common/QuitOnSignals.h"
+#include "ExitStatus.h"
 #include "common/Terminal.h"
 #include "common/Util.h"
 #include "link/Link.h"
@@ -15,19 +15,27 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
-// The controller's text lines go to standard output.
+// The controller's text lines go to standard output; when that cannot be written (its reader
+// has gone), `failed` is told once.
 class StdoutTerminal final : public ITerminal {
 public:
+    std::function<void()> failed;
     int lineCount() const override { return 0; }
     void deleteFirstLine() override {}
     void appendLine(const QString& line) override {
-        const QByteArray bytes = line.toLocal8Bit();
+        if (m_failed) return;
+        const QByteArray bytes = line.toLocal8Bit() + '\n';
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fputc('\n', stdout);
         CliOutput::flushStdout();
+        if (CliOutput::StdoutFailed() && !std::exchange(m_failed, true) && failed) failed();
     }
+
+private:
+    bool m_failed = false;
 };
 
 QString folderArg(const QString& option, const QString& dir) {
@@ -72,22 +80,25 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
     util.MyMemo = &terminal;
     if (!options.recordDir.isEmpty()) params.SetPath(options.recordDir); // this run only: the store is read-only
     TMyIO io(params, clock, dialogs);
-    int rc = 0;
+    int rc = ExitStatus::Done;
+    terminal.failed = [&rc] { // nobody reads: the monitor ends (the exit status says why)
+        rc = ExitStatus::Failed;
+        QCoreApplication::quit();
+    };
     io.minutes = [&params] { return MinutesForDuration(params.Duration()); };
     io.recordingStopped = [&rc](const QString&) { // recording is what was asked for: the monitor ends
-        rc = 1;
+        rc = ExitStatus::Failed;
         QCoreApplication::quit();
     };
     QList<QMetaObject::Connection> recording;
     if (options.record) {
         io.OpenFiles(false);
-        if (!io.LogOpen()) return 1;
+        if (!io.LogOpen()) return ExitStatus::Failed;
         recording << QObject::connect(&link, &TCIF::lineReceived, &link, [&io](const QString& l) { io.Line2File(l); });
         recording << QObject::connect(&link, &TCIF::noteForRecording, &link,
                                       [&io](const QString& l) { io.Line2File(l); });
         std::fprintf(stderr, "korvactl: recording into %s\n", qPrintable(io.FilePath()));
     }
-    QuitOnSignals quit;
     if (options.seconds >= 0) QTimer::singleShot(options.seconds * 1000, qApp, &QCoreApplication::quit);
     // A lost port is opened again once a second (said on standard error), or with
     // --no-reconnect it ends the monitor with exit code 3.
@@ -96,7 +107,7 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
     const auto lost = QObject::connect(&link, &TCIF::linkStateChanged, qApp, [&](LinkState state) {
         if (state == LinkState::Lost && !options.reconnect) {
             std::fprintf(stderr, "korvactl: serial interface lost - port %s closed\n", qPrintable(port));
-            rc = 3;
+            rc = ExitStatus::Port;
             QCoreApplication::quit();
         } else if (state == LinkState::Lost) {
             std::fprintf(stderr, "korvactl: serial interface lost - opening %s again once a second\n",

@@ -2,6 +2,8 @@
 
 #include "CliOutput.h"
 #include "Commands.h"
+#include "ExitStatus.h"
+#include "commands/BlockCommands.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "params/BlockCompare.h"
@@ -106,9 +108,27 @@ QString keysOf(const QJsonArray& diffs) {
 }
 } // namespace
 
-ParamsCommand ParseParamsCommand(const QStringList& args) {
+KeyFilter TakeKeyFilter(QStringList& args) {
+    QString except, only;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] != "--except" && args[i] != "--only-keys") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) throw UsageError(args[i].toStdString() + " needs KEY,...");
+        (args[i] == "--except" ? except : only) = args[i + 1];
+        args.remove(i, 2);
+    }
+    KeyFilter keys;
+    if (const QString fault = keys.set(except, only); !fault.isEmpty()) throw Refused(fault.toStdString());
+    return keys;
+}
+
+ParamsCommand ParseParamsCommand(const QStringList& typed) {
     ParamsCommand c;
+    QStringList args = typed;
     const QString op = args.value(0);
+    if (op == "diff" || op == "import") c.keys = TakeKeyFilter(args);
     if (op == "export") {
         c.op = ParamsCommand::Export;
         if (args.size() == 2) {
@@ -121,14 +141,17 @@ ParamsCommand ParseParamsCommand(const QStringList& args) {
         c.exportFile = args[1];
     } else if (op == "import") {
         c.op = ParamsCommand::Import;
-        if (args.size() != 4 || args[2] != "--to") throw UsageError("params import FILE --to ram|store");
+        if (args.size() != 4 || args[2] != "--to")
+            throw UsageError("params import FILE --to ram|store [--except KEY,...] [--only-keys KEY,...]");
         c.b = side(args[3], false, "--to");
         if (c.b.place == ParamsCommand::Defaults) throw UsageError("--to is ram or store");
         c.a = side(args[1], true, "FILE");
         if (c.a.place != ParamsCommand::File) throw UsageError("params import takes a FILE");
     } else if (op == "diff") {
         c.op = ParamsCommand::Diff;
-        if (args.size() != 3) throw UsageError("params diff A B (each ram, store, defaults or a FILE)");
+        if (args.size() != 3)
+            throw UsageError("params diff A B (each ram, store, defaults or a FILE) [--except KEY,...] "
+                             "[--only-keys KEY,...]");
         c.a = side(args[1], true, "A");
         c.b = side(args[2], true, "B");
     } else {
@@ -137,51 +160,70 @@ ParamsCommand ParseParamsCommand(const QStringList& args) {
     return c;
 }
 
-int RunParams(const ParamsCommand& c, TParams& params, TRemote* remote, const IClock& clock, bool json) {
+int RunParams(const ParamsCommand& c, TParams& params, TRemote* remote, const QString& port,
+              const IClock& clock, bool json) {
     using namespace CliOutput;
     if (c.op == ParamsCommand::Export) {
         TIROM b{};
-        if (!blockOf(c.a, params, remote, json, b)) return 1;
-        const QString fault =
-            WriteParamFile(c.exportFile, b, params.pGears, sourceOf(c.a.place), clock.now());
+        QString source = SourceText(sourceOf(c.a.place));
+        if (c.a.place == ParamsCommand::Ram) {
+            // The file names the tracker it came from.
+            const CommandResult read = Cmd::ReadTrackerBlock(*remote, {}, port, b, source);
+            if (read.failed()) {
+                print(json, read.status, {});
+                return ExitStatus::Failed;
+            }
+        } else if (!blockOf(c.a, params, remote, json, b)) {
+            return ExitStatus::Failed;
+        }
+        const QString fault = WriteParamFile(c.exportFile, b, params.pGears, source, clock.now());
         if (!fault.isEmpty()) {
             printError(json, ErrorStatus, fault);
-            return 1;
+            return ExitStatus::Failed;
         }
         print(json, ok, {{"file", c.exportFile}, {"from", nameOf(c.a)}});
-        return 0;
+        return ExitStatus::Done;
     }
     if (c.op == ParamsCommand::Import) {
+        // The keys left out keep the target's own values.
+        TIROM block = c.a.block;
+        if (!c.keys.countsEveryKey()) {
+            TIROM target{};
+            if (!blockOf(c.b, params, remote, json, target)) return ExitStatus::Failed;
+            block = c.keys.merged(c.a.block, target);
+        }
         if (c.b.place == ParamsCommand::Store) {
-            if (!params.SetEEData(c.a.block)) { // the store's error sink has said why
+            if (!params.SetEEData(block)) { // the store's error sink has said why
                 printError(json, ErrorStatus, params.LastStoreError(), true);
-                return 1;
+                return ExitStatus::Failed;
             }
             print(json, ok, {{"file", c.a.file}, {"to", nameOf(c.b)}});
-            return 0;
+            return ExitStatus::Done;
         }
-        const EStatus st = remote->SetROMP(c.a.block);
+        const EStatus st = remote->SetROMP(block);
         if (st != ok) {
             print(json, st, {});
-            return 1;
+            return ExitStatus::Failed;
         }
         TIROM back{};
-        if (!blockOf(c.b, params, remote, json, back)) return 1;
+        if (!blockOf(c.b, params, remote, json, back)) return ExitStatus::Failed;
         const QJsonArray diffs =
-            BlockDifferences(c.a.block, back, QStringLiteral("sent"), QStringLiteral("read"), true);
+            BlockDifferences(block, back, QStringLiteral("sent"), QStringLiteral("read"), true);
         if (!diffs.isEmpty()) {
             std::fprintf(stderr, "korvactl: the tracker's RAM read back differs from the block sent in %s\n",
                          qPrintable(keysOf(diffs)));
             printDifferences(json, QStringLiteral("differs"), diffs, QStringLiteral("sent"),
                              QStringLiteral("read"));
-            return 1;
+            return ExitStatus::Failed;
         }
         print(json, ok, {{"file", c.a.file}, {"to", nameOf(c.b)}});
-        return 0;
+        return ExitStatus::Done;
     }
     TIROM a{}, b{};
-    if (!blockOf(c.a, params, remote, json, a) || !blockOf(c.b, params, remote, json, b)) return 2;
-    const QJsonArray diffs = BlockDifferences(a, b, QStringLiteral("a"), QStringLiteral("b"));
+    if (!blockOf(c.a, params, remote, json, a) || !blockOf(c.b, params, remote, json, b))
+        return ExitStatus::Failed;
+    const QJsonArray diffs =
+        c.keys.filtered(BlockDifferences(a, b, QStringLiteral("a"), QStringLiteral("b")));
     printDifferences(json, QStringLiteral("ok"), diffs, QStringLiteral("a"), QStringLiteral("b"));
-    return diffs.isEmpty() ? 0 : 1;
+    return diffs.isEmpty() ? ExitStatus::Done : ExitStatus::Drift;
 }

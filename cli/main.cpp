@@ -2,33 +2,47 @@
 #include "CliOutput.h"
 #include "CommandHelp.h"
 #include "CommandLine.h"
-#include "FleetCommand.h"
+#include "ExitStatus.h"
 #include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
+#include "common/QuitOnSignals.h"
 #include "common/Util.h"
+#include "common/VisibleText.h"
+#include "fleet/FleetCommand.h"
+#include "fleet/FleetRun.h"
 #include "link/Link.h"
 #include "link/PortError.h"
 #include "link/SerialSettings.h"
+#include "rpc/Connection.h"
 #include "rpc/RPC.h"
+#include "serve/ServeCommand.h"
 #include "settings/AT91Ini.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// One line saying what is wrong; a mistake in the command line also points at the help.
-int usage(const UsageError& e) {
+// One line saying what is wrong; a mistake in the command line also points at the help. With
+// --json also a JSON line with the status "usage".
+int usage(const UsageError& e, bool json) {
     std::fprintf(stderr, "korvactl: %s\n", e.what());
     if (!e.brief) std::fprintf(stderr, "%s\n", SeeHelp);
+    if (json)
+        CliOutput::printJson(
+            CliOutput::ErrorObject(CliOutput::UsageStatus, QString::fromStdString(e.what())));
     return ExitStatus::Usage;
 }
 
 class StderrDialogs final : public IOperatorDialogs {
 public:
-    void showMessage(const QString& text) override { std::fprintf(stderr, "korvactl: %s\n", qPrintable(text)); }
+    void showMessage(const QString& text) override {
+        std::fprintf(stderr, "korvactl: %s\n", VisibleText(text).toUtf8().constData());
+    }
     QString askSaveFileName(const QString&) override { return {}; }
 };
 
@@ -43,11 +57,25 @@ struct Core {
     bool loadWritten = params.Load(); // false: a first start's defaults could not be stored
 };
 
+QString signalName(int signo) {
+    switch (signo) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("signal %1").arg(signo);
+    }
+}
+
 QString typeName(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: return QStringLiteral("integer");
-    case QMetaType::QByteArray: return QStringLiteral("binary");
-    default: return QStringLiteral("string");
+    case QMetaType::Int:
+        return QStringLiteral("integer");
+    case QMetaType::QByteArray:
+        return QStringLiteral("binary");
+    default:
+        return QStringLiteral("string");
     }
 }
 
@@ -55,7 +83,8 @@ int showSettings(Core& core, bool json) {
     // A first start also stores the port settings. What could not be stored is not shown
     // as the store's: the error (already on standard error) and exit status 1.
     bool written = core.loadWritten;
-    if (!core.params.HasSerialSettings()) written = core.params.PutSerialSettings(SerialSettings()) && written;
+    if (!core.params.HasSerialSettings())
+        written = core.params.PutSerialSettings(SerialSettings()) && written;
     if (!written) {
         CliOutput::printError(json, CliOutput::ErrorStatus, core.params.LastStoreError(), true);
         return ExitStatus::Failed;
@@ -70,28 +99,57 @@ int showSettings(Core& core, bool json) {
         if (json)
             all.insert(name, QJsonObject{{"type", type}, {"value", value}});
         else
-            std::printf("%s %s %s\n", qPrintable(name), qPrintable(type), qPrintable(value.toVariant().toString()));
+            std::printf("%s %s %s\n", VisibleText(name).toUtf8().constData(), qPrintable(type),
+                        VisibleText(value.toVariant().toString()).toUtf8().constData());
     }
     if (json) std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
     return ExitStatus::Done;
+}
+
+int runFleet(const QStringList& args, bool json) {
+    FleetOptions options;
+    try {
+        options = ParseFleetArgs(args);
+    } catch (const UsageError& e) {
+        return usage(e, json);
+    }
+    if (options.help) {
+        std::printf("%s", qPrintable(CommandHelpText(QStringLiteral("fleet"))));
+        return ExitStatus::Done;
+    }
+    Core core(StoreUse::ReadOnly); // the fleet only reads the store: its file stays as it was
+    return RunFleet(options, core.params);
+}
+
+int runServe(const QStringList& args, bool json) {
+    ServeOptions options;
+    try {
+        options = ParseServeArgs(args);
+    } catch (const UsageError& e) {
+        return usage(e, json);
+    }
+    if (options.help) {
+        std::printf("%s", qPrintable(CommandHelpText(QStringLiteral("serve"))));
+        return ExitStatus::Done;
+    }
+    Core core(StoreUse::ReadOnly); // the monitor only reads the store (the line settings)
+    return RunServe(options, core.params);
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (IsFleetCommand(app.arguments().mid(1))) return RunFleet(app.arguments().mid(1));
+    const QStringList args = app.arguments().mid(1);
+    const bool asksJson = AsksForJson(args);
+    if (IsFleetCommand(args)) return runFleet(args, asksJson);
+    if (IsServeCommand(args)) return runServe(args, asksJson);
     CommandLine cl;
-    {
+    try {
         // The whole command line is checked before the store is loaded: a usage error touches nothing.
-        StderrDialogs dialogs;
-        SystemClock clock;
-        TUtil util{dialogs, clock, [] { return Short; }};
-        try {
-            cl = ParseCommandLine(app.arguments().mid(1), util);
-        } catch (const UsageError& e) {
-            return usage(e);
-        }
+        cl = ParseCommandLine(args);
+    } catch (const UsageError& e) {
+        return usage(e, asksJson);
     }
     if (cl.version) {
         std::printf("korvactl %s\n", KorvaVersion);
@@ -112,36 +170,60 @@ int run(int argc, char** argv) {
         try {
             cl.blockCheck(core.params.EEData()); // the checks that need the stored block
         } catch (const UsageError& e) {
-            return usage(e);
+            return usage(e, json);
         }
     }
     if (command == "settings") return showSettings(core, json);
     if (command == "params" && !cl.params.needsTracker())
-        return RunParams(cl.params, core.params, nullptr, core.clock, json);
+        return RunParams(cl.params, core.params, nullptr, port, core.clock, json);
 
     // The link and the remote client side by side. The controller's lines go to the terminal
     // (standard output while monitoring, nowhere otherwise), the link's messages to standard error.
-    TCIF cif(core.util);
-    TRemote remote(cif, core.util);
+    Connection link(core.util);
+    TCIF& cif = link.CIF;
+    TRemote& remote = link.Remote;
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
-    QObject::connect(&cif, &TCIF::message, &cif,
-                     [](const QString& text) { std::fprintf(stderr, "korvactl: %s\n", qPrintable(text)); });
-    QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [&remote](int ms) { remote.setReplyTimeout(ms); });
-    cif.settings = cl.writesStore() ? core.params.SerialSettingsForLink() : core.params.StoredOrStartingSerialSettings();
+    QObject::connect(&cif, &TCIF::message, &cif, [](const QString& text) {
+        std::fprintf(stderr, "korvactl: %s\n", VisibleText(text).toUtf8().constData());
+    });
+    cif.settings =
+        cl.writesStore() ? core.params.SerialSettingsForLink() : core.params.StoredOrStartingSerialSettings();
     if (port.isEmpty()) port = cif.settings.Port;
+    cif.setReplyTimeout(cl.timeoutMs);
+    // SIGINT, SIGTERM: the first ends a connect wait (korvactl then ends with 128 and the
+    // signal's number) and a monitor or a watch; the exchanges of another command go on to its
+    // end. A second one ends korvactl at once, with that status.
+    int signalled = 0;
+    QuitOnSignals onSignals([&](int signo) {
+        if (signalled == 0) {
+            signalled = signo;
+            if (cif.AbortOpen(QStringLiteral("connecting ended by ") + signalName(signo))) return;
+            if (command != "monitor" && command != "watch")
+                std::fprintf(stderr,
+                             "korvactl: %s - the command goes on to its end (each exchange within its "
+                             "time-out); a second one ends it at once\n",
+                             qPrintable(signalName(signo)));
+            QCoreApplication::quit(); // a monitor or a watch ends now
+            return;
+        }
+        CliOutput::printError(json, CliOutput::ErrorStatus, QStringLiteral("ended by ") + signalName(signo));
+        std::fflush(nullptr);
+        std::_Exit(128 + signo);
+    });
     if (!cif.OpenPort(port)) {
         CliOutput::printError(json, CliOutput::PortErrorStatus,
                               QStringLiteral("cannot open port %1: %2").arg(port, cif.PortError()));
-        return ExitStatus::Port;
+        return signalled ? 128 + signalled : ExitStatus::Port;
     }
     try {
         if (command == "monitor")
             return RunMonitor(cl.monitor, core.params, core.util, core.clock, core.dialogs, cif);
-        if (command == "watch") return RunWatch(cl.watch, cif, remote, core.clock, core.params.EEData());
-        if (command == "params") return RunParams(cl.params, core.params, &remote, core.clock, json);
-        const CommandResult result = cl.remote(remote);
+        if (command == "watch")
+            return RunWatch(cl.watch, cif, remote, core.clock, core.params.EEData(), json);
+        if (command == "params") return RunParams(cl.params, core.params, &remote, port, core.clock, json);
+        const CommandResult result = cl.remote.run(remote, core.clock);
         CliOutput::print(json, result);
-        return result.exitStatus();
+        return ExitStatus::Of(result);
     } catch (const EPortNotOpen& e) { // its text tells also a port lost after the call went out
         CliOutput::printError(json, CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()));
         return ExitStatus::Port;
@@ -151,4 +233,18 @@ int run(int argc, char** argv) {
     }
 }
 
-int main(int argc, char** argv) { return CliOutput::FinishStdout(run(argc, argv)); }
+int main(int argc, char** argv) {
+    // A closed output (a pipe whose reader went) and a file-size limit show as write errors, the
+    // same for every kind of port (a network port would ignore SIGPIPE anyway): the run ends
+    // with exit status 1 instead of being killed.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // Output leaves when a result or line is complete (each flushes it), in one write: none is
+    // left half-written.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    return CliOutput::FinishStdout(run(argc, argv));
+}

@@ -3,10 +3,8 @@
 // and what it accepts is whole: a known command with its parsed operation, and a
 // monitor time that a timer can count in milliseconds.
 #include "CommandLine.h"
-#include "FleetCommand.h"
-#include "common/Clock.h"
-#include "common/OperatorDialogs.h"
-#include "common/Util.h"
+#include "CommandTable.h"
+#include "fleet/FleetCommand.h"
 #include "params/IROM.h"
 
 #include <QFile>
@@ -16,12 +14,6 @@
 #include <cstdlib>
 
 namespace {
-class NoDialogs final : public IOperatorDialogs {
-public:
-    void showMessage(const QString&) override {}
-    QString askSaveFileName(const QString&) override { return {}; }
-};
-
 // put-rom reads its file while parsing. Two names stand for a block file and a short file
 // in a scratch directory; an argument naming anything else that exists and is neither a plain
 // file nor a directory (a device, a pipe, a file of /proc) is left out: reading it could block.
@@ -61,20 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The fleet's own options: what it accepts lies within their limits.
         try {
             const FleetOptions o = ParseFleetArgs(args);
-            if (o.jobs < 1 || o.jobs > FleetOptions::MaxJobs || o.perGroup < 1 || o.maxFail < 0 || o.timeoutS < 1 ||
-                o.timeoutS > FleetOptions::MaxTimeoutS || o.inventory.isEmpty() || o.commandText.isEmpty() ||
-                (o.op == FleetOptions::ParamsImport && !o.dryRun && !o.yes))
+            if (o.help) return 0;
+            // A remote command comes with its operation; what changes a park was confirmed.
+            if (o.jobs < 1 || o.jobs > FleetOptions::MaxJobs || o.perGroup < 1 || o.maxFail < 0 ||
+                o.timeoutS < 1 || o.timeoutS > FleetOptions::MaxTimeoutS || o.inventory.isEmpty() ||
+                o.commandText.isEmpty() ||
+                (o.op == FleetOptions::Remote &&
+                 (!o.remote || (FindRemoteCommand(o.remote.name.toStdString())->park == ParkUse::Writes &&
+                                !o.options.yes && !o.dryRun))) ||
+                (o.op == FleetOptions::ParamsImport && !o.dryRun && !o.options.yes))
                 std::abort();
         } catch (const UsageError&) {
         }
         return 0;
     }
-    static NoDialogs dialogs;
-    static SystemClock clock;
-    static TUtil util{dialogs, clock, [] { return Short; }};
     CommandLine cl;
     try {
-        cl = ParseCommandLine(args, util);
+        cl = ParseCommandLine(args);
     } catch (const UsageError&) {
         return 0;
     }

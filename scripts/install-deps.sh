@@ -13,6 +13,10 @@ packages=(
   xvfb xauth
   openbox # a window manager on Xvfb: the window-place test needs frames
   ser2net # the serial-to-network gateway that the network tests put in front of the virtual tracker
+  qt6-httpserver-dev # korvactl serve's HTTP server
+  qt6-websockets-dev # the HTTP server's CMake package needs it and does not pull it in
+  prometheus # the tests scrape korvactl serve with a real Prometheus; promtool checks its metrics and rules
+  systemd # systemd-analyze checks the monitor's service unit in the package check
 )
 
 missing=()
@@ -37,4 +41,9 @@ $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 # onto ttyS0 and ttyS1). The tests start their own ser2net, so a service installed here is stopped.
 if [[ " ${missing[*]} " == *" ser2net "* ]] && [ -d /run/systemd/system ]; then
   $SUDO systemctl disable --now ser2net.service > /dev/null 2>&1 || true
+fi
+# Debian starts Prometheus as a system service too (port 9090, its storage under
+# /var/lib/prometheus); the tests start their own on other ports with their own storage.
+if [[ " ${missing[*]} " == *" prometheus "* ]] && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now prometheus.service > /dev/null 2>&1 || true
 fi

@@ -10,8 +10,10 @@
 #   FILE @@ TEXT @@ REPLACEMENT
 #
 # TEXT is plain text (no pattern characters) that must stand exactly once in FILE,
-# within one line; it is replaced by REPLACEMENT (which may be empty). Lines that
-# begin with "#" and empty lines are skipped. The build directory is $BUILD (default
+# within one line; it is replaced by REPLACEMENT (which may be empty). A fault that
+# takes more than one edit (a check made twice, where either alone keeps the
+# behaviour) continues on lines that begin with "+ ", one edit each, in the same
+# form. Lines that begin with "#" and empty lines are skipped. The build directory is $BUILD (default
 # build, configured already); CTEST_OPTIONS go to ctest (for example -R test_rpc).
 # The files are put back whatever happens, and the build is brought up to date at
 # the end. Exit status: 0 when every fault was caught, 1 otherwise.
@@ -31,39 +33,66 @@ default_list() {
 if [ -n "$list" ]; then faults=$(cat "$list") || exit 2; else faults=$(default_list); fi
 
 backup=$(mktemp -d)
-current=""
+changed=() # the files the fault in hand has changed; their originals are $backup/N
 restore() {
-    # A new modification time, so the next build compiles the file again.
-    if [ -n "$current" ]; then cat "$backup/original" > "$current"; current=""; fi
+    # A new modification time, so the next build compiles the files again.
+    local i
+    for i in "${!changed[@]}"; do cat "$backup/$i" > "${changed[$i]}"; done
+    changed=()
 }
 trap 'restore; rm -rf "$backup"' EXIT
 trap 'exit 130' INT TERM
 
 build() { cmake --build "$BUILD" -j 2 > "$backup/build.log" 2>&1; }
 
+# One fault a line: its edits, separated by a line feed (no edit holds one).
+grouped=()
+while IFS= read -r entry; do
+    [[ -z "${entry// /}" || "$entry" == \#* ]] && continue
+    if [[ "$entry" == "+ "* && ${#grouped[@]} -gt 0 ]]; then
+        grouped[-1]+=$'\n'"${entry#+ }"
+    else
+        grouped+=("$entry")
+    fi
+done <<< "$faults"
+
 echo "mutants: bringing $BUILD up to date"
 build || { echo "mutants: the unchanged code does not build (see below)" >&2; tail -20 "$backup/build.log" >&2; exit 2; }
 
 n=0 caught=0 survived=0 skipped=0
-while IFS= read -r entry; do
-    [[ -z "${entry// /}" || "$entry" == \#* ]] && continue
+for fault in "${grouped[@]}"; do
     n=$((n + 1))
-    file=${entry%% @@ *}
-    rest=${entry#* @@ }
-    text=${rest%% @@*}
-    replacement=${rest#*@@}
-    replacement=${replacement# }
-    label="$n. $file: '$text' -> '$replacement'"
-    count=$(grep -cF -- "$text" "$file" 2> /dev/null)
-    if [ "${count:-0}" != 1 ]; then
-        echo "SKIPPED  $label (the text stands ${count:-0} times in the file, not once)"
+    label="$n."
+    refusal=""
+    edits=()
+    while IFS= read -r entry; do
+        file=${entry%% @@ *}
+        rest=${entry#* @@ }
+        text=${rest%% @@*}
+        replacement=${rest#*@@}
+        replacement=${replacement# }
+        [ ${#edits[@]} -gt 0 ] && label+=" +"
+        label+=" $file: '$text' -> '$replacement'"
+        count=$(grep -cF -- "$text" "$file" 2> /dev/null)
+        [ "${count:-0}" != 1 ] && refusal="'$text' stands ${count:-0} times in $file, not once"
+        edits+=("$file" "$text" "$replacement")
+    done <<< "$fault"
+    if [ -n "$refusal" ]; then
+        echo "SKIPPED  $label ($refusal)"
         skipped=$((skipped + 1))
         continue
     fi
-    cp "$file" "$backup/original"
-    current=$file
-    IFS= read -r -d '' content < "$file"
-    printf '%s' "${content/"$text"/"$replacement"}" > "$file"
+    for ((i = 0; i < ${#edits[@]}; i += 3)); do
+        file=${edits[i]} text=${edits[i + 1]} replacement=${edits[i + 2]}
+        known=""
+        for f in "${changed[@]}"; do [ "$f" = "$file" ] && known=1; done
+        if [ -z "$known" ]; then
+            cp "$file" "$backup/${#changed[@]}"
+            changed+=("$file")
+        fi
+        IFS= read -r -d '' content < "$file"
+        printf '%s' "${content/"$text"/"$replacement"}" > "$file"
+    done
     if ! build; then
         echo "CAUGHT   $label (does not build)"
         caught=$((caught + 1))
@@ -83,7 +112,7 @@ while IFS= read -r entry; do
         fi
     fi
     restore
-done <<< "$faults"
+done
 
 build || echo "mutants: the restored code does not build; see $BUILD" >&2
 echo "mutants: $n faults, $caught caught, $survived passed, $skipped skipped"
@@ -91,7 +120,7 @@ echo "mutants: $n faults, $caught caught, $survived passed, $skipped skipped"
 exit
 
 # --- faults ---
-# cli/Commands.cpp @@ choice(a[0], {"read", "write", "erase"}) @@ choice(a[0], {"write", "read", "erase"})
+# cli/Commands.cpp @@ choice(a[0], {"read", "write", "erase"} @@ choice(a[0], {"write", "read", "erase"}
 # src/settings/RegistryFormat.cpp @@ out += QStringLiteral("\\\""); @@ out += c;
 # src/settings/RegistryFormat.cpp @@ if (line.endsWith(u'\r')) line.chop(1); @@ 
 # src/params/IROM.cpp @@ for (int i = 0; i < 144; i += 2) @@ for (int i = 0; i < 142; i += 2)
@@ -99,3 +128,9 @@ exit
 # src/readouts/RtcText.cpp @@ {"edhh", "Hour", 0, 23, @@ {"edhh", "Hour", 0, 24,
 # src/readouts/MemText.cpp @@ a > 0x0FFFFFFFu @@ a > 0x1FFFFFFFu
 # src/rpc/Procedures.h @@ return proc < ProcedureCount; @@ return proc + 1 < ProcedureCount;
+# src/link/Telnet.cpp @@ if (b == 0 && !m_serverBinary) break; @@ if (b == 0) break;
+# + src/link/Telnet.cpp @@ if (b == '\r' && !m_serverBinary) m_state = AfterCR; @@ if (b == '\r') m_state = AfterCR;
+# src/link/TcpPort.cpp @@ if (!m_data.isEmpty()) emit readyRead(); @@ 
+# src/park/Inventory.cpp @@ if (!inv.faults.isEmpty()) inv.trackers.clear(); @@ 
+# src/park/Inventory.cpp @@ if (line.endsWith(u'\r')) line.chop(1); @@ if (line.endsWith(u'\r')) line.chop(2);
+# cli/fleet/FleetReport.cpp @@ if (m_failed + m_notStarted > 0) return ExitStatus::Failed; @@ if (m_failed > 0) return ExitStatus::Failed;

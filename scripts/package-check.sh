@@ -2,7 +2,8 @@
 # Builds the Debian package and checks it: its fields and file list, the licence in the
 # copyright file, the metainfo and the README, the desktop entry and the metainfo as
 # installed, the manual pages against the programs' options, each program's --version
-# run from a scratch root the package was unpacked into, and lintian (no error left).
+# run from a scratch root the package was unpacked into, the park monitor's systemd unit
+# (systemd-analyze verify) and alert rules (promtool), and lintian (no error left).
 # Usage: scripts/package-check.sh [BUILD_DIR]   (default: build; needs no display)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in help2man rsvg-convert gzip desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff lintian; do
+for tool in help2man rsvg-convert gzip desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file groff lintian \
+  systemd-analyze promtool; do
   command -v "$tool" > /dev/null || { echo "package-check: $tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -56,6 +58,8 @@ required=(
   ./usr/share/doc/korvacfg2/README.Debian ./usr/share/doc/korvacfg2/changelog.gz
   ./usr/share/doc/korvacfg2/copyright
   ./usr/share/bash-completion/completions/korvactl
+  ./usr/share/korvacfg2/prometheus/korva-alerts.yml
+  "./usr/lib/systemd/system/korva-serve@.service"
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
@@ -63,6 +67,7 @@ done
 for f in "${files[@]}"; do
   case "$f" in
     ./ | ./usr/ | ./usr/bin/* | ./usr/share/*) ;;
+    ./usr/lib/ | ./usr/lib/systemd/ | ./usr/lib/systemd/system/ | ./usr/lib/systemd/system/*.service) ;;
     *) fail "unexpected file in the package: $f" ;;
   esac
 done
@@ -136,6 +141,21 @@ for p in "${programs[@]}"; do
   [ -z "$warnings" ] || fail "$p.1 renders with warnings: $warnings"
 done
 if [ -d "$root/config" ] && [ -n "$(ls -A "$root/config")" ]; then fail "--version or --help touched the settings store"; fi
+
+# The monitor's service as installed: systemd-analyze verify on an instance of the template, in
+# the scratch root (its korvactl, and the system's targets the unit names), without a word of
+# complaint; and the alert rules as Prometheus loads them.
+unit="$root/usr/lib/systemd/system/korva-serve@.service"
+if [ -f "$unit" ]; then
+  cp -n /usr/lib/systemd/system/*.target "$root/usr/lib/systemd/system/"
+  said=$(systemd-analyze verify --root="$root" --man=no korva-serve@north.service 2>&1) ||
+    fail "systemd-analyze verify rejects korva-serve@.service: $said"
+  [ -z "$said" ] || fail "systemd-analyze verify complains about korva-serve@.service: $said"
+  rm -f "$root"/usr/lib/systemd/system/*.target
+  grep -q '^ExecStart=/usr/bin/korvactl serve ' "$unit" || fail "korva-serve@.service does not start korvactl serve"
+fi
+promtool check rules "$share/korvacfg2/prometheus/korva-alerts.yml" > /dev/null ||
+  fail "promtool rejects the alert rules as installed"
 
 # lintian: no error may be left; its warnings are shown.
 echo "== package: lintian"

@@ -58,7 +58,9 @@ public:
     void advance(); // brings the axes, searches and events up to now
 
     uint32_t version() const { return 0x101; }
-    QByteArray identity() const { return "KORVA tracker controller (virtual) 1.0"; }
+    QByteArray identity() const { return m_identity; }
+    // Another identity text (a test's tracker whose text holds control characters).
+    void setIdentity(const QByteArray& text) { m_identity = text; }
     void setRom(const TIROM& rom) { m_ram = rom; }
     const TIROM& rom() const { return m_ram; }
     uint32_t romStatus() const;
@@ -117,6 +119,7 @@ private:
     Axis m_axis[2];
     QHash<uint32_t, uint8_t> m_mem;
     QList<QByteArray> m_log;
+    QByteArray m_identity = "KORVA tracker controller (virtual) 1.0";
     int m_logNumber = 0;
     int m_loggedSubmode = -1; // the sub-mode last seen by advance()
     qint64 m_dwSet = -1;      // the day of week sent with the last clock setting (-1: none)

@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption hangUp("hang-up-on-write",
                                     "SetROMP: the block is taken, then the line breaks without a reply (on TCP the "
                                     "connection closes).");
+    const QCommandLineOption hangUpAfter(
+        "hang-up-after-write", "SetROMP: the block is taken and answered, then the line breaks at the "
+                               "next call (on TCP the connection closes).");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
     const QCommandLineOption faultRate("fault-rate",
                                        "Share of replies (0..1) that get one fault drawn at random: no reply, late "
@@ -70,8 +73,8 @@ int main(int argc, char** argv) {
                                   "Faults apply to each.",
                                   "N");
     const QCommandLineOption pace("pace-baud",
-                                  "Answer at the pace of a line of B baud: every byte takes 10 bit times (0: at "
-                                  "once; default 57600 for a park, 0 otherwise).",
+                                  "Serve at the pace of a line of B baud, both ways: every byte takes 10 bit times "
+                                  "(0: at once; default 57600 for a park, 0 otherwise).",
                                   "B");
     const QCommandLineOption drift("drift",
                                    "K trackers, spread over the park, get a different block (without --park: 0 or 1).",
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
                     drift, inventory});
     cli.addOption(romDrift);
     cli.addOption(hangUp);
+    cli.addOption(hangUpAfter);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     faults.cutReply = cli.isSet(cut);
     faults.romDrift = cli.isSet(romDrift);
     faults.hangUpOnWrite = cli.isSet(hangUp);
+    faults.hangUpAfterWrite = cli.isSet(hangUpAfter);
 
     if (parkSize > 0) {
         TrackerPark::Options o;

@@ -3,6 +3,7 @@
 #include "LinkFixture.h"
 #include "TestSeams.h"
 #include "common/Util.h"
+#include "common/VisibleText.h"
 #include "readouts/RtcText.h"
 
 #include <QLocale>
@@ -42,6 +43,37 @@ private slots:
         QCOMPARE(term.lines.size(), 491);
         QCOMPARE(term.lines.first(), QStringLiteral("11"));
         QCOMPARE(term.lines.last(), QStringLiteral("501"));
+    }
+
+    // Text from outside made visible: every control character escaped, nothing else changed.
+    void visibleText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain, backslash and Latin-1 kept") << "KORVA 1.0 C:\\tmp caf\u00e9"
+                                                           << "KORVA 1.0 C:\\tmp caf\u00e9";
+        QTest::newRow("line ends") << "a\r\nt999 ok"
+                                   << "a\\x0d\\x0at999 ok";
+        QTest::newRow("escape sequence, bell, tab, NUL")
+            << QString::fromLatin1("\x1b[2K\x07\t\0x", 8) << "\\x1b[2K\\x07\\x09\\x00x";
+        QTest::newRow("DEL and C1 controls")
+            << QString::fromUtf8("\x7f\xc2\x85\xc2\x9b") << "\\x7f\\x85\\x9b";
+        QTest::newRow("invisible format and separators") << "a\u202eb\u2028c\u200bd"
+                                                         << "a\\u202eb\\u2028c\\u200bd";
+    }
+    void visibleText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(VisibleText(text), shown);
+        // In the terminal the same, whoever shows the line.
+        util.Show(text);
+        QCOMPARE(term.lines, QStringList{shown});
+    }
+    void visibleTextCut() {
+        QCOMPARE(VisibleText(QStringLiteral("abc\x1b"), 4), QStringLiteral("abc\\x1b"));
+        QCOMPARE(VisibleText(QStringLiteral("abc\x1b"
+                                            "def"),
+                             4),
+                 QStringLiteral("abc\\x1b..."));
     }
 
     void nothingShownWithoutTerminal() {

@@ -1,31 +1,38 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
+#include "Blackhole.h"
 #include "BlockHelpers.h"
 #include "CommandTable.h"
 #include "Pty.h"
 #include "ScriptedPeer.h"
 #include "StoreFile.h"
+#include "TrackerListener.h"
+#include "TrackerModel.h"
+#include "TrackerServer.h"
 #include "WireBytes.h"
 #include "params/IROM.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <charconv>
-#include <cmath>
-#include <memory>
-#include <fcntl.h>
+#include <QTimer>
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +61,9 @@ const QList<WireRow> WireRows = {
     {{"flash", "write"}, fROMPrw, le32(1)},
     {{"flash", "erase", "--yes"}, fROMPrw, le32(2)},
     {{"get-time"}, fGetDateTime, {}},
-    {{"set-time", "2031", "12", "31", "23", "59", "58", "7"}, fSetDateTime, words({31, 12, 31, 23, 59, 58, 7})},
+    {{"set-time", "2031", "12", "31", "23", "59", "58", "7"},
+     fSetDateTime,
+     words({31, 12, 31, 23, 59, 58, 7})},
     {{"get-mode"}, fGetMode, {}},
     {{"set-mode", "4"}, fSetMode, le32(4)},
     {{"set-pos", "10", "-4.5"}, fSetPos, le32(TRACKER) + floatBits(10) + floatBits(-4.5)},
@@ -66,7 +75,7 @@ const QList<WireRow> WireRows = {
     {{"find-zero", "0x0102"}, fFindZero, le32(0x0102)},
     {{"chk-axis"}, fChkAxis, {}},
     {{"get-log", "3"}, fGetLog, le32(3)},
-    {{"get-log", "-1"}, fGetLog, le32(0xFFFFFFFF)},
+    {{"get-log", "-1", "--yes"}, fGetLog, le32(0xFFFFFFFF)},
     {{"run-motors", "1", "100", "-7"}, fRunMot, words({1, 100000, uint32_t(-7000)})},
     {{"get-adc", "raw"}, fGetADC, le32(0)},
     {{"get-adc", "volts"}, fGetADC, le32(1)},
@@ -163,7 +172,7 @@ private slots:
         QCOMPARE(ok({"find-zero", "0x0101"}).json["ercode"].toInt(), 0);
         QCOMPARE(ok({"chk-axis"}).json["axisstatus"].toInt(), 0x0101);
         QVERIFY(ok({"get-log", "0"}).json["s"].toString().contains("clock set"));
-        QCOMPARE(ok({"get-log", "-1"}).json["s"].toString(), QStringLiteral("log cleared"));
+        QCOMPARE(ok({"get-log", "-1", "--yes"}).json["s"].toString(), QStringLiteral("log cleared"));
         QCOMPARE(ok({"run-motors", "1", "100", "-100"}).exitCode, 0);
         QCOMPARE(ok({"run-motors", "0", "0", "0"}).exitCode, 0);
         for (const char* mode : {"raw", "volts", "physical"}) QCOMPARE(ok({"get-adc", mode}).json["sigs"].toArray().size(), 8);
@@ -246,6 +255,10 @@ private slots:
         QTest::newRow("settings argument") << QStringList{"settings", "all"};
         QTest::newRow("port without name") << QStringList{"--port"};
         QTest::newRow("erase without --yes") << QStringList{"flash", "erase"};
+        QTest::newRow("clearing the log without --yes") << QStringList{"get-log", "-1"};
+        QTest::newRow("--if-off-by without seconds") << QStringList{"set-time", "now", "--if-off-by", "-1"};
+        QTest::newRow("key of no parameter file")
+            << QStringList{"params", "diff", "ram", "store", "--except", "serial"};
         QTest::newRow("flash, unknown argument") << QStringList{"flash", "write", "--force"};
         QTest::newRow("port of an empty name") << QStringList{"--port", "", "whoami"};
         QTest::newRow("address beyond 32 bits") << QStringList{"get-mem", "0x100000000", "4"};
@@ -255,6 +268,10 @@ private slots:
         QTest::newRow("record into no folder") << QStringList{"monitor", "--record", "/dev/korva-none"};
         QTest::newRow("--dir without DIR") << QStringList{"monitor", "--dir"};
         QTest::newRow("help of no command") << QStringList{"help", "fly"};
+        QTest::newRow("time-out below 100 ms") << QStringList{"--timeout", "99", "whoami"};
+        QTest::newRow("time-out above 5 s") << QStringList{"whoami", "--timeout", "5001"};
+        QTest::newRow("time-out of no number") << QStringList{"--timeout", "1s", "whoami"};
+        QTest::newRow("time-out without MS") << QStringList{"whoami", "--timeout"};
         QTest::newRow("--help of no command") << QStringList{"fly", "--help"};
     }
     void usageErrorsSendNothing() {
@@ -274,13 +291,33 @@ private slots:
         QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // An erase is done only when asked for twice: without --yes it says why and sends nothing.
-    void flashEraseNeedsYes() {
-        const Run r = korvactl({"flash", "erase"});
+    // What cannot be undone is done only when asked for twice: without --yes it says why and sends
+    // nothing; with --json the usage error is a JSON line too.
+    void destroyingNeedsYes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("flash erase")
+            << QStringList{"flash", "erase"}
+            << "flash erase clears the tracker's flash copy of its parameter block and "
+               "cannot be undone; add --yes to erase it";
+        QTest::newRow("get-log -1")
+            << QStringList{"get-log", "-1"}
+            << "get-log -1 clears the tracker's message log and cannot be undone; add --yes "
+               "to clear it";
+    }
+    void destroyingNeedsYes() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        Pty pty; // nothing may reach the port
+        Run r = korvactl(QStringList{"--port", pty.devicePath()} + args, false);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY(r.err.startsWith("korvactl: flash erase clears the tracker's flash copy of its parameter block "
-                                 "and cannot be undone; add --yes to erase it\n"));
+        QCOMPARE(QString::fromUtf8(r.err), "korvactl: " + said + "\n");
         QCOMPARE(r.out, QByteArray());
+        r = korvactl(QStringList{"--port", pty.devicePath(), "--json"} + args, false);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.json, (QJsonObject{{"status", "usage"}, {"error", said}}));
+        QCOMPARE(r.out.count('\n'), 1);
+        QCOMPARE(pty.readAvailable(0), QByteArray());
     }
 
     void portCannotBeOpened() {
@@ -328,6 +365,85 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object(),
                  (QJsonObject{{"status", "porterror"}, {"error", text}}));
         QCOMPARE(peer.frames.size(), 1);
+    }
+
+    // The reply time-out follows the line (at 57600 baud GetMode waits 112 ms a time), so a reply
+    // 250 ms late misses the first attempt; --timeout (or the port's own ?timeout=, which wins)
+    // makes the first attempt wait for it.
+    void replyTimeOut_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("frames"); // 2: the reply comes after both attempts gave up
+        QTest::newRow("from the line") << QStringList{"get-mode"} << 2;
+        QTest::newRow("--timeout") << QStringList{"--timeout", "1000", "get-mode"} << 1;
+        QTest::newRow("the port's own") << QStringList{"get-mode", "?timeout=1000"} << 1;
+        QTest::newRow("the port's own before --timeout")
+            << QStringList{"--timeout", "100", "get-mode", "?timeout=1000"} << 1;
+    }
+    void replyTimeOut() {
+        QFETCH(QStringList, args);
+        QFETCH(int, frames);
+        Pty pty;
+        ScriptedPeer peer(pty);
+        peer.onFrame = [&peer](const ScriptedPeer::Frame&, int index) {
+            if (index == 0) peer.send(ScriptedPeer::replyFrame(words({3, 0})), 250);
+        };
+        QString port = pty.devicePath();
+        if (args.last().startsWith('?')) port += args.takeLast();
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", port, "--json"} + args);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(peer.frames.size(), frames);
+        if (frames > 1) return; // whether the second attempt still takes the reply is a matter of ms
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["mode"].toObject()["name"],
+                 "REMOTE");
+    }
+
+    // SIGINT or SIGTERM: the first ends a connect wait at once (the port does not open, korvactl
+    // ends with 128 and the signal's number); a call that waits goes on, and a second signal ends
+    // korvactl at once.
+    void signalsEndIt_data() {
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<int>("signo");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("SIGINT while connecting")
+            << true << SIGINT << 1 << "cannot open port @: connecting ended by SIGINT";
+        QTest::newRow("SIGTERM while connecting")
+            << true << SIGTERM << 1 << "cannot open port @: connecting ended by SIGTERM";
+        QTest::newRow("two SIGINTs while a call waits") << false << SIGINT << 2 << "ended by SIGINT";
+        QTest::newRow("two SIGTERMs while a call waits") << false << SIGTERM << 2 << "ended by SIGTERM";
+    }
+    void signalsEndIt() {
+        QFETCH(bool, connecting);
+        QFETCH(int, signo);
+        QFETCH(int, count);
+        QFETCH(QString, said);
+        Blackhole down; // answers no connection attempt
+        Pty pty;        // answers no call
+        ScriptedPeer peer(pty);
+        const QString port = connecting ? down.url() : pty.devicePath() + "?timeout=5000";
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, {"--port", port, "whoami"});
+        if (connecting)
+            QTRY_COMPARE(down.attemptsWaiting(), 1);
+        else
+            QTRY_COMPARE(peer.frames.size(), 1);
+        QByteArray err;
+        for (int i = 0; i < count; ++i) {
+            ::kill(pid_t(p.processId()), signo);
+            // A second signal sent before the first is taken would be merged with it.
+            if (i + 1 < count)
+                QTRY_VERIFY((err += p.readAllStandardError()).contains("a second one ends it at once"));
+        }
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signo);
+        err += p.readAllStandardError();
+        QVERIFY2(err.endsWith(("korvactl: " + said.replace("@", port) + "\n").toLatin1()), err.constData());
+        QCOMPARE(peer.frames.size(), connecting ? 0 : 1);
     }
 
     void settingsOfAFirstStart() {
@@ -398,7 +514,9 @@ private slots:
         QProcess first;
         QVERIFY(startTracker(first));
         QProcess monitor;
-        monitor.start(KORVACTL, QStringList{"--port", link2, "monitor", "--seconds", "60"} +
+        // Without --seconds: the monitor ends when the test ends it or when it has lost its port,
+        // never by a clock of its own that a slow machine could run out.
+        monitor.start(KORVACTL, QStringList{"--port", link2, "monitor"} +
                                     (reconnect ? QStringList{} : QStringList{"--no-reconnect"}));
         QByteArray out, err;
         auto drain = [&] {
@@ -406,15 +524,19 @@ private slots:
             err += monitor.readAllStandardError();
         };
         QTRY_VERIFY_WITH_TIMEOUT((drain(), out.contains("status ")), 15000);
+        QVERIFY2(monitor.state() == QProcess::Running, err); // nothing has gone yet
         first.terminate();
-        QVERIFY(first.waitForFinished(5000));
         if (!reconnect) {
-            QVERIFY(monitor.waitForFinished(15000));
+            // The event: the monitor ends by itself once it sees its port go.
+            QTRY_COMPARE_WITH_TIMEOUT((drain(), monitor.state()), QProcess::NotRunning, 30000);
             drain();
+            QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
             QCOMPARE(monitor.exitCode(), 3);
             QVERIFY2(err.contains("serial interface lost - port " + link2.toLocal8Bit() + " closed"), err);
+            QTRY_COMPARE_WITH_TIMEOUT(first.state(), QProcess::NotRunning, 10000);
             return;
         }
+        QVERIFY(first.waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT((drain(), err.contains("opening " + link2.toLocal8Bit() + " again")), 15000);
         out.clear();
         QProcess second;
@@ -508,6 +630,45 @@ private slots:
         QCOMPARE(p.readAllStandardError(), QByteArray("korvactl: cannot write standard output: No space left on device\n"));
     }
 
+    // Standard output whose reader has gone: the run ends with exit status 1 and says why, the
+    // same over a serial device and over the network (where sockets would ignore SIGPIPE anyway).
+    void closedOutputEndsTheRun_data() {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("serial, monitor") << false << QStringList{"monitor"};
+        QTest::newRow("network, monitor") << true << QStringList{"monitor"};
+        QTest::newRow("serial, whoami") << false << QStringList{"whoami"};
+        QTest::newRow("network, whoami") << true << QStringList{"whoami"};
+        QTest::newRow("serial, watch") << false << QStringList{"watch", "--interval", "0.1"};
+    }
+    void closedOutputEndsTheRun() {
+        QFETCH(bool, network);
+        QFETCH(QStringList, args);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TrackerModel model{[&elapsed] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+        Pty pty;
+        TrackerServer server{network ? -1 : pty.masterFd(), model};
+        TrackerListener listener{server};
+        if (network) QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        QTimer talk; // the tracker's text, for the monitor to pass on
+        QObject::connect(&talk, &QTimer::timeout, &server, [&server] { server.print("status tracking"); });
+        talk.start(50);
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        ::close(pipe[0]); // nobody reads
+        QProcess p;
+        p.setChildProcessModifier([w = pipe[1]] { ::dup2(w, STDOUT_FILENO); });
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", network ? listener.url() : pty.devicePath()} + args);
+        ::close(pipe[1]);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit); // not ended by SIGPIPE
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("cannot write standard output: Broken pipe\n"), err.constData());
+    }
+
     // A pipe as put-rom's block file is refused, not waited on.
     void putRomOfAPipe() {
         const QString fifo = dir.filePath("block.pipe");
@@ -544,14 +705,31 @@ private slots:
                                       << "FLAG 2 is neither 0 (stop) nor 1 (run)" << QByteArray();
         QTest::newRow("motors at the limits") << QStringList{"run-motors", "1", "1000", "-1000"} << ""
                                               << words({1, 1000000, uint32_t(-1000000)});
-        QTest::newRow("target 1e40") << QStringList{"set-pos", "1e40", "0"}
-                                     << "PA 1e+40 is outside the travel range -399.991 .. 399.991 degrees"
-                                     << QByteArray();
-        // The default block stands in the store: SA from -130 to 2345 counts.
+        // The default block stands in the store: PA from -5211 to 5211 counts, SA from -130 to 2345;
+        // the limits named as "Positions and Modes" clamps a target to them.
+        QTest::newRow("target 1e40")
+            << QStringList{"set-pos", "1e40", "0"}
+            << "PA 1e+40 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
+        QTest::newRow("target 999")
+            << QStringList{"set-pos", "999", "0"}
+            << "PA 999 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
+        QTest::newRow("target 300")
+            << QStringList{"set-pos", "300", "0"}
+            << "PA 300 is outside the travel range -199.995 .. 199.995 degrees of the "
+               "stored parameter block"
+            << QByteArray();
         QTest::newRow("target beyond the stored block")
             << QStringList{"set-pos", "10", "95"}
             << "SA 95 is outside the travel range -4.989 .. 90.000 degrees of the stored parameter block"
             << QByteArray();
+        // The window's clamped limit itself goes out.
+        QTest::newRow("target at the shown limit")
+            << QStringList{"set-pos", "199.995", "-4.989"} << ""
+            << le32(TRACKER) + floatBits(double(199.995f)) + floatBits(double(-4.989f));
         QTest::newRow("no zero search") << QStringList{"find-zero", "0"} << "CODE 0 selects no zero search"
                                         << QByteArray();
     }
@@ -660,6 +838,18 @@ private:
         return back == v.toDouble();
     }
 
+    // The defaults as a parameter file in `defaults`, and in `changed` with each text replaced.
+    bool defaultsWith(const QString& defaults, const QString& changed,
+                      const QList<QPair<QByteArray, QByteArray>>& edits) {
+        if (korvactl({"params", "export", defaults, "--from", "defaults"}, false).exitCode != 0) return false;
+        QFile from(defaults), to(changed);
+        if (!from.open(QIODevice::ReadOnly)) return false;
+        QByteArray text = from.readAll();
+        for (const auto& [was, is] : edits)
+            text.replace(was, is);
+        return to.open(QIODevice::WriteOnly) && to.write(text) == text.size();
+    }
+
     // The commands of --help: the first word of each synopsis line.
     static QStringList helpCommands(const QByteArray& help) {
         const QByteArray list = help.mid(help.indexOf("\nCommands:\n"), help.indexOf("\nExit status:\n") - help.indexOf("\nCommands:\n"));
@@ -752,7 +942,8 @@ private slots:
             << QJsonObject{{"axisstatus/value", "0x00002828"},
                            {"axisstatus/set", QJsonArray{"PAzero found", "PApos valid", "SAzero found", "SApos valid"}}}
             << QStringList{"axisstatus.set: PAzero found, PApos valid, SAzero found, SApos valid"};
-        QTest::newRow("get-log -1") << QStringList{"get-log", "-1"} << 0 << QJsonObject{{"text", "log cleared"}}
+        QTest::newRow("get-log -1") << QStringList{"get-log", "-1", "--yes"} << 0
+                                    << QJsonObject{{"text", "log cleared"}}
                                     << QStringList{"text: log cleared"};
         QTest::newRow("get-sun") << QStringList{"get-sun"} << 0
             << QJsonObject{{"q0", any}, {"q1", any}, {"q2", any}, {"q3", any}, {"sum", any}}
@@ -885,9 +1076,13 @@ private slots:
         QCOMPARE(all.exitCode, 0);
         QVERIFY(all.out.startsWith("Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"));
         const QByteArray exits = all.out.mid(all.out.indexOf("\nExit status:\n"));
-        for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  5  "}) QVERIFY2(exits.contains(code), code);
+        for (const char* code :
+             {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  ", "\n  130, 143  "})
+            QVERIFY2(exits.contains(code), code);
         const QStringList commands = helpCommands(all.out);
-        QCOMPARE(commands.size(), 24);
+        QCOMPARE(commands.size(), 26);
+        QVERIFY(commands.contains("fleet"));
+        QVERIFY(commands.contains("serve"));
         for (const QString& command : commands) {
             const Run one = korvactl({command, "--help"}, false);
             QCOMPARE(one.exitCode, 0);
@@ -933,6 +1128,19 @@ private slots:
         QTest::newRow("help") << "korvactl help get-p" << QStringList{"get-pos"} << true;
         QTest::newRow("monitor") << "korvactl monitor --" << QStringList{"--seconds", "--record", "--dir", "--no-reconnect"} << false;
         QTest::newRow("port names") << "korvactl --port " << QStringList{"RUNTIME/korva-tracker-1000", "ttyUSB7", "/tmp/old-link"} << false;
+        QTest::newRow("fleet, its command") << "korvactl fleet park.txt --jobs 4 get-"
+                                            << QStringList{"get-rom", "get-time", "get-mode", "get-pos",
+                                                           "get-sun", "get-mem",  "get-log",  "get-adc"}
+                                            << true;
+        QTest::newRow("fleet, its options")
+            << "korvactl fleet park.txt --jo" << QStringList{"--jobs"} << true;
+        QTest::newRow("fleet, the command's words") << "korvactl fleet park.txt --group g set-time now --"
+                                                    << QStringList{"--if-off-by", "--dry-run"} << false;
+        QTest::newRow("fleet, params")
+            << "korvactl fleet park.txt params " << QStringList{"export", "import", "diff"} << true;
+        QTest::newRow("serve, its options") << "korvactl serve park.txt --g" << QStringList{"--golden"} << true;
+        QTest::newRow("serve, drift") << "korvactl serve park.txt --golden g.json --d"
+                                      << QStringList{"--drift-interval"} << true;
     }
     void bashCompletion() {
         QFETCH(QString, line);
@@ -1005,21 +1213,74 @@ private slots:
     // params diff: beside each raw value that the editor shows in another unit, that value.
     void paramsDiffInTheEditorsUnits() {
         const QString a = dir.filePath("diff-a.json"), b = dir.filePath("diff-b.json");
-        QCOMPARE(korvactl({"params", "export", a, "--from", "defaults"}, false).exitCode, 0);
-        QFile fa(a);
-        QVERIFY(fa.open(QIODevice::ReadOnly));
-        QByteArray text = fa.readAll();
-        text.replace("\"range\": [[-5211,", "\"range\": [[-5000,").replace("\"sunfrac\": 0.75", "\"sunfrac\": 0.5");
-        QFile fb(b);
-        QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(text) == text.size());
-        fb.close();
+        QVERIFY(defaultsWith(
+            a, b,
+            {{"\"range\": [[-5211,", "\"range\": [[-5000,"}, {"\"sunfrac\": 0.75", "\"sunfrac\": 0.5"}}));
         Run r = korvactl({"params", "diff", a, b}, false);
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QCOMPARE(QString::fromUtf8(r.out),
                  QString::fromUtf8("range[0][0]: -5211 (-200\u00B0) | -5000 (-192\u00B0)\nsunfrac: 0.75 (75%) | 0.5 (50%)\n"));
         r = korvactl({"--json", "params", "diff", a, b}, false);
         QCOMPARE(r.json["differs"].toArray().first().toObject(),
                  (QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000}, {"a_degrees", -200}, {"b_degrees", -192}}));
+    }
+
+    // --except and --only-keys: diff leaves the other keys out; import keeps the target's own
+    // values of the keys left out. An export from the tracker names it as its source.
+    void paramsKeysLeftOutAndSource() {
+        OwnTracker own(dir.filePath("keys-tracker"));
+        const QString mine = dir.filePath("keys-mine.json"), golden = dir.filePath("keys-golden.json");
+        QVERIFY(defaultsWith(golden, mine,
+                             {{"\"serno\": 0.0", "\"serno\": 77.0"}, {"\"Io\": 0.6", "\"Io\": 0.75"}}));
+        const QStringList port{"--port", own.link};
+        QCOMPARE(korvactl(port + QStringList{"params", "import", mine, "--to", "ram"}, false).exitCode, 0);
+
+        Run r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden, "--except", "serno"},
+                         false);
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(r.json["differs"].toArray(),
+                 (QJsonArray{QJsonObject{{"key", "Io"}, {"a", 0.75}, {"b", 0.6}}}));
+        r = korvactl(port + QStringList{"params", "diff", "ram", golden, "--only-keys", "serno,sofs"}, false);
+        QCOMPARE(r.out, QByteArray("serno: 77 | 0\n"));
+        QCOMPARE(korvactl(port + QStringList{"params", "import", golden, "--to", "ram", "--except", "serno"},
+                          false)
+                     .exitCode,
+                 0);
+        r = korvactl(port + QStringList{"--json", "params", "diff", "ram", golden}, false);
+        QCOMPARE(r.json["differs"].toArray(),
+                 (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 77}, {"b", 0}}}));
+
+        const QString exported = dir.filePath("keys-export.json");
+        QCOMPARE(korvactl(port + QStringList{"params", "export", exported}, false).exitCode, 0);
+        QFile fe(exported);
+        QVERIFY(fe.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(fe.readAll()).object()["source"].toString(),
+                 "tracker RAM at " + own.link + ": KORVA tracker controller (virtual) 1.0, version 0x101");
+    }
+
+    // watch --json: one JSON object a line, the sample's parts with get-pos' and get-sun's names.
+    void watchJsonLines() {
+        QProcess p;
+        p.start(KORVACTL, {"--port", link, "--json", "watch", "--interval", "0.1", "--seconds", "60"});
+        QList<QByteArray> lines;
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += p.readAllStandardOutput(), lines = out.split('\n'), lines.size() > 3), 15000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        for (const QByteArray& line : lines.mid(0, 3)) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            QVERIFY2(QDateTime::fromString(o["time"].toString(), Qt::ISODateWithMs).isValid(),
+                     line.constData());
+            const QJsonObject pos = o["pos"].toObject(), sun = o["sun"].toObject();
+            QCOMPARE(pos["status"].toString(), QStringLiteral("ok"));
+            for (const char* key :
+                 {"mode", "submode", "target", "current", "encoder", "hall", "flags", "units"})
+                QVERIFY2(pos.contains(key), key);
+            QCOMPARE(sun["status"].toString(), QStringLiteral("ok"));
+            for (const char* key : {"q0", "q3", "sum", "offset"})
+                QVERIFY2(sun.contains(key), key);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 // A serial port whose writes fail while told so: it takes none of the bytes.
 class WriteRefusingPort final : public Port {
@@ -50,6 +51,36 @@ public:
 private:
     QString m_id;
     SerialPort m_serial;
+};
+
+// A serial port that holds what is written until told to let it go, as a port whose system
+// buffer is full: the bytes leave later than they were handed over.
+class HoldingPort final : public Port {
+public:
+    HoldingPort() {
+        connect(&m_serial, &Port::readyRead, this, &Port::readyRead);
+        connect(&m_serial, &Port::lost, this, &Port::lost);
+    }
+    bool open(const PortName& name, const SerialSettings& s) override { return m_serial.open(name, s); }
+    void close() override { m_serial.close(); }
+    bool isOpen() const override { return m_serial.isOpen(); }
+    bool write(const char* data, qint64 n) override {
+        m_held.append(data, n);
+        return true;
+    }
+    qint64 bytesToWrite() const override { return m_held.size(); }
+    qint64 read(char* data, qint64 n) override { return m_serial.read(data, n); }
+    void pollInput() override { m_serial.pollInput(); }
+    QString errorString() const override { return m_serial.errorString(); }
+    void letGo() {
+        m_serial.write(m_held.constData(), m_held.size());
+        m_held.clear();
+        emit bytesWritten();
+    }
+
+private:
+    SerialPort m_serial;
+    QByteArray m_held;
 };
 
 class TestLink : public QObject {
@@ -153,7 +184,10 @@ private slots:
         QTRY_COMPARE(f->term.lines, QStringList({"status: tracking", "sun ok"}));
     }
 
-    // Text from the peer reaches terminal and recording byte for byte.
+    // Text from the peer reaches terminal and recording byte for byte, each control character
+    // (all but the line ends, which end lines, and the frames' start and end bytes) made visible:
+    // an escape sequence cannot move the cursor, nor can a line of the tracker's pass for one of
+    // the recording's.
     void latin1RoundTrip() {
         TMyIO io(f->params, f->clock, f->dialogs);
         f->params.SetPath(f->dir.path());
@@ -161,16 +195,25 @@ private slots:
         QVERIFY(f->connect());
         io.SetDateiname("roundtrip");
         io.OpenFiles(true);
-        QByteArray all;
-        for (int b = 0x20; b <= 0xFF; ++b) all.append(char(b));
+        QByteArray all, shown;
+        for (int b = 0x01; b <= 0xFF; ++b) {
+            if (b == '\r' || b == '\n' || b == 0x02 || b == 0x03) continue;
+            all.append(char(b));
+            const bool control = b < 0x20 || (b >= 0x7F && b <= 0x9F);
+            shown += control ? QByteArray("\\x") + QByteArray::number(b, 16).rightJustified(2, '0')
+                             : QByteArray(1, char(b));
+        }
+        QSignalSpy lines(&f->cif, &TCIF::lineReceived);
         f->term.lines.clear();
         f->pty.write(all + "\r\n");
         QTRY_COMPARE(f->term.lines.size(), 1);
-        QCOMPARE(f->term.lines.first(), QString::fromLatin1(all));
+        QCOMPARE(lines.first().first().toString(), QString::fromLatin1(all)); // the link keeps every byte
+        QCOMPARE(f->term.lines.first(), QString::fromLatin1(shown));
+        QVERIFY(f->term.lines.first().contains("\\x1b"));
         io.CloseFiles();
         QFile file(f->dir.filePath("roundtrip.log"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), "05.03.14 14:07:09, " + all + "\r\n");
+        QCOMPARE(file.readAll(), "05.03.14 14:07:09, " + shown + "\r\n");
     }
 
     void typedKeysAreRaw() {
@@ -247,9 +290,16 @@ private slots:
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 9u);
         io.CloseFiles();
+        // The recording in its own date format, and a note that what the tracker printed
+        // meanwhile (held by a gateway) is stamped when it is read.
         QFile file(f->dir.filePath("gap.log"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains(back.toLatin1() + "\r\n"));
+        const QByteArray recorded = file.readAll();
+        QVERIFY2(recorded.endsWith(
+                     "05.03.14 14:07:14, serial interface reopened (lost 05.03.14 14:07:09, open again "
+                     "05.03.14 14:07:14); text the tracker printed meanwhile carries the time it was "
+                     "read\r\n"),
+                 recorded.constData());
     }
 
     // Choosing a port ends the attempts; so does turning them off.
@@ -307,13 +357,34 @@ private slots:
         QVERIFY(!f->cif.reconnecting());
     }
 
+    // The wait for the reply counts from when the call has left the program, not from when it
+    // was handed to the port: a call held three times its time-out still gets its reply, once.
+    void waitCountsFromTheWrite() {
+        HoldingPort* port = nullptr;
+        Connection link(f->util, [&port](const PortName&) -> std::unique_ptr<Port> {
+            auto p = std::make_unique<HoldingPort>();
+            port = p.get();
+            return p;
+        });
+        QVERIFY(link.CIF.OpenPort(f->pty.devicePath() + "?timeout=100"));
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(6)));
+        };
+        QTimer::singleShot(300, port, [&port] { port->letGo(); });
+        uint32_t axis = 0;
+        QCOMPARE(link.Remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 6u);
+        QCOMPARE(f->peer.frames.size(), 1);
+    }
+
     // A frame that the port does not take whole is not reported as sent.
     void failedWriteIsNotSent() {
         bool refuseWrites = true;
-        TCIF cif(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
+        Connection link(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
             return std::make_unique<WriteRefusingPort>(refuseWrites);
         });
-        TRemote remote(cif, f->util);
+        TCIF& cif = link.CIF;
+        TRemote& remote = link.Remote;
         QVERIFY(cif.OpenPort(f->pty.devicePath()));
         TPack pack;
         pack.bc = 4;

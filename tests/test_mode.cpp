@@ -527,9 +527,12 @@ private slots:
         QVERIFY(!a->poll().polling()); // a hidden window reads nothing
         f.w->show();
         QVERIFY(a->poll().polling());
-        QTRY_VERIFY_WITH_TIMEOUT(f.sent(fGetPos).size() >= 2, 5000);
-        QCOMPARE(f.edit("edflg")->text(), "00002028");
-        QCOMPARE(f.refresh(), f.stamped(" GetPos done - status:ok"));
+        // Read after read, each showing what the tracker says then. (On a loaded machine a read
+        // can time out; the next one comes, later once reads back off.)
+        QTRY_COMPARE_WITH_TIMEOUT(f.edit("edflg")->text(), "00002028", 30000);
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x2029});
+        QTRY_COMPARE_WITH_TIMEOUT(f.edit("edflg")->text(), "00002029", 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.refresh(), f.stamped(" GetPos done - status:ok"), 30000);
         a->AutoBox->setChecked(false);
         QVERIFY(!a->poll().polling());
         a->AutoBox->setChecked(true);

@@ -386,12 +386,12 @@ private slots:
         QCOMPARE(r.json, (QJsonObject{{"status", "ok"}, {"differs", QJsonArray{}}}));
 
         r = korvactl({"--json", "params", "diff", "ram", "defaults"}, second.link);
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.json["differs"].toArray(),
                  (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 7}, {"b", 0}},
                              QJsonObject{{"key", "Io"}, {"a", 2.5}, {"b", 0.6}}}));
         r = korvactl({"params", "diff", "ram", "defaults"}, second.link);
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.out, QByteArray("serno: 7 | 0\nIo: 2.5 | 0.6\n"));
     }
 
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(korvactl({"params", "diff", "store", changedFile}).exitCode, 0);
         r = korvactl({"params", "diff", changedFile, "defaults"});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QCOMPARE(r.out, QByteArray("tbits: 0x80000001 | 0x00000000\n"));
 
         const QString defaults = dir.filePath("defaults.json");
@@ -418,7 +418,7 @@ private slots:
     }
 
     // The tracker keeps another block than it was sent: exit 1, the value named. A silent
-    // tracker: the status, and diff's exit code 2.
+    // tracker: the status, and exit code 1 (a failed exchange).
     void korvactlTrackerFaults() {
         const QString file = dir.filePath("seven.json");
         TIROM b = checkedDefaults();
@@ -436,7 +436,7 @@ private slots:
         }
         TrackerProcess silent(dir.filePath("silent"), {"--drop", "1"});
         Run r = korvactl({"--json", "params", "diff", "ram", file}, silent.link);
-        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.json["status"].toString(), QStringLiteral("rtimeout"));
         r = korvactl({"--json", "params", "import", file, "--to", "ram"}, silent.link);
         QCOMPARE(r.exitCode, 1);

@@ -229,6 +229,18 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
     }
 
+    // A tracker's text inside a line (its identity in an action line) cannot add a line of its
+    // own: its line ends and escape sequences are recorded made visible, one line per call.
+    void trackerTextForgesNoLine() {
+        io->OpenFiles(false);
+        io->Line2File("[KorvaCfg2] WhoAmI - status:ok iROM-version:101 string:KORVA\r\n05.03.14 14:00:00, "
+                      "forged\x1b[1A" +
+                      QString(QChar(0x85)));
+        QCOMPARE(contents("20140305_140709_Primer.log"),
+                 QByteArray("05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:ok iROM-version:101 string:KORVA"
+                            "\\x0d\\x0a05.03.14 14:00:00, forged\\x1b[1A\\x85\r\n"));
+    }
+
     // Two starts in one second with the same label: the first recording survives.
     void twoStartsInOneSecond() {
         io->OpenFiles(false);

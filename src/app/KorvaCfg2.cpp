@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "recording/Files.h"
 #include "rpc/CallLost.h"
+#include "rpc/Connection.h"
 #include "rpc/RPC.h"
 #include "windows/Msgs.h"
 #include "windows/QtSeams.h"
@@ -49,8 +50,9 @@ void KorvaCfg2::ReleaseWindows() {
     FGetADC.reset();
     FAny.reset();
     FMsgs.reset();
-    Remote.reset();
-    CIF.reset();
+    Remote = nullptr;
+    CIF = nullptr;
+    m_connection.reset();
     FComsettings.reset();
     FMode.reset();
     FiAp.reset();
@@ -74,30 +76,28 @@ void KorvaCfg2::CreateWindows() {
     const TParams::WriteBatch batch(Params);
     // The link and the remote client exist before the windows that call through them; the
     // link opens its port at its place in the order (4).
-    CIF = std::make_unique<TCIF>(Util);
-    Remote = std::make_unique<TRemote>(*CIF, Util);
+    m_connection = std::make_unique<Connection>(Util);
+    CIF = &m_connection->CIF;
+    Remote = &m_connection->Remote;
     Remote->addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
-    QObject::connect(CIF.get(), &TCIF::replyTimeoutChanged, CIF.get(),
-                     [this](int ms) { Remote->setReplyTimeout(ms); });
-    QObject::connect(CIF.get(), &TCIF::message, CIF.get(), [this](const QString& text) { Util.Show(text); });
+    QObject::connect(CIF, &TCIF::message, CIF, [this](const QString& text) { Util.Show(text); });
     m_context.reset(new ToolContext{Params, Util, *Remote, m_dialogs, m_clock, Guard,
                                     [this]() -> const TIROM& { return currentBlock(); }});
 
     // 1: the main window creates the recorder, binds the terminal and asks where to record.
     FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock, Guard);
-    FiAp->CIF = CIF.get();
-    FiAp->Remote = Remote.get();
+    FiAp->CIF = CIF;
+    FiAp->Remote = Remote;
     // Every finished line of the controller goes to the terminal and the recording.
-    QObject::connect(CIF.get(), &TCIF::lineReceived, FiAp.get(), [this](const QString& line) {
+    QObject::connect(CIF, &TCIF::lineReceived, FiAp.get(), [this](const QString& line) {
         Util.Show(line);
         FiAp->MyIO().Line2File(line);
     });
-    QObject::connect(CIF.get(), &TCIF::noteForRecording, FiAp.get(),
+    QObject::connect(CIF, &TCIF::noteForRecording, FiAp.get(),
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
-    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
-        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings,
-                            CIF->otherDeviceFound());
+    QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
@@ -109,7 +109,7 @@ void KorvaCfg2::CreateWindows() {
         if (FiAp) FiAp->MyIO().Line2File(line);
     };
     // Every port that opens (at start, chosen, back after a loss) is offered again later.
-    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+    QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
         if (state == LinkState::Open) Params.NoteRecentPort(Params.Port());
     });
     Remote->addExchangeListener([this](EStatus st) {
@@ -131,7 +131,7 @@ void KorvaCfg2::CreateWindows() {
     });
     FiAp->FormCreate();
     m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it
-    m_context->link = CIF.get();
+    m_context->link = CIF;
     add(FMode, {FiAp->meMode});
     // 3: the port selection window exists before the link opens its port, which may show it.
     FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);
@@ -139,7 +139,7 @@ void KorvaCfg2::CreateWindows() {
         FComsettings->show();
         FComsettings->raise();
     });
-    QObject::connect(CIF.get(), &TCIF::portSelectionWanted, FComsettings.get(), [this] {
+    QObject::connect(CIF, &TCIF::portSelectionWanted, FComsettings.get(), [this] {
         FComsettings->show();
         FComsettings->raise();
     });

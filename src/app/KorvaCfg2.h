@@ -20,6 +20,7 @@ class IClock;
 class QAction;
 class TFiAp;
 class TFComsettings;
+class Connection;
 class TCIF;
 class TRemote;
 class TFSave;
@@ -68,8 +69,9 @@ public:
     std::unique_ptr<TFiAp> FiAp;
     std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
-    std::unique_ptr<TCIF> CIF;
-    std::unique_ptr<TRemote> Remote;
+    std::unique_ptr<Connection> m_connection; // owns the two below
+    TCIF* CIF = nullptr;
+    TRemote* Remote = nullptr;
     std::unique_ptr<TFMsgs> FMsgs;
     std::unique_ptr<TFAny> FAny;
     std::unique_ptr<TFGetADC> FGetADC;

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Terminal.h"
+#include "common/VisibleText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -16,7 +17,9 @@ void TUtil::Show(const QString& s) {
     // Keep the terminal short: at more than 500 lines drop the 11 oldest.
     if (MyMemo->lineCount() > MaxLines - 1)
         for (int i = 0; i < 11; ++i) MyMemo->deleteFirstLine();
-    MyMemo->appendLine(s);
+    // A line from the tracker may hold control characters: shown, they cannot move the cursor
+    // or start a line of their own.
+    MyMemo->appendLine(VisibleText(s));
 }
 
 void TUtil::LogMsg(TErrSeverty ers, const QString& s) {

@@ -16,6 +16,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     bool write(const char* data, qint64 n) override;
+    qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
     qint64 read(char* data, qint64 n) override;
     void pollInput() override;
     QString errorString() const override { return InOperatorsWords(m_port.errorString()); }
@@ -28,6 +29,11 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // Hands what it can of the bytes to the system at once (none when the system holds an
+    // earlier write's); the number handed, or -1 when the device refused them.
+    qint64 writeDirect(const char* data, qint64 n);
+    // True when the device holds received bytes that the port has not read yet.
+    bool inputWaits() const;
 
     QSerialPort m_port;
     QString m_name;                            // as given: the port object shortens "/dev/..." names

@@ -1,5 +1,6 @@
 #include "params/ParamFile.h"
 
+#include "common/WholeFile.h"
 #include "params/IROMFields.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cctype>
@@ -191,6 +191,10 @@ QString SourceText(BlockSource s) {
 }
 
 QByteArray ParamFileText(const TIROM& b, BlockSource source, const QDateTime& saved) {
+    return ParamFileText(b, SourceText(source), saved);
+}
+
+QByteArray ParamFileText(const TIROM& b, const QString& source, const QDateTime& saved) {
     // Written by hand: one field per line, in the block's order, so that two files diff well.
     QString t = QStringLiteral("{\n");
     auto line = [&t](const char* key, const QString& value, bool last = false) {
@@ -205,7 +209,7 @@ QByteArray ParamFileText(const TIROM& b, BlockSource source, const QDateTime& sa
     line("format", text(QString::fromLatin1(ParamFileFormat)));
     line("version", QString::number(ParamFileVersion));
     line("saved", text(saved.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
-    line("source", text(SourceText(source)));
+    line("source", text(source));
     for (int i = 0; i < BlockKeyCount; ++i) {
         const BlockKey& k = BlockKeys[i];
         QString value;
@@ -455,12 +459,15 @@ QString ReadParamFile(const QString& path, const Gears& g, TIROM& b) {
 
 QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, BlockSource source,
                        const QDateTime& saved) {
+    return WriteParamFile(path, b, g, SourceText(source), saved);
+}
+
+QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, const QString& source,
+                       const QDateTime& saved, ParamFileWrite how) {
     if (QString fault = CheckBlockBounds(b, g); !fault.isEmpty())
-        return SourceText(source) + QStringLiteral(" not written to ") + path + QStringLiteral(": ") + fault;
-    // A file written only in part would be lost data: the old file stays until the new one is whole.
-    QSaveFile f(path);
+        return source + QStringLiteral(" not written to ") + path + QStringLiteral(": ") + fault;
     const QByteArray text = ParamFileText(b, source, saved);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
-        return path + QStringLiteral(": cannot be written: ") + f.errorString();
-    return {};
+    const QString why =
+        how == ParamFileWrite::CreateNew ? WholeFile::CreateNew(path, text) : WholeFile::Replace(path, text);
+    return why.isEmpty() ? why : path + QStringLiteral(": cannot be written: ") + why;
 }

@@ -47,6 +47,8 @@ QString SourceText(BlockSource s);
 
 // The whole file text.
 QByteArray ParamFileText(const TIROM& b, BlockSource source, const QDateTime& saved);
+// The same with a source of its own words ("tracker RAM of t03 at ...").
+QByteArray ParamFileText(const TIROM& b, const QString& source, const QDateTime& saved);
 
 // Empty when every user value lies inside the editor's bounds (the gears one of
 // the three gear-table values); else the fault, naming the key.
@@ -58,7 +60,14 @@ QString CheckBlockBounds(const TIROM& b, const Gears& g);
 QString ParseParamFile(const QByteArray& text, const QString& fileName, const Gears& g, TIROM& b);
 // Reads a file, at most ParamFileMaxSize bytes.
 QString ReadParamFile(const QString& path, const Gears& g, TIROM& b);
-// Writes the file whole (or leaves what was there); empty on success, else the message.
-// A block outside the editor's bounds is not written: it could not be read back.
+// How a file is put in its place: replacing what is there (a file named by the operator), or
+// only as a new file (a park's exports and backups: nothing there is overwritten or written
+// through a link).
+enum class ParamFileWrite { Replace, CreateNew };
+// Writes the file whole, checked on disk, or not at all (a file replaced stays as it was);
+// empty on success, else the message. A block outside the editor's bounds is not written: it
+// could not be read back.
 QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, BlockSource source,
                        const QDateTime& saved);
+QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, const QString& source,
+                       const QDateTime& saved, ParamFileWrite how = ParamFileWrite::Replace);

@@ -29,11 +29,12 @@ AxisRange WidestAxisRange(int axis) {
 
 QString TargetFault(int axis, double deg, AxisRange range) {
     if (deg >= range.low && deg <= range.high) return {};
+    // The limits as "Positions and Modes" clamps a target to them and shows it.
     return QStringLiteral("%1 %2 is outside the travel range %3 .. %4 degrees")
         .arg(axis == 0 ? QStringLiteral("PA") : QStringLiteral("SA"))
         .arg(deg, 0, 'g', 9)
-        .arg(double(range.low), 0, 'f', 3)
-        .arg(double(range.high), 0, 'f', 3);
+        .arg(double(ShownTarget(range.low, range)), 0, 'f', 3)
+        .arg(double(ShownTarget(range.high, range)), 0, 'f', 3);
 }
 
 QString MotorDriveFault(const QString& axis, int64_t v) {

@@ -28,8 +28,9 @@ AxisRange AxisRangeDeg(const TIROM& block, int axis);
 // The widest travel range the parameter editor lets a block give an axis (the limits
 // of its range fields), in degrees.
 AxisRange WidestAxisRange(int axis);
-// Empty when deg lies inside range; else "PA 350.000 is outside the travel range
-// -180.000 .. 180.000 degrees" (axis 0 is PA, 1 is SA).
+// Empty when deg lies inside range; else "PA 350 is outside the travel range
+// -199.995 .. 199.995 degrees" (axis 0 is PA, 1 is SA), the limits as ShownTarget
+// shows a target clamped to them.
 QString TargetFault(int axis, double deg, AxisRange range);
 
 // Motor drive values as typed: -MotorDriveLimit .. MotorDriveLimit each, sent multiplied

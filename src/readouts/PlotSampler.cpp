@@ -1,11 +1,12 @@
 #include "readouts/PlotSampler.h"
 
-#include "readouts/ModeTexts.h"
 #include "common/Clock.h"
 #include "common/Util.h"
+#include "common/WholeFile.h"
 #include "link/Link.h"
 #include "link/PortError.h"
 #include "params/IROM.h"
+#include "readouts/ModeTexts.h"
 #include "rpc/RPC.h"
 
 #include <QDir>
@@ -197,6 +198,10 @@ void PlotSampler::keep(PlotSample s) {
     m_samples.push_back(std::move(s));
     if (int(m_samples.size()) > MaxSamples) m_samples.pop_front();
     emit sampled(m_samples.back());
+}
+
+QString PlotSampler::saveCsv(const QString& path) {
+    return WholeFile::Replace(path, [this](QIODevice& out) { return exportCsv(out); });
 }
 
 bool PlotSampler::exportCsv(QIODevice& out) {

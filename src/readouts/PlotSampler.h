@@ -111,6 +111,9 @@ public:
     // file could not be made, only the samples still in memory (exportComplete() is false).
     bool exportCsv(QIODevice& out);
     bool exportComplete() const { return m_spillOk; }
+    // exportCsv into a file, put in place only once it is whole on disk (a file there before
+    // stays as it was until then). Empty on success, else the system's reason.
+    QString saveCsv(const QString& path);
 
 signals:
     void sampled(const PlotSample& s);

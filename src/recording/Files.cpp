@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
+#include "common/VisibleText.h"
+#include "common/WholeFile.h"
 #include "settings/AT91Ini.h"
 
 #include <QFileInfo>
@@ -93,21 +95,12 @@ void TMyIO::Line2File(const QString& s) {
         m_stampTime = now;
         m_stamp = now.toString(QStringLiteral("dd.MM.yy HH:mm:ss, ")).toLatin1();
     }
-    const QByteArray line = m_stamp + s.toLatin1() + "\r\n";
+    // The tracker's control characters made visible: its text cannot start a line of its own.
+    const QByteArray line = m_stamp + VisibleText(s).toLatin1() + "\r\n";
     if (!LogStatus.open) return; // a rotation that failed has told the operator already
-    qint64 written = m_file.write(line);
-    if (written >= 0 && written < line.size()) {
-        // A short write (a disk that filled up under it) tells no reason; writing the rest does.
-        const qint64 more = m_file.write(line.constData() + written, line.size() - written);
-        if (more > 0) written += more;
-    }
-    if (written == line.size()) return;
-    const QString reason = m_file.error() == QFileDevice::NoError
-                               ? QStringLiteral("the line was written only in part")
-                               : m_file.errorString();
     // A line cut short is taken back: the file ends with its last whole line.
-    if (written > 0) m_file.resize(m_file.size() - written);
-    stopAfterWriteError(FilePath(), reason);
+    if (const QString reason = WholeFile::AppendLine(m_file, line); !reason.isEmpty())
+        stopAfterWriteError(FilePath(), reason);
 }
 
 void TMyIO::stopAfterWriteError(const QString& name, const QString& reason) {

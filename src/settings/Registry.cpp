@@ -1,10 +1,12 @@
 #include "settings/Registry.h"
 
+#include "common/WholeFile.h"
 #include "settings/RegistryFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -103,15 +105,24 @@ bool TRegistry::CloseKey() {
 }
 
 bool TRegistry::sync() {
+    RegistryFormat::takeWriteOutcome();
     m_store->sync();
-    if (m_store->status() == QSettings::NoError) return true;
+    const RegistryFormat::WriteOutcome written = RegistryFormat::takeWriteOutcome();
+    const QString file = m_store->fileName();
+    if (m_store->status() == QSettings::NoError) {
+        // The file in place is the one written, whole.
+        if (written.bytes < 0 || QFileInfo(file).size() == written.bytes) return true;
+        m_writeProblem = QStringLiteral("the file on disk is not what was written");
+        return false;
+    }
     if (m_store->format() == QSettings::NativeFormat) {
         m_writeProblem = QStringLiteral("the registry refused the write");
         return false;
     }
-    // The store does not say why. Opening the file for writing (without changing it), then
-    // replacing it the way the store does, tells the system's reason.
-    const QString file = m_store->fileName();
+    // The store does not say why. The write tells where it failed (a full disk); else opening
+    // the file for writing (without changing it), then replacing it the way the store does,
+    // tells the system's reason.
+    if (m_writeProblem = written.problem; !m_writeProblem.isEmpty()) return false;
     QFile existing(file);
     QSaveFile replacement(file);
     if (QFileInfo::exists(file) && !existing.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -119,8 +130,13 @@ bool TRegistry::sync() {
     } else if (!replacement.open(QIODevice::WriteOnly)) {
         m_writeProblem = replacement.errorString();
     } else {
+        // Its lock or its content could not be written (a full disk, a size limit): as many
+        // bytes, written beside it and thrown away, tell the system's reason.
+        const QByteArray probe(std::max<qint64>(QFileInfo(file).size(), 4096), ';');
+        m_writeProblem = replacement.write(probe) != probe.size() || !WholeFile::Flush(replacement)
+                             ? replacement.errorString()
+                             : QStringLiteral("the file could not be written whole");
         replacement.cancelWriting();
-        m_writeProblem = QStringLiteral("the file could not be written whole");
     }
     return false;
 }

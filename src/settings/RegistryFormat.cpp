@@ -1,11 +1,17 @@
 #include "settings/RegistryFormat.h"
 
+#include "common/WholeFile.h"
+
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QMap>
 #include <QStringList>
+#include <utility>
 
 namespace {
+// The store writes in the thread that syncs it.
+thread_local RegistryFormat::WriteOutcome g_lastWrite;
 
 QString escaped(const QString& s) {
     QString out;
@@ -166,7 +172,21 @@ bool write(QIODevice& device, const QSettings::SettingsMap& map) {
         out += QStringLiteral("\n[") + section + QStringLiteral("]\n") + it.value().join(u'\n') + u'\n';
     }
     const QByteArray bytes = out.toUtf8();
-    return device.write(bytes) == bytes.size();
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const bool whole = device.write(bytes) == bytes.size() &&
+                       (!file || (WholeFile::Flush(*file) && file->size() == bytes.size()));
+    g_lastWrite = {};
+    if (whole)
+        g_lastWrite.bytes = bytes.size();
+    else
+        g_lastWrite.problem = file && file->error() != QFileDevice::NoError
+                                  ? file->errorString()
+                                  : QStringLiteral("the file could not be written whole");
+    return whole;
+}
+
+WriteOutcome takeWriteOutcome() {
+    return std::exchange(g_lastWrite, {});
 }
 
 QSettings::Format format() {

@@ -27,5 +27,14 @@ inline constexpr const char* RootSection = "Software\\Velmora\\KorvaCfg";
 inline constexpr qint64 MaxFileSize = 1024 * 1024;
 
 bool read(QIODevice& device, QSettings::SettingsMap& map);
+// Writes the whole text and flushes it: the store puts the file in place only when this
+// answers true, and a failed flush would otherwise pass unnoticed.
 bool write(QIODevice& device, const QSettings::SettingsMap& map);
+// What the last write of this thread did: the bytes it wrote whole (-1: none, or it failed)
+// and why it failed, in the system's words. Taking it forgets it.
+struct WriteOutcome {
+    qint64 bytes = -1;
+    QString problem;
+};
+WriteOutcome takeWriteOutcome();
 } // namespace RegistryFormat

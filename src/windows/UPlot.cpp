@@ -21,7 +21,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -329,9 +328,8 @@ void TFPlot::ExportButtonClick() {
         QDir(ctx.Params.MyPath()).filePath(QStringLiteral("plot-%1.csv").arg(stamp)),
         QStringLiteral("CSV files (*.csv)"));
     if (name.isEmpty()) return;
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || !m_sampler.exportCsv(f) || !f.commit()) {
-        ctx.dialogs.showMessage(QStringLiteral("Cannot write %1: %2").arg(name, f.errorString()));
+    if (const QString why = m_sampler.saveCsv(name); !why.isEmpty()) {
+        ctx.dialogs.showMessage(QStringLiteral("Cannot write %1: %2").arg(name, why));
         return;
     }
     meShow->setText(Stamped(

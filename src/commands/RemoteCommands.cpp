@@ -1,0 +1,403 @@
+#include "commands/RemoteCommands.h"
+
+#include "commands/ResultJson.h"
+#include "common/Clock.h"
+#include "common/Util.h"
+#include "common/WholeFile.h"
+#include "params/IROM.h"
+#include "readouts/ModeTexts.h"
+#include "readouts/RemoteLevelText.h"
+#include "readouts/SignalTexts.h"
+#include "rpc/RPC.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <array>
+
+using namespace ResultJson;
+
+namespace Cmd {
+
+namespace {
+QJsonObject numbered(uint32_t number, const QString& name) {
+    return {{"number", qint64(number)}, {"name", name}};
+}
+
+QJsonValue degrees(float rad) {
+    return number(static_cast<float>(RadToDeg(rad)));
+}
+QJsonObject axes(const QJsonValue& pa, const QJsonValue& sa) {
+    return {{"pa", pa}, {"sa", sa}};
+}
+
+QJsonObject flagWord(uint32_t word) {
+    return {{"value", hexWord(word)}, {"set", QJsonArray::fromStringList(AxisFlagNames(word))}};
+}
+
+QJsonObject clock(const TRTC& t) {
+    return {{"datetime", IsoDateTime(t)}, {"weekday", numbered(t.dw, WeekdayName(t.dw))}};
+}
+
+QString levelName(uint32_t level) {
+    return RemoteLevelNames().value(int(level), QStringLiteral("unknown"));
+}
+
+TRTC rtcOf(const QDateTime& t) {
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    // The year's last two digits; the day of week 1 Sunday .. 7 Saturday (Qt: Monday 1 .. Sunday 7).
+    return TRTC{uint32_t(d.year() % 100),
+                uint32_t(d.month()),
+                uint32_t(d.day()),
+                uint32_t(tm.hour()),
+                uint32_t(tm.minute()),
+                uint32_t(tm.second()),
+                uint32_t(d.dayOfWeek() % 7 + 1)};
+}
+
+// The tracker's clock minus the PC's, in seconds; none when the tracker's date does not exist.
+std::optional<qint64> offsetFrom(const TRTC& t, const QDateTime& pc) {
+    const QDateTime at(QDate(2000 + int(t.yy % 100), int(t.mm), int(t.dd)),
+                       QTime(int(t.ho), int(t.mi), int(t.se)));
+    if (!at.isValid()) return std::nullopt;
+    return pc.secsTo(at);
+}
+QJsonValue offsetJson(const std::optional<qint64>& offset) {
+    return offset ? QJsonValue(*offset) : QJsonValue();
+}
+
+// A result word that is not 0 where 0 means done.
+QString refusedUnless0(const char* procedure, const char* field, qint64 value, const QString& meaning = {}) {
+    if (value == 0) return {};
+    return QStringLiteral("%1 answered %2 %3")
+               .arg(QLatin1String(procedure), QLatin1String(field))
+               .arg(value) +
+           (meaning.isEmpty() ? QString() : QStringLiteral(" (") + meaning + u')');
+}
+} // namespace
+
+QJsonObject ResultObject(const CommandResult& r) {
+    if (!r.error.isEmpty()) return {{"status", "error"}, {"error", r.error}};
+    QJsonObject all = r.results;
+    if (!r.refusal.isEmpty()) all.insert("refused", r.refusal);
+    all.insert("status", TUtil::StatusStr(r.status));
+    return all;
+}
+
+QString ModeName(uint32_t mode) {
+    return ModeItems.value(int(mode), QStringLiteral("unknown"));
+}
+QString SubModeName(uint32_t subm) {
+    return SubItems.value(int(subm), QStringLiteral("unknown"));
+}
+
+QString WeekdayName(uint32_t dw) {
+    static const QStringList days{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+    return dw >= 1 && dw <= 7 ? days[int(dw) - 1] : QStringLiteral("unknown");
+}
+
+QString SignalKey(int index) {
+    // The window's label in lower case, words joined by "_": "Current PA" is current_pa.
+    return SignalLabels.value(index).toLower().replace(u' ', u'_').replace(u'-', u'_');
+}
+
+QString ExchangeFault(EStatus st) {
+    switch (st) {
+    case rtimeout:
+        return QStringLiteral("no answer (rtimeout)");
+    case chkserr:
+        return QStringLiteral("bad checksum (chkserr)");
+    case bcerror:
+        return QStringLiteral("reply too short (bcerror)");
+    default:
+        return TUtil::StatusStr(st);
+    }
+}
+
+QString IsoDateTime(const TRTC& t) {
+    const uint32_t year = t.yy < 100 ? 2000 + t.yy : t.yy;
+    return QString::asprintf("%04u-%02u-%02uT%02u:%02u:%02u", year, t.mm, t.dd, t.ho, t.mi, t.se);
+}
+
+namespace {
+// A result for the exchange of `proc`.
+CommandResult resultOf(ERPCt proc, EStatus st) {
+    CommandResult c;
+    c.procedure = proc;
+    c.status = st;
+    return c;
+}
+QJsonObject clockResults(ResultForm form, const TRTC& t) {
+    return form == ResultForm::Raw ? QJsonObject{{"dati", dati(t)}} : clock(t);
+}
+} // namespace
+
+CommandResult WhoAmI(TRemote& r, ResultForm form) {
+    uint32_t v = 0;
+    QString s;
+    CommandResult c = resultOf(fWhoAmI, r.WhoAmI(v, s));
+    if (form == ResultForm::Raw)
+        c.results = {{"v", qint64(v)}, {"s", s}};
+    else // the version as the main window shows it: hexadecimal without leading zeros
+        c.results = {{"version", QStringLiteral("0x") + QString::number(v, 16).toUpper()}, {"identity", s}};
+    return c;
+}
+
+CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile) {
+    TIROM b{};
+    uint32_t romstatus = 0;
+    CommandResult c = resultOf(fGetROMP, r.GetROMP(b, romstatus));
+    c.results = {{"irom", hex(&b, IROMSize)}, {"romstatus", qint64(romstatus)}};
+    if (!outFile.isEmpty()) {
+        if (const QString why =
+                WholeFile::Replace(outFile, QByteArray(reinterpret_cast<const char*>(&b), IROMSize));
+            !why.isEmpty())
+            c.error = QStringLiteral("cannot write ") + outFile + QStringLiteral(": ") + why;
+        else if (form == ResultForm::Named)
+            c.results.insert("file", outFile);
+    }
+    return c;
+}
+
+CommandResult PutRom(TRemote& r, const TIROM& block) {
+    return resultOf(fSetROMP, r.SetROMP(block));
+}
+
+CommandResult Flash(TRemote& r, ResultForm form, uint32_t op) {
+    uint32_t error = 0;
+    CommandResult c = resultOf(fROMPrw, r.ROMPrw(op, error));
+    c.results = {{"error", qint64(error)}};
+    if (form == ResultForm::Named)
+        c.results.insert("operation", QStringList{"read", "write", "erase"}.value(int(op)));
+    c.refusal = refusedUnless0("ROMPrw", "error", error);
+    return c;
+}
+
+CommandResult GetTime(TRemote& r, ResultForm form, const IClock& pc) {
+    TRTC t{};
+    CommandResult c = resultOf(fGetDateTime, r.GetDateTime(t));
+    c.results = clockResults(form, t);
+    if (form == ResultForm::Named) {
+        c.results.insert("offset", offsetJson(offsetFrom(t, pc.now())));
+        c.results.insert(UnitsKey, QJsonObject{{"offset", "s"}});
+    }
+    return c;
+}
+
+CommandResult SetTime(TRemote& r, ResultForm form, const TRTC& t) {
+    CommandResult c = resultOf(fSetDateTime, r.SetDateTime(t));
+    c.results = clockResults(form, t);
+    return c;
+}
+
+CommandResult SetTimeNow(TRemote& r, ResultForm form, const IClock& pc, std::optional<int> ifOffBy) {
+    if (!ifOffBy) return SetTime(r, form, rtcOf(pc.now()));
+    TRTC was{};
+    CommandResult read = resultOf(fGetDateTime, r.GetDateTime(was));
+    if (read.failed()) return read;
+    // A date that does not exist is off by any amount.
+    const std::optional<qint64> offset = offsetFrom(was, pc.now());
+    const bool off = !offset || std::abs(*offset) > *ifOffBy;
+    CommandResult c = off ? SetTime(r, form, rtcOf(pc.now())) : read;
+    if (!off) c.results = {};
+    c.results.insert("offset", offsetJson(offset));
+    c.results.insert("set", off);
+    if (form == ResultForm::Named) c.results.insert(UnitsKey, QJsonObject{{"offset", "s"}});
+    return c;
+}
+
+CommandResult GetMode(TRemote& r, ResultForm form) {
+    Emode m{};
+    Esubm s{};
+    CommandResult c = resultOf(fGetMode, r.GetMode(m, s));
+    if (form == ResultForm::Raw)
+        c.results = {{"mode", int(m)}, {"subm", int(s)}};
+    else
+        c.results = {{"mode", numbered(m, ModeName(m))}, {"submode", numbered(s, SubModeName(s))}};
+    return c;
+}
+
+CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode) {
+    uint32_t err = 0;
+    CommandResult c = resultOf(fSetMode, r.SetMode(mode, err));
+    c.results = {{"err", qint64(err)}};
+    if (form == ResultForm::Named) c.results.insert("mode", numbered(mode, ModeName(mode)));
+    c.refusal = refusedUnless0("SetMode", "err", err, SetModeResultText(err));
+    return c;
+}
+
+CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, float saDeg) {
+    uint32_t err = 0;
+    CommandResult c = resultOf(fSetPos, r.SetPos(cosys, DegToRad(paDeg), DegToRad(saDeg), err));
+    c.results = {{"err", qint64(err)}};
+    if (form == ResultForm::Named) {
+        c.results.insert("system", cosys == ASTRO ? QStringLiteral("astro") : QStringLiteral("tracker"));
+        c.results.insert("target", axes(number(paDeg), number(saDeg)));
+        c.results.insert(UnitsKey, QJsonObject{{"target", "deg"}});
+    }
+    c.refusal = refusedUnless0("SetPos", "err", err);
+    return c;
+}
+
+QJsonObject PositionResults(uint32_t mode, uint32_t subm, const std::array<float, 4>& targetDeg,
+                            const std::array<float, 4>& currentDeg, const Int4& raw, uint32_t flags) {
+    const auto place = [](const std::array<float, 4>& v) {
+        return QJsonObject{{"astro", axes(number(v[0]), number(v[1]))},
+                           {"tracker", axes(number(v[2]), number(v[3]))}};
+    };
+    return {{"mode", numbered(mode, ModeName(mode))},
+            {"submode", numbered(subm, SubModeName(subm))},
+            {"target", place(targetDeg)},
+            {"current", place(currentDeg)},
+            {"encoder", axes(raw[0], raw[1])},
+            {"hall", axes(raw[2], raw[3])},
+            {"flags", flagWord(flags)},
+            {UnitsKey,
+             QJsonObject{{"target", "deg"}, {"current", "deg"}, {"encoder", "counts"}, {"hall", "counts"}}}};
+}
+
+CommandResult GetPos(TRemote& r, ResultForm form) {
+    Emode m{};
+    Esubm s{};
+    Single4 trg{}, pos{};
+    Int4 raw{};
+    uint32_t flg = 0;
+    CommandResult c = resultOf(fGetPos, r.GetPos(m, s, trg, pos, raw, flg));
+    if (form == ResultForm::Raw) {
+        c.results = {{"mode", int(m)},
+                     {"subm", int(s)},
+                     {"trg", floats(trg, 4)},
+                     {"pos", floats(pos, 4)},
+                     {"raw", QJsonArray{raw[0], raw[1], raw[2], raw[3]}},
+                     {"flg", qint64(flg)}};
+        return c;
+    }
+    std::array<float, 4> target{}, current{};
+    for (size_t i = 0; i < 4; ++i) {
+        target[i] = static_cast<float>(RadToDeg(trg[i]));
+        current[i] = static_cast<float>(RadToDeg(pos[i]));
+    }
+    c.results = PositionResults(m, s, target, current, raw, flg);
+    return c;
+}
+
+QJsonObject SunResults(const std::array<float, 4>& q) {
+    // The sum as "Sun-Sensor" forms it: in double precision, held as a float.
+    const float sum = static_cast<float>(double(q[0]) + double(q[1]) + double(q[2]) + double(q[3]));
+    return {{"q0", number(q[0])},
+            {"q1", number(q[1])},
+            {"q2", number(q[2])},
+            {"q3", number(q[3])},
+            {"sum", number(sum)}};
+}
+
+CommandResult GetSun(TRemote& r, ResultForm form) {
+    std::array<float, 4> q{};
+    CommandResult c = resultOf(fGetSun, r.GetSun(q));
+    c.results = form == ResultForm::Raw ? QJsonObject{{"q", floats(q.data(), 4)}} : SunResults(q);
+    return c;
+}
+
+CommandResult GetMem(TRemote& r, ResultForm form, uint32_t adr, uint32_t size) {
+    uint32_t bytes = 0;
+    CommandResult c = resultOf(fGetMem, r.GetMem(adr, size, bytes));
+    if (form == ResultForm::Raw) {
+        c.results = {{"bytes", qint64(bytes)}};
+        return c;
+    }
+    const uint32_t value = size < 4 ? bytes & ((1u << (8 * size)) - 1) : bytes;
+    c.results = {{"address", hexWord(adr)},
+                 {"size", qint64(size)},
+                 {"value", qint64(value)},
+                 {"hex", hexWord(value, int(2 * size))}};
+    return c;
+}
+
+CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr0, int32_t code0, int32_t value0) {
+    uint32_t adr = adr0;
+    int32_t n = code0, bytes = value0;
+    CommandResult c = resultOf(fSetMem, r.SetMem(adr, n, bytes));
+    if (form == ResultForm::Raw)
+        c.results = {{"adr", qint64(adr)}, {"n", n}, {"bytes", bytes}};
+    else // the controller's own answer: the address, the size code and the value it holds now
+        c.results = {
+            {"address", hexWord(adr)}, {"code", n}, {"value", bytes}, {"hex", hexWord(uint32_t(bytes))}};
+    if (n != code0)
+        c.refusal = QStringLiteral("SetMem answered size code %1 for %2").arg(n).arg(code0);
+    else if (adr != adr0)
+        c.refusal = QStringLiteral("SetMem answered address %1 for %2").arg(hexWord(adr), hexWord(adr0));
+    return c;
+}
+
+CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
+    int32_t ercode = 0;
+    CommandResult c = resultOf(fFindZero, r.FindZero(search, ercode));
+    c.results = {{"ercode", ercode}};
+    if (form == ResultForm::Named) {
+        // The searches as the boxes of "Positions and Modes" name them; other bits have no name.
+        QStringList set;
+        const std::pair<uint32_t, QString> bits[] = {{PAccwsearch, PAZeroItems[0]},
+                                                     {PAcwsearch, PAZeroItems[1]},
+                                                     {SAccwsearch, SAZeroItems[0]},
+                                                     {SAcwsearch, SAZeroItems[1]}};
+        for (const auto& [bit, name] : bits)
+            if (uint32_t(search) & bit) set << name;
+        c.results.insert("search", QJsonObject{{"value", hexWord(uint32_t(search))},
+                                               {"set", QJsonArray::fromStringList(set)}});
+    }
+    c.refusal = refusedUnless0("FindZero", "ercode", ercode);
+    return c;
+}
+
+CommandResult ChkAxis(TRemote& r, ResultForm form) {
+    uint32_t s = 0;
+    CommandResult c = resultOf(fChkAxis, r.ChkAxis(s));
+    c.results = {{"axisstatus", form == ResultForm::Raw ? QJsonValue(qint64(s)) : QJsonValue(flagWord(s))}};
+    return c;
+}
+
+CommandResult GetLog(TRemote& r, ResultForm form, int32_t n) {
+    QString s;
+    CommandResult c = resultOf(fGetLog, r.GetLog(n, s));
+    c.results = {{form == ResultForm::Raw ? "s" : "text", s}};
+    return c;
+}
+
+CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa) {
+    return resultOf(fRunMot, r.RunMotors(flag, pa, sa));
+}
+
+CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
+    std::array<float, 8> sigs{};
+    CommandResult c = resultOf(fGetADC, r.GetADC(mode, sigs));
+    if (form == ResultForm::Raw) {
+        c.results = {{"sigs", floats(sigs.data(), 8)}};
+        return c;
+    }
+    QJsonObject values, units; // "signals" is a word of Qt's own
+    for (int i = 0; i < 8; ++i) {
+        values.insert(SignalKey(i), number(sigs[size_t(i)]));
+        if (const QString unit = SignalUnit(mode, i); !unit.isEmpty())
+            units.insert(QStringLiteral("signals.") + SignalKey(i), unit);
+    }
+    if (units.size() == 8 && SignalUnit(mode, 0) == SignalUnit(mode, 7)) // one unit for all
+        units = {{"signals", SignalUnit(mode, 0)}};
+    c.results = {{"conversion", QStringList{"raw", "volts", "physical"}.value(int(mode))},
+                 {"signals", values},
+                 {UnitsKey, units}};
+    return c;
+}
+
+CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level) {
+    TRemoteLevel was{};
+    CommandResult c = resultOf(fSetLogMode, r.SetLogMode(level, was));
+    if (form == ResultForm::Raw)
+        c.results = {{"logwas", int(was)}};
+    else
+        c.results = {{"level", numbered(level, levelName(level))},
+                     {"previous", numbered(was, levelName(was))}};
+    return c;
+}
+
+} // namespace Cmd

@@ -1,0 +1,113 @@
+#include "park/ParkPoller.h"
+
+#include "park/PollPlan.h"
+
+#include <QThread>
+#include <algorithm>
+
+ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings& settings, int threads,
+                       int perGroup, QObject* parent)
+    : QObject(parent), m_settings(settings) {
+    m_workerOf.fill(-1, trackers.size());
+    for (const InventoryEntry& e : trackers) {
+        TrackerState s;
+        s.name = e.name;
+        s.group = e.group;
+        s.port = e.port;
+        s.error = QStringLiteral("not asked yet");
+        m_states.append(s);
+    }
+    if (threads <= 0) threads = DefaultThreads(trackers.size());
+    const QList<QList<int>> plan = PollPlan::AssignThreads(trackers, threads, perGroup);
+    for (const QList<int>& share : plan) {
+        QList<PollWorker::Assigned> assigned;
+        for (int i : share) {
+            assigned.append(
+                {i, trackers[i], PollPlan::FirstDueMs(i, int(trackers.size()), m_settings.intervalMs)});
+            m_workerOf[i] = int(m_workers.size());
+        }
+        // Both run on the worker's thread; what they carry comes here through the event loop.
+        const auto deliver = [this](int index, const TrackerState& state) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, index, state] {
+                    m_states[index] = state;
+                    emit trackerChanged(index);
+                },
+                Qt::QueuedConnection);
+        };
+        const auto released = [this](int index) {
+            QMetaObject::invokeMethod(
+                this, [this, index] { emit this->released(index); }, Qt::QueuedConnection);
+        };
+        m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released));
+        m_threads.push_back(std::make_unique<QThread>());
+        m_workers.back()->moveToThread(m_threads.back().get());
+    }
+}
+
+int ParkPoller::DefaultThreads(qsizetype trackers) {
+    return int(std::clamp<qsizetype>((trackers + LinesPerThread - 1) / LinesPerThread, 16, MaxThreads));
+}
+
+ParkPoller::~ParkPoller() {
+    stop();
+}
+
+void ParkPoller::start() {
+    if (m_started || m_stopped) return;
+    m_started = true;
+    const qint64 startMs = PollWorker::SteadyMs();
+    for (size_t w = 0; w < m_workers.size(); ++w) {
+        PollWorker* worker = m_workers[w].get();
+        m_threads[w]->setObjectName(QStringLiteral("park poller %1").arg(w + 1));
+        m_threads[w]->start();
+        QMetaObject::invokeMethod(
+            worker, [worker, startMs] { worker->begin(startMs); }, Qt::QueuedConnection);
+    }
+}
+
+void ParkPoller::stop() {
+    if (m_stopped) return;
+    m_stopped = true;
+    QThread* owner = thread();
+    for (auto& worker : m_workers) {
+        PollWorker* w = worker.get();
+        if (m_started)
+            QMetaObject::invokeMethod(
+                w, [w, owner] { w->end(owner); }, Qt::QueuedConnection);
+    }
+    for (auto& t : m_threads)
+        t->wait();
+    m_workers.clear();
+    m_threads.clear();
+}
+
+void ParkPoller::pause(int index) {
+    if (index < 0 || index >= m_workerOf.size() || m_stopped || !m_started) return;
+    PollWorker* w = m_workers[size_t(m_workerOf[index])].get();
+    QMetaObject::invokeMethod(
+        w, [w, index] { w->pause(index); }, Qt::QueuedConnection);
+}
+
+void ParkPoller::resume(int index) {
+    if (index < 0 || index >= m_workerOf.size() || m_stopped || !m_started) return;
+    PollWorker* w = m_workers[size_t(m_workerOf[index])].get();
+    QMetaObject::invokeMethod(
+        w, [w, index] { w->resume(index); }, Qt::QueuedConnection);
+}
+
+int ParkPoller::indexOf(const QString& name) const {
+    for (int i = 0; i < m_states.size(); ++i)
+        if (m_states[i].name == name) return i;
+    return -1;
+}
+
+MonitorFigures ParkPoller::figures() const {
+    MonitorFigures f;
+    f.intervalSeconds = double(m_settings.intervalMs) / 1000.0;
+    f.checksDrift = m_settings.checksDrift;
+    for (const TrackerState& s : m_states)
+        f.pollGapMaxSeconds = std::max(f.pollGapMaxSeconds, s.pollGapMaxSeconds);
+    return f;
+}

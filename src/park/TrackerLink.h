@@ -1,0 +1,30 @@
+#pragma once
+// One tracker's line as the poller keeps it: the link and its call engine, made
+// together (Connection) in the thread that polls the tracker. The poller opens and
+// closes the link itself, so the link does not open a lost port again on its own.
+
+#include "rpc/Connection.h"
+
+#include <QString>
+
+class TUtil;
+
+class TrackerLink {
+public:
+    explicit TrackerLink(TUtil& util);
+    TrackerLink(const TrackerLink&) = delete;
+    TrackerLink& operator=(const TrackerLink&) = delete;
+
+private:
+    Connection m_connection;
+
+public:
+    TCIF& CIF;
+    TRemote& Remote;
+
+    // The link's words when the port was last lost ("connection closed by the gateway").
+    const QString& lostReason() const { return m_lostReason; }
+
+private:
+    QString m_lostReason;
+};

@@ -1,0 +1,55 @@
+#include "park/TrackerPoll.h"
+
+#include "commands/BlockCommands.h"
+#include "commands/RemoteCommands.h"
+#include "common/Util.h"
+#include "link/PortError.h"
+#include "park/TrackerLink.h"
+#include "park/TrackerState.h"
+#include "rpc/CallLost.h"
+
+#include <QJsonArray>
+
+PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock& clock, const TIROM& golden,
+                        const KeyFilter& keys) {
+    using namespace PolledCommand;
+    PollOutcome out;
+    TRemote& r = link.Remote;
+    const auto lostText = [&link] {
+        return QStringLiteral("connection lost") +
+               (link.lostReason().isEmpty() ? QString() : QStringLiteral(" (") + link.lostReason() + u')');
+    };
+    // One command; false (and the outcome says why) when its exchange failed.
+    const auto step = [&](const char* command, auto exchange) {
+        CommandResult c;
+        try {
+            c = exchange();
+        } catch (const EPortNotOpen&) { // lost while the call was under way, or before
+            out.lost = true;
+            const std::optional<ERPCt> proc = CallProcedure(r.Sent());
+            out.error = QString::fromLatin1(proc ? Procedure(*proc).name : "call") + QStringLiteral(": ") +
+                        lostText();
+            return false;
+        }
+        if (c.failed()) {
+            out.lost = !link.CIF.isOpen(); // a lost port shows as a time-out
+            out.error = QString::fromLatin1(Procedure(c.procedure).name) + QStringLiteral(": ") +
+                        (out.lost ? lostText() : Cmd::ExchangeFault(c.status));
+            return false;
+        }
+        out.results.insert(QLatin1String(command), Cmd::ResultObject(c));
+        return true;
+    };
+    if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
+    if (!step(GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named); })) return out;
+    if (!step(GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named); })) return out;
+    if (!step(GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT); })) return out;
+    if (steps.clock && !step(GetTime, [&] { return Cmd::GetTime(r, ResultForm::Named, clock); })) return out;
+    if (steps.drift && !step(ParamsDiff, [&] { return Cmd::ParamsDiff(r, golden, keys); })) return out;
+    if (steps.drift) { // as the park's diff says it: drifted where values differ
+        QJsonObject& diff = out.results[QLatin1String(ParamsDiff)];
+        diff.insert("status", diff["differs"].toArray().isEmpty() ? "ok" : "drifted");
+    }
+    out.answered = true;
+    return out;
+}
