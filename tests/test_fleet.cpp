@@ -413,7 +413,7 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(p.exitCode(), 1);
         QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["error"].toString(),
-                 QStringLiteral("cannot open port: connecting stopped by a signal"));
+                 "cannot open port " + down.url() + ": connecting stopped by a signal");
 
         const QString file = dir.filePath("stopped.txt");
         QVERIFY(writeFile(

@@ -103,7 +103,7 @@ public:
             m_cif.settings = m_c.serial;
             m_cif.settings.Port = m_tracker.port;
             if (m_c.links && !m_c.links->interrupted().isEmpty())
-                throw JobFailure{QStringLiteral("cannot open port: ") + m_c.links->interrupted(), {}};
+                throw JobFailure{QStringLiteral("cannot open port %1: %2").arg(m_tracker.port, m_c.links->interrupted()), {}};
             const bool opened = m_cif.OpenPort(m_tracker.port);
             onTime();
             if (!opened) {

@@ -124,8 +124,9 @@ bool PollWorker::connectLink(Tracker& t) {
         t.link = std::make_unique<TrackerLink>(*m_util);
         Tracker* tp = &t;
         t.link->Remote.addExchangeListener([tp](EStatus st) { ++tp->state.exchanges[TUtil::StatusStr(st)]; });
-        connect(&t.link->CIF, &TCIF::linkStateChanged, this, [this, tp](LinkState s) {
-            if (s == LinkState::Lost && tp != m_current) onLost(*tp);
+        // After the link has told TrackerLink why (connected first), so the reason is known.
+        connect(&t.link->CIF, &TCIF::portLost, this, [this, tp] {
+            if (tp != m_current) onLost(*tp);
         });
     }
     t.link->CIF.settings = m_settings.serial;
