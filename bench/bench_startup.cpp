@@ -37,13 +37,25 @@ int afterShown(QApplication& app) {
 
 // The store is the file KorvaCfg.reg in the given directory.
 int runApp(int argc, char** argv, const QString& storeDir) {
+    QElapsedTimer phase;
+    phase.start();
+    const bool phases = qEnvironmentVariableIsSet("BENCH_PHASES");
+    auto lap = [&](const char* what) {
+        if (phases) std::fprintf(stderr, "%-14s %6.1f ms\n", what, phase.nsecsElapsed() / 1e6);
+        phase.restart();
+    };
     ScriptedDialogs dialogs; // the start-up question is cancelled
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, storeDir + QStringLiteral("/KorvaCfg.reg"));
+    lap("store read");
     QApplication app(argc, argv);
+    lap("application");
     ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
+    lap("style");
     program.CreateWindows();
+    lap("windows");
     program.FiAp->show();
+    lap("show");
     const int rc = afterShown(app);
     program.FiAp->exit1Click();
     program.ReleaseWindows();

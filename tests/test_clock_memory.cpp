@@ -238,6 +238,52 @@ private slots:
         QCOMPARE(f.w->lbOffset->text(), QString()); // no answer, no offset
     }
 
+    // Read-outs of the tracker that the port's going leaves unrefreshable: greyed, with the
+    // time they were read, until read again or no longer shown (the clock set clears its offset).
+    void staleReadoutsWhileThePortIsGone() {
+        const QString note = "read at 14:07:09, before the port was closed";
+        const auto greyed = [](QWidget* w, QPalette::ColorRole role) {
+            return w->palette().color(role) == w->palette().color(QPalette::Disabled, role);
+        };
+        {
+            ClockOnTracker f;
+            f.w->show();
+            f.click("GetButton");
+            QVERIFY(!f.w->lbOffset->text().isEmpty());
+            QVERIFY(!f.w->lbStale->isVisible());
+            f.clock.advance(40);
+            f.cif.FormClose();
+            QVERIFY(f.w->lbStale->isVisible());
+            QCOMPARE(f.w->lbStale->text(), note);
+            QCOMPARE(f.w->lbOffset->toolTip(), note);
+            QVERIFY(greyed(f.w->lbOffset, QPalette::WindowText));
+            QVERIFY(f.connect());
+            f.click("SetButton"); // the offset read before no longer holds: nothing stale is shown
+            QCOMPARE(f.w->lbOffset->text(), QString());
+            QVERIFY(!f.w->lbStale->isVisible());
+            f.cif.FormClose();
+            QVERIFY(!f.w->lbStale->isVisible());
+        }
+        {
+            MemoryOnTracker f;
+            f.w->show();
+            QLineEdit* value = f.edit("edV");
+            f.cif.FormClose(); // nothing read yet: nothing goes stale
+            QVERIFY(!f.w->lbStale->isVisible());
+            QVERIFY(f.connect());
+            f.click("GetButton");
+            QCOMPARE(f.edit("edStatus")->text(), "GetAny status:ok");
+            f.cif.FormClose();
+            QVERIFY(f.w->lbStale->isVisible());
+            QCOMPARE(f.w->lbStale->text(), note);
+            QVERIFY(greyed(value, QPalette::Text));
+            QVERIFY(f.connect());
+            f.click("GetButton");
+            QVERIFY(!f.w->lbStale->isVisible());
+            QVERIFY(!greyed(value, QPalette::Text));
+        }
+    }
+
     void remoteTimeOut() {
         ClockOnPeer f; // the peer never answers
         f.click("GetButton");

@@ -642,6 +642,7 @@ private slots:
         QVERIFY(!f.w->lbStale->isVisible());
         QCOMPARE(encoder->palette().color(QPalette::Text), fresh);
         QCOMPARE(encoder->toolTip(), QString());
+        QCOMPARE(f.w->lbFlags->toolTip(), "the axis flags set in the word beside"); // its own hint again
     }
 
     // What was done to the tracker, one line each, for the recording; reads and commands

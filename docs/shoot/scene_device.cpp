@@ -1,11 +1,12 @@
 // The clock, memory and messages windows against the virtual tracker, side by side in one picture.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "windows/Msgs.h"
-#include "windows/UiAp.h"
 #include "link/Link.h"
 #include "rpc/RPC.h"
+#include "windows/Msgs.h"
 #include "windows/UAny.h"
+#include "windows/UComsettings.h"
+#include "windows/UiAp.h"
 #include "windows/ZeitDatum.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 // The windows' pictures in a row under their titles, on a darker shade of the window colour;
@@ -73,4 +75,22 @@ const RegisterScene device({20, QStringLiteral("device-windows.png"),
                             [](KorvaCfg2& p) -> QWidget* {
                                 return sideBySide({p.FZeitDatum.get(), p.FAny.get(), p.FMsgs.get()});
                             }});
+
+// Read-outs after the port has gone: greyed, with the time they were read.
+const RegisterScene stale({89, QStringLiteral("stale-readouts.png"),
+                           [](KorvaCfg2& p) {
+                               p.FZeitDatum->ShowFront();
+                               p.FZeitDatum->GetButton->click();
+                               p.FAny->ShowFront();
+                               p.FAny->edA->setText(QStringLiteral("20000000"));
+                               p.FAny->GetButton->click();
+                               QTimer::singleShot(300, p.FiAp.get(), [&p] { p.CIF->FormClose(); });
+                           },
+                           800,
+                           [](KorvaCfg2& p) -> QWidget* {
+                               QWidget* picture = sideBySide({p.FZeitDatum.get(), p.FAny.get()});
+                               // The later scenes go on with the port open again.
+                               p.FComsettings->resetLink(p.CIF->settings.Port);
+                               return picture;
+                           }});
 } // namespace

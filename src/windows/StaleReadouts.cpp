@@ -8,14 +8,21 @@
 StaleReadouts::StaleReadouts(const IClock& clock, const TCIF* link, QList<QWidget*> readouts, QLabel* note,
                              QObject* parent)
     : QObject(parent), m_clock(clock), m_note(note) {
-    for (QWidget* w : readouts)
+    for (QWidget* w : readouts) {
         m_readouts << w;
+        m_ownHints << w->toolTip();
+    }
     if (m_note) m_note->hide();
     if (link) connect(link, &TCIF::linkStateChanged, this, &StaleReadouts::onLinkState);
 }
 
 void StaleReadouts::fresh() {
     m_readAt = m_clock.now();
+    show(false);
+}
+
+void StaleReadouts::forget() {
+    m_readAt = QDateTime();
     show(false);
 }
 
@@ -31,14 +38,15 @@ void StaleReadouts::show(bool stale) {
     const QString when = stale ? QStringLiteral("read at %1, before the port was %2")
                                      .arg(m_readAt.toString(QStringLiteral("HH:mm:ss")), m_why)
                                : QString();
-    for (QWidget* w : m_readouts) {
+    for (qsizetype i = 0; i < m_readouts.size(); ++i) {
+        QWidget* w = m_readouts[i];
         if (!w) continue;
         QPalette p; // the style's own, where fresh
         if (stale)
             for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
                 p.setColor(role, w->palette().color(QPalette::Disabled, role));
         w->setPalette(p);
-        w->setToolTip(when);
+        w->setToolTip(stale ? when : m_ownHints[i]);
     }
     if (m_note) {
         m_note->setText(when);

@@ -25,6 +25,8 @@ public:
 
     // The values were read from the tracker just now.
     void fresh();
+    // The widgets hold no value read from the tracker any more (cleared, or the PC's own).
+    void forget();
     bool isStale() const { return m_stale; }
 
 private:
@@ -33,6 +35,7 @@ private:
 
     const IClock& m_clock;
     QList<QPointer<QWidget>> m_readouts;
+    QStringList m_ownHints; // each read-out's own hint, shown again once it is fresh
     QPointer<QLabel> m_note;
     QDateTime m_readAt; // invalid until the first read
     QString m_why;      // "lost" or "closed"

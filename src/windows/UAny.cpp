@@ -4,6 +4,7 @@
 #include "common/Util.h"
 #include "readouts/MemText.h"
 #include "rpc/RPC.h"
+#include "windows/StaleReadouts.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -110,10 +111,15 @@ void TFAny::build() {
     statusRow->addWidget(new QLabel(QStringLiteral("Status"), this));
     statusRow->addWidget(edStatus, 1);
 
+    lbStale = new QLabel(this);
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    m_stale = new StaleReadouts(ctx.clock, ctx.link, {edV}, lbStale, this);
+
     auto* column = new QVBoxLayout(this);
     column->addWidget(getPanel);
     column->addWidget(setPanel);
     column->addLayout(statusRow);
+    column->addWidget(lbStale);
     column->addStretch(1);
     column->setSizeConstraint(QLayout::SetMinimumSize);
     resize(sizeHint()); // the designed size, kept by a new view record
@@ -146,7 +152,10 @@ void TFAny::GetButtonClick() {
     uint32_t w = 0;
     st = ctx.Remote.GetMem(a, n, w);
     edStatus->setText(QStringLiteral("GetAny status:") + TUtil::StatusStr(st));
-    if (st == ok) ShowW(w);
+    if (st == ok) {
+        ShowW(w);
+        m_stale->fresh();
+    }
 }
 
 void TFAny::IncButtonClick() {

@@ -8,6 +8,8 @@ class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QLabel;
+class StaleReadouts;
 
 class TFAny : public ToolWindow {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     QLineEdit *edA{}, *edV{}, *edAdrC{}, *edValueC{}, *edAdrR{}, *edSizeR{}, *edValR{}, *edStatus{};
     QGroupBox *rgGet{}, *rgSet{}, *RGFormat{};
     QPushButton *GetButton{}, *IncButton{}, *SetButton{};
+    QLabel* lbStale{}; // when the value shown was read, once the port has gone
 
 protected:
     void build() override;
@@ -37,4 +40,5 @@ private:
 
     QButtonGroup* m_getItems{};
     QButtonGroup* m_setItems{};
+    StaleReadouts* m_stale{}; // the value read, greyed once it cannot be read again
 };

@@ -4,6 +4,7 @@
 #include "common/Util.h"
 #include "readouts/RtcText.h"
 #include "rpc/RPC.h"
+#include "windows/StaleReadouts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -71,7 +72,12 @@ void TFZeitDatum::build() {
     lbOffset = new QLabel(this);
     lbOffset->setObjectName(QStringLiteral("lbOffset"));
     grid->addWidget(lbOffset, 5, 0, 1, 6);
-    grid->setRowStretch(6, 1); // a taller window keeps the fields together at the top
+    lbStale = new QLabel(this);
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    grid->addWidget(lbStale, 6, 0, 1, 6);
+    // The offset is what stays of the tracker's clock: the fields soon show the PC's or a typed time.
+    m_stale = new StaleReadouts(ctx.clock, ctx.link, {lbOffset}, lbStale, this);
+    grid->setRowStretch(7, 1); // a taller window keeps the fields together at the top
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     resize(sizeHint()); // the designed size, kept by a new view record
 
@@ -150,6 +156,15 @@ void TFZeitDatum::GetButtonClick() {
     ShowTimeMsg(s);
     // Beside "Remote": how far the tracker's clock is from the PC's, when it answered.
     lbOffset->setText(st == ok ? ClockOffsetText(dati, ctx.clock.now()) : QString());
+    if (st == ok)
+        m_stale->fresh();
+    else
+        m_stale->forget();
+}
+
+void TFZeitDatum::ClearOffset() {
+    lbOffset->clear();
+    m_stale->forget();
 }
 
 void TFZeitDatum::SetButtonClick() {
@@ -158,7 +173,7 @@ void TFZeitDatum::SetButtonClick() {
     t.yy %= 100;
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
-    if (st == ok) lbOffset->clear(); // the clock read before is no longer the tracker's
+    if (st == ok) ClearOffset(); // the clock read before is no longer the tracker's
     ShowTimeMsg(
         StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
 }
@@ -172,6 +187,6 @@ void TFZeitDatum::SendButtonClick() {
     t.yy %= 100; // the fields keep the four-digit year
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
-    if (st == ok) lbOffset->clear();
+    if (st == ok) ClearOffset();
     ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
 }

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StaleReadouts;
 
 class TFZeitDatum : public ToolWindow {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     QLineEdit *edhh{}, *edmm{}, *edss{}, *edYe{}, *edMo{}, *edDay{}, *edDoW{}, *edTimeMsg{};
     QPushButton *GetButton{}, *SetButton{}, *NowButton{}, *SendButton{};
     QLabel* lbOffset{}; // the tracker's clock against the PC's, after "Remote"
+    QLabel* lbStale{};  // when the offset shown was read, once the port has gone
 
 protected:
     void build() override;
@@ -40,6 +42,9 @@ protected:
 private:
     // The clock set, for the recording: "SetDateTime dd.mm.yy hh:mm:ss - status:ok".
     void NoteSetDateTime(const TRTC& t, EStatus st);
+    void ClearOffset();
+    // The offset, greyed once the tracker's clock cannot be read again.
+    StaleReadouts* m_stale{};
     // The fields in the order of RtcFields.
     std::array<QLineEdit*, 7> m_fields{};
     // The PC's time and the status line at creation, while the controls were not made yet.
