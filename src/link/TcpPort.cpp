@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -21,12 +22,18 @@ namespace {
 // A gateway that closed at once may still hold its device for the client before (a switch
 // from its raw to its RFC 2217 port): it is asked once more after this pause.
 constexpr int RetryAfterMs = 100;
+// What arrived is read from the system in pieces of this size, a reply in one: the socket,
+// opened unbuffered, keeps no buffer of its own (with a thousand connections open, those
+// buffers were most of the park monitor's memory).
+constexpr qint64 ReadPiece = 512;
 } // namespace
 
 TcpPort::TcpPort(QObject* parent, HostLookup lookup) : Port(parent), m_lookup(std::move(lookup)) {
-    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
-        acknowledgeNow();
-        if (m_open) emit readyRead();
+    // Unbuffered, the socket reads nothing itself: it tells that the system holds something
+    // (data, or the connection's end), once until the next read. Its readyRead is not told
+    // while a handler of it runs (a message box up from within a line's handling); this is.
+    connect(&m_socket, &QTcpSocket::channelReadyRead, this, [this] {
+        if (m_open) onReadable();
     });
     connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] {
         if (m_open) emit bytesWritten();
@@ -83,7 +90,7 @@ bool TcpPort::connectOnce(const PortName& name) {
         }
         host = found.constFirst().toString();
     }
-    m_socket.connectToHost(host, name.port);
+    m_socket.connectToHost(host, name.port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (m_socket.state() != QAbstractSocket::ConnectedState && !failure &&
            !took.hasExpired(ConnectTimeoutMs))
         if (!waitForSocket(ConnectTimeoutMs - took.elapsed())) break;
@@ -103,7 +110,9 @@ bool TcpPort::connectOnce(const PortName& name) {
         case QAbstractSocket::UnknownSocketError:
             m_error = QStringLiteral("no answer within %1 s").arg(ConnectTimeoutMs / 1000);
             break;
-        default: m_error = m_socket.errorString(); break;
+        default:
+            m_error = m_socket.errorString();
+            break;
         }
         m_socket.abort();
         return false;
@@ -120,7 +129,8 @@ bool TcpPort::connectOnce(const PortName& name) {
     since.start();
     for (;;) {
         takeIncoming();
-        if (m_socket.state() != QAbstractSocket::ConnectedState || !m_refusal.isEmpty()) break;
+        acknowledgeNow();
+        if (!stands() || !m_refusal.isEmpty()) break;
         const bool stood = since.hasExpired(standMs);
         if (stood && (ready() || since.hasExpired(SettleMs))) break;
         if (!waitForSocket((stood ? SettleMs : standMs) - since.elapsed())) break;
@@ -129,7 +139,7 @@ bool TcpPort::connectOnce(const PortName& name) {
         m_error = m_abortOpen;
     } else if (!m_refusal.isEmpty()) {
         m_error = m_refusal;
-    } else if (m_socket.state() != QAbstractSocket::ConnectedState) {
+    } else if (!stands()) {
         const QString said = gatewayWords();
         m_error =
             QStringLiteral("connection closed by the gateway") + (said.isEmpty() ? QString() : ": " + said);
@@ -153,7 +163,7 @@ bool TcpPort::waitForSocket(qint64 ms) {
     const auto stop = [&wait] { wait.quit(); };
     connect(&m_socket, &QTcpSocket::connected, &wait, stop);
     connect(&m_socket, &QTcpSocket::errorOccurred, &wait, stop);
-    connect(&m_socket, &QTcpSocket::readyRead, &wait, stop);
+    connect(&m_socket, &QTcpSocket::channelReadyRead, &wait, stop);
     connect(&m_socket, &QTcpSocket::disconnected, &wait, stop);
     connect(&wake, &QTimer::timeout, &wait, stop);
     wake.start(int(std::clamp<qint64>(ms, 0, ConnectTimeoutMs)));
@@ -191,8 +201,11 @@ void TcpPort::closeAndWait() {
         ::shutdown(int(m_socket.socketDescriptor()), SHUT_WR);
         QElapsedTimer waited;
         waited.start();
-        while (m_socket.state() == QAbstractSocket::ConnectedState && !waited.hasExpired(ReleaseWaitMs)) {
-            m_socket.readAll();
+        char discard[ReadPiece];
+        while (stands() && !waited.hasExpired(ReleaseWaitMs)) {
+            // Read to the end (the socket learns of the gateway's close only from a read).
+            while (m_socket.read(discard, ReadPiece) > 0) {
+            }
             if (!waitForSocket(ReleaseWaitMs - waited.elapsed())) break;
         }
     }
@@ -200,8 +213,12 @@ void TcpPort::closeAndWait() {
     close();
 }
 
+bool TcpPort::stands() const {
+    return m_socket.state() == QAbstractSocket::ConnectedState && m_socket.isValid();
+}
+
 void TcpPort::send(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return;
+    if (bytes.isEmpty() || !stands()) return; // the end is for the reading to find
     m_socket.write(bytes);
     checkUnsent();
 }
@@ -215,7 +232,12 @@ bool TcpPort::checkUnsent() {
 
 bool TcpPort::write(const char* data, qint64 n) {
     if (!m_open) return false;
-    const bool taken = translates() ? m_socket.write(onWire(data, n)) >= n : m_socket.write(data, n) == n;
+    const bool taken =
+        stands() && (translates() ? m_socket.write(onWire(data, n)) >= n : m_socket.write(data, n) == n);
+    if (!stands()) {
+        onDisconnected(); // the far end has gone: what it sent before is read first
+        return false;
+    }
     if (!taken || !checkUnsent()) return false;
     m_socket.flush();
     return m_open;
@@ -234,8 +256,39 @@ void TcpPort::refuse(const QString& reason) {
             Qt::QueuedConnection);
 }
 
-void TcpPort::takeIncoming() {
-    if (m_refusal.isEmpty() && m_socket.bytesAvailable() > 0) received(m_socket.readAll(), m_data);
+bool TcpPort::takeIncoming() {
+    char piece[ReadPiece];
+    while (m_refusal.isEmpty()) {
+        if (!stands()) return false;
+        // Less than 0: the end (its reason is the socket's error, and the socket has let go of
+        // its descriptor); 0: nothing waits.
+        const qint64 n = m_socket.read(piece, ReadPiece);
+        if (n < 0) return false;
+        if (n > 0) {
+            m_taken += n;
+            received(piece, n, m_data);
+        }
+        if (n < ReadPiece) break; // that was all: no read that finds nothing
+    }
+    return true;
+}
+
+void TcpPort::onReadable() {
+    const bool standing = takeIncoming();
+    acknowledgeNow();
+    if (!standing) {
+        onDisconnected(); // what arrived before the end is read first
+        return;
+    }
+    // Within a report (its handler waits in an event loop) what arrives is kept, and told once
+    // that report has returned: the reader is not entered twice.
+    if (m_data.isEmpty() || m_reporting) return;
+    const QScopedValueRollback reporting(m_reporting, true);
+    qint64 before = -1;
+    while (m_open && m_data.size() > 0 && m_taken != before) {
+        before = m_taken;
+        emit readyRead();
+    }
 }
 
 void TcpPort::acknowledgeNow() {
@@ -248,11 +301,14 @@ void TcpPort::acknowledgeNow() {
 
 qint64 TcpPort::read(char* data, qint64 n) {
     if (!m_open) return -1;
-    if (!translates() && m_data.isEmpty()) return std::max<qint64>(m_socket.read(data, n), 0);
-    takeIncoming();
+    // What the system holds comes in with readyRead (or pollInput), the connection's end with it.
     const qint64 k = std::min<qint64>(n, m_data.size());
+    if (k <= 0) return 0;
     std::memcpy(data, m_data.constData(), size_t(k));
-    m_data.remove(0, k);
+    if (k == m_data.size())
+        m_data.clear(); // lets go of its memory: most connections wait with nothing to read
+    else
+        m_data.remove(0, k);
     return k;
 }
 
@@ -266,9 +322,8 @@ bool TcpPort::inputWaits() const {
 }
 
 void TcpPort::pollInput() {
-    // The socket is asked only when the system holds something: its look with nothing waiting
-    // costs an error text.
-    if (m_open && inputWaits() && m_socket.waitForReadyRead(0)) takeIncoming();
+    // Read only when the system holds something: a read that finds nothing is a wasted call.
+    if (m_open && inputWaits()) onReadable();
 }
 
 void TcpPort::onDisconnected() {
@@ -301,9 +356,9 @@ bool Rfc2217Port::ready() const {
     return m_telnet.binary();
 }
 
-void Rfc2217Port::received(const QByteArray& bytes, QByteArray& data) {
+void Rfc2217Port::received(const char* bytes, qint64 n, QByteArray& data) {
     QByteArray reply;
-    m_telnet.feed(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), data, reply);
+    m_telnet.feed(reinterpret_cast<const uint8_t*>(bytes), size_t(n), data, reply);
     send(reply);
     if (!m_telnet.fault().isEmpty()) {
         refuse(m_telnet.fault());

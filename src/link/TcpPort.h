@@ -57,10 +57,10 @@ protected:
     // True once the port is ready for data (the raw stream at once).
     virtual bool ready() const { return true; }
     // What arrived, turned into data (appended to `data`).
-    virtual void received(const QByteArray& bytes, QByteArray& data) { data += bytes; }
+    virtual void received(const char* bytes, qint64 n, QByteArray& data) { data.append(bytes, n); }
     // Data as it goes on the wire.
     virtual QByteArray onWire(const char* data, qint64 n) { return QByteArray(data, n); }
-    // False when data goes both ways as it is (the raw stream): it is then not copied on its way.
+    // False when data goes out as it is (the raw stream): it is then not copied on its way.
     virtual bool translates() const { return false; }
     // Sends protocol bytes of the port's own.
     void send(const QByteArray& bytes);
@@ -81,8 +81,12 @@ private:
     // was aborted meanwhile.
     bool waitForSocket(qint64 ms);
     void onDisconnected();
-    // Moves what the socket holds through received() into m_data.
-    void takeIncoming();
+    // The system holds something for the socket: what arrived is taken, acknowledged and
+    // reported (readyRead), the connection's end reported as a loss.
+    void onReadable();
+    // Moves what the system holds for the socket through received() into m_data; false when
+    // the connection has ended (the far end closed or reset it, or the socket is gone).
+    bool takeIncoming();
     // True when the system holds received bytes that the socket has not read yet.
     bool inputWaits() const;
     // Acknowledges received data at once: a gateway whose own sending waits for our
@@ -90,6 +94,9 @@ private:
     void acknowledgeNow();
     // The gateway's words before it closed ("Device open failure: ..."), for the reason.
     QString gatewayWords() const;
+    // The socket is connected and holds its descriptor (a write that meets the far end's close
+    // lets go of it without a signal).
+    bool stands() const;
     // Ends the connection for a reason, as a loss.
     void endConnection(const QString& reason);
     bool checkUnsent();
@@ -97,12 +104,14 @@ private:
     HostLookup m_lookup;
     QTcpSocket m_socket;
     ResetWatch m_resetWatch; // while open: tells a reset from a close at the end
-    QByteArray m_data;       // data received, not yet read
+    QByteArray m_data;       // data received, not yet read (let go of once empty)
     QString m_error;
     QString m_refusal;            // why the far end is refused, when it is
     QString m_abortOpen;          // why an open under way is to end
     QEventLoop* m_wait = nullptr; // the open's wait, while it runs
     quint64 m_connection = 0;     // counts connections: a refusal ends only its own
+    qint64 m_taken = 0;           // bytes read from the socket, counted to tell new ones
+    bool m_reporting = false;     // readyRead is being emitted
     bool m_open = false;
     bool m_afterSameHost = false; // stand MaxStandMs: the gateway may still hold its device
 };
@@ -115,7 +124,7 @@ public:
 protected:
     void connected() override;
     bool ready() const override;
-    void received(const QByteArray& bytes, QByteArray& data) override;
+    void received(const char* bytes, qint64 n, QByteArray& data) override;
     QByteArray onWire(const char* data, qint64 n) override;
     bool translates() const override { return true; }
 
