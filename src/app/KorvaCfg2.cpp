@@ -16,6 +16,7 @@
 #include "windows/UAny.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
+#include "windows/ParkWindow.h"
 #include "windows/UPlot.h"
 #include "windows/USun.h"
 #include "windows/ZeitDatum.h"
@@ -34,6 +35,7 @@ KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
     m_toolWindows.clear();
+    FPark.reset(); // its polls end, and a tracker opened from it goes back
     FPlot.reset();
     FAbout.reset();
     FRemoteLogLevel.reset();
@@ -158,6 +160,8 @@ void KorvaCfg2::CreateWindows() {
     });
 
     QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
+    QObject::connect(FiAp->ParkInventory1, &QAction::triggered, FiAp.get(), [this] { Park().askInventory(); });
+    QObject::connect(FiAp->ParkMonitor1, &QAction::triggered, FiAp.get(), [this] { Park().askMonitor(); });
 
     FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
 }
@@ -170,6 +174,41 @@ void KorvaCfg2::ShowPlot() {
         m_toolWindows << FPlot.get();
     }
     FPlot->ShowFront();
+}
+
+TFPark& KorvaCfg2::Park() {
+    if (!FPark) {
+        // The technician's link takes a tracker's port, and gives it back to the port chosen in
+        // the port window (closed when that is the tracker's own); both after a waiting exchange.
+        ParkHandover::Link link;
+        link.take = [this](const QString& port) {
+            Guard.run([this, port] {
+                SerialSettings s = Params.GetSerialSettings();
+                s.Port = port; // named so in the link's line
+                CIF->ResetLink(port, s);
+            });
+        };
+        link.giveBack = [this](const QString& port, std::function<void()> done) {
+            Guard.run([this, port, done] {
+                const QString chosen = Params.Port();
+                if (!chosen.isEmpty() && chosen != port) {
+                    CIF->ResetLink(chosen, Params.GetSerialSettings());
+                } else {
+                    CIF->FormClose();
+                    Util.Show(QStringLiteral("port ") + port + QStringLiteral(" closed: its tracker is back with the park"));
+                }
+                done();
+            });
+        };
+        FPark = std::make_unique<TFPark>(*m_context, link);
+        FPark->FormCreate();
+        // Another port chosen in the port window: the tracker opened from the park goes back.
+        QObject::connect(CIF.get(), &TCIF::linkStateChanged, FPark.get(),
+                         [this](LinkState) { FPark->linkMovedTo(CIF->portName()); });
+        m_toolWindows << FPark.get();
+    }
+    FPark->ShowFront();
+    return *FPark;
 }
 
 QList<IViewWindow*> KorvaCfg2::ViewRecords() const {
