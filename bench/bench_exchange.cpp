@@ -1,7 +1,14 @@
-// GetPos exchanges per second between the remote procedure client and the
-// virtual tracker (a separate process) over a pseudo-terminal, next to a plain
-// request/reply ping-pong of the same byte counts between two processes on a
-// pseudo-terminal: the floor this machine allows.
+// GetPos exchanges per second over a pseudo-terminal, three ways in one run:
+// - the remote procedure client against a plain answering process (a loop of read and
+//   write that gives back one fixed GetPos reply frame for each call frame): the
+//   engine's own cost;
+// - a plain request/reply ping-pong of the same byte counts with that same answering
+//   process: the floor this machine allows;
+// - the remote procedure client against the virtual tracker (a separate process), for
+//   reference: the tracker's own work is in it too.
+// The ratio is the first against the second. The ways take turns over a few rounds; the
+// CPU time the calling side spends per exchange is printed beside each.
+//   bench_exchange [SECONDS]   (seconds per way, default 3)
 #include "LinkFixture.h"
 #include "link/Framing.h"
 
@@ -11,6 +18,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,43 +34,97 @@ bool readExactly(int fd, char* buf, size_t n) {
     return true;
 }
 
-double pingPong(size_t requestBytes, size_t replyBytes, double seconds) {
-    int master = -1, slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 0;
-    termios t{};
-    ::tcgetattr(slave, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave, TCSANOW, &t);
-    const pid_t child = ::fork();
-    if (child == 0) { // the answering side
-        ::close(slave);
-        std::vector<char> req(requestBytes), rep(replyBytes, 'r');
-        while (readExactly(master, req.data(), requestBytes))
-            if (::write(master, rep.data(), replyBytes) != ssize_t(replyBytes)) break;
-        _exit(0);
+// A pseudo-terminal in raw mode whose controlling end is served by a child process that
+// answers every `requestBytes` bytes with `reply`. Ends the child with the object.
+struct PlainPeer {
+    int slave = -1;
+    pid_t child = -1;
+    QString path;
+
+    PlainPeer(size_t requestBytes, const QByteArray& reply) {
+        int master = -1;
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+        path = QString::fromLocal8Bit(name);
+        termios t{};
+        ::tcgetattr(slave, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(slave, TCSANOW, &t);
+        child = ::fork();
+        if (child == 0) { // the answering side
+            ::close(slave);
+            std::vector<char> req(requestBytes);
+            while (readExactly(master, req.data(), requestBytes))
+                if (::write(master, reply.constData(), size_t(reply.size())) != reply.size()) break;
+            _exit(0);
+        }
+        ::close(master);
     }
-    ::close(master);
+    ~PlainPeer() {
+        if (slave >= 0) ::close(slave); // the child's read fails and it ends
+        if (child > 0) ::waitpid(child, nullptr, 0);
+    }
+};
+
+// CPU time this process has used, in seconds (user and system).
+double cpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Exchanges made in a number of turns, with the wall and CPU time they took.
+struct Rate {
+    long calls = 0, failed = 0;
+    qint64 ns = 0;
+    double cpuS = 0;
+    double perSecond() const { return ns > 0 ? calls / (ns / 1e9) : 0; }
+    double cpuMicros() const { return calls > 0 ? cpuS * 1e6 / calls : 0; }
+};
+
+void pingPong(const PlainPeer& peer, size_t requestBytes, size_t replyBytes, double seconds, Rate& r) {
     std::vector<char> req(requestBytes, 'q'), rep(replyBytes);
+    const double cpu = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    long n = 0;
     while (clock.elapsed() < seconds * 1000) {
-        if (::write(slave, req.data(), requestBytes) != ssize_t(requestBytes)) break;
-        if (!readExactly(slave, rep.data(), replyBytes)) break;
-        ++n;
+        if (::write(peer.slave, req.data(), requestBytes) != ssize_t(requestBytes)) break;
+        if (!readExactly(peer.slave, rep.data(), rep.size())) break;
+        ++r.calls;
     }
-    const double rate = n / (clock.nsecsElapsed() / 1e9);
-    ::close(slave);
-    ::waitpid(child, nullptr, 0);
-    return rate;
+    r.ns += clock.nsecsElapsed();
+    r.cpuS += cpuSeconds() - cpu;
+}
+
+void getPosCalls(CoreOnPty& core, double seconds, Rate& r) {
+    Emode mode{};
+    Esubm subm{};
+    Single4 trg{}, pos{};
+    Int4 raw{};
+    uint32_t flg = 0;
+    core.remote.GetPos(mode, subm, trg, pos, raw, flg); // warm-up
+    const double cpu = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        if (core.remote.GetPos(mode, subm, trg, pos, raw, flg) != ok) ++r.failed;
+        ++r.calls;
+    }
+    r.ns += clock.nsecsElapsed();
+    r.cpuS += cpuSeconds() - cpu;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    constexpr int rounds = 6; // the ways take turns, so a load that comes and goes falls on each alike
 
-    CoreOnPty core; // its own pseudo-terminal stays unused; the tracker brings one
+    CoreOnPty core; // its own pseudo-terminal stays unused; the peers bring theirs
+    core.params.SetLogLevel(Severe);
+
+    // The virtual tracker first: its reply is the one the plain peer gives back.
     QTemporaryDir dir;
     const QString link = dir.filePath("tracker");
     QProcess tracker;
@@ -71,32 +133,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the virtual tracker\n");
         return 1;
     }
-    core.params.SetLogLevel(Severe);
     QCoreApplication::processEvents(); // the tracker's greeting
-    Emode mode{};
-    Esubm subm{};
-    Single4 trg{}, pos{};
-    Int4 raw{};
-    uint32_t flg = 0;
-    core.remote.GetPos(mode, subm, trg, pos, raw, flg); // warm-up
-    QElapsedTimer clock;
-    clock.start();
-    long n = 0, failed = 0;
-    while (clock.elapsed() < seconds * 1000) {
-        if (core.remote.GetPos(mode, subm, trg, pos, raw, flg) != ok) ++failed;
-        ++n;
-    }
-    const double rpcRate = n / (clock.nsecsElapsed() / 1e9);
+    Rate viaTracker, engine, plain;
+    getPosCalls(core, 0.1, viaTracker);
+    viaTracker = {};
     const size_t requestBytes = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc).size();
-    const size_t replyBytes = EncodeFrame(core.remote.RPack.user, core.remote.RPack.bc - 1).size();
+    const std::vector<uint8_t> replyFrame = EncodeFrame(core.remote.RPack.user, core.remote.RPack.bc - 1);
+    const QByteArray reply(reinterpret_cast<const char*>(replyFrame.data()), qsizetype(replyFrame.size()));
+    PlainPeer enginePeer(requestBytes, reply), plainPeer(requestBytes, reply);
+    if (enginePeer.child <= 0 || plainPeer.child <= 0) {
+        std::fprintf(stderr, "cannot start the plain peers\n");
+        return 1;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        if (!core.cif.ResetLink(enginePeer.path, core.params.GetSerialSettings())) return 1;
+        getPosCalls(core, seconds / rounds, engine);
+        pingPong(plainPeer, requestBytes, size_t(reply.size()), seconds / rounds, plain);
+        if (!core.cif.ResetLink(link, core.params.GetSerialSettings())) return 1;
+        getPosCalls(core, seconds / rounds, viaTracker);
+    }
+    core.cif.FormClose();
     tracker.terminate();
     tracker.waitForFinished(5000);
 
-    const double plain = pingPong(requestBytes, replyBytes, seconds);
-    std::printf("frame sizes: request %zu bytes, reply %zu bytes\n", requestBytes, replyBytes);
-    std::printf("GetPos via TRemote and korva-tracker: %.0f exchanges/s (%ld calls, %ld not ok)\n", rpcRate, n,
-                failed);
-    std::printf("plain ping-pong, two processes:       %.0f exchanges/s\n", plain);
-    std::printf("ratio: %.2f (goal: at least 0.50)\n", plain > 0 ? rpcRate / plain : 0.0);
+    std::printf("frame sizes: request %zu bytes, reply %zu bytes; %.1f s per way in %d rounds\n",
+                requestBytes, size_t(reply.size()), seconds, rounds);
+    std::printf("%-46s %12s %17s\n", "", "exchanges/s", "CPU us/exchange");
+    std::printf("%-46s %12.0f %17.1f  (%ld calls, %ld not ok)\n",
+                "GetPos via TRemote, plain answering process", engine.perSecond(), engine.cpuMicros(),
+                engine.calls, engine.failed);
+    std::printf("%-46s %12.0f %17.1f\n", "plain ping-pong, the same answering process", plain.perSecond(),
+                plain.cpuMicros());
+    std::printf("%-46s %12.0f %17.1f  (%ld calls, %ld not ok)\n", "GetPos via TRemote and korva-tracker",
+                viaTracker.perSecond(), viaTracker.cpuMicros(), viaTracker.calls, viaTracker.failed);
+    std::printf("ratio: %.2f (goal: at least 0.80); with korva-tracker: %.2f\n",
+                plain.perSecond() > 0 ? engine.perSecond() / plain.perSecond() : 0.0,
+                plain.perSecond() > 0 ? viaTracker.perSecond() / plain.perSecond() : 0.0);
     return 0;
 }

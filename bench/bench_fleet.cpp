@@ -2,11 +2,15 @@
 // the park's golden block, once with --jobs 1 and once with --jobs 32, in one run.
 // For each: wall time, trackers per second, korvactl's peak resident memory and its
 // CPU time (from the kernel's account of the finished process), and a check that
-// every tracker answered and exactly the drifted ones were found. Then the speed-up.
+// every tracker answered and exactly the drifted ones were found; next to each wall
+// time the line-rate limit: the bytes of every tracker's exchanges (call and reply
+// frames) at the pace baud, divided by the jobs. Then the speed-up.
 //   bench_fleet [TRACKERS] [BAUD]   (default 200 trackers at 57600 baud)
 #include "ProcessMemory.h"
 #include "TrackerPark.h"
+#include "link/Framing.h"
 #include "params/ParamFile.h"
+#include "rpc/RPC.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,6 +88,22 @@ Measured runKorvactl(const QStringList& args, const QString& out, const QString&
         }
     return m;
 }
+// The bytes on the line of one tracker's `params diff`: a GetROMP call and its reply (the
+// park's block), as frames.
+size_t exchangeBytes(const TIROM& block) {
+    QByteArray call;
+    for (uint32_t w :
+         {RPC_XID, uint32_t(CALL), RPC_VERS, RPROG, RPROG_VERS, uint32_t(fGetROMP), AUTH_NONE, AUTH_NONE})
+        for (int b = 3; b >= 0; --b)
+            call.append(char(w >> (8 * b)));
+    QByteArray reply(ReplyHeaderSize, '\0');
+    reply.append(reinterpret_cast<const char*>(&block), IROMSize);
+    reply.append(QByteArray(4, '\0'));
+    const auto frame = [](const QByteArray& p) {
+        return EncodeFrame(reinterpret_cast<const uint8_t*>(p.constData()), size_t(p.size())).size();
+    };
+    return frame(call) + frame(reply);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,8 +138,13 @@ int main(int argc, char** argv) {
     std::printf("korvactl fleet params diff: a virtual park of %d trackers paced at %d baud, %d drifted, on "
                 "127.0.0.1\n",
                 trackers, baud, drifted);
-    std::printf("%6s %8s %11s %14s %8s %5s %s\n", "--jobs", "wall s", "trackers/s", "peak RSS MiB", "CPU s",
-                "exit", "answered/drifted");
+    // The line-rate limit of a run: every tracker's bytes at the pace baud, the jobs side by side.
+    const size_t bytesEach = exchangeBytes(defaults);
+    const double lineS = baud > 0 ? double(bytesEach) * 10.0 / baud : 0.0;
+    std::printf("each tracker: %zu bytes on the line (GetROMP call and reply), %.1f ms at %d baud\n",
+                bytesEach, lineS * 1000, baud);
+    std::printf("%6s %8s %8s %7s %11s %14s %8s %5s %s\n", "--jobs", "wall s", "limit s", "x limit",
+                "trackers/s", "peak RSS MiB", "CPU s", "exit", "answered/drifted");
     bool right = true;
     double wall[2] = {};
     long peak = 0;
@@ -130,11 +155,14 @@ int main(int argc, char** argv) {
             dir.filePath("out.jsonl"), dir.filePath("config"));
         wall[k] = m.wallS;
         peak = std::max(peak, m.peakKiB);
-        std::printf("%6d %8.2f %11.1f %14.1f %8.2f %5d %d/%d\n", jobs[k], m.wallS, trackers / m.wallS,
-                    double(m.peakKiB) / 1024.0, m.cpuS, m.exitCode, m.ok + m.drifted, m.drifted);
+        const double limitS = lineS * trackers / std::min(jobs[k], trackers);
+        std::printf("%6d %8.2f %8.2f %7.2f %11.1f %14.1f %8.2f %5d %d/%d\n", jobs[k], m.wallS, limitS,
+                    limitS > 0 ? m.wallS / limitS : 0.0, trackers / m.wallS, double(m.peakKiB) / 1024.0,
+                    m.cpuS, m.exitCode, m.ok + m.drifted, m.drifted);
         right = right && m.exitCode == 4 && m.lines == trackers && m.drifted == drifted;
         std::fflush(stdout);
     }
+    std::printf("goal: each run within 2x of its line-rate limit\n");
     std::printf("speed-up of --jobs 32 over --jobs 1: %.1fx (goal >= 20x); korvactl's peak memory %.1f MiB "
                 "(goal <= 64 "
                 "MiB); the park process: %.1f MiB\n",

@@ -4,13 +4,21 @@
 // same pseudo-terminal, as a raw TCP port and as an RFC 2217 port, once configured as the
 // tests configure it and once tuned for short replies (Ser2Net::setLowLatency). The routes
 // take turns over a few rounds, so a load that comes and goes on the machine falls on
-// each alike. Everything it starts ends with it.
+// each alike. Beside them, the floor of each gateway: a plain client through its raw port. Then how soon a
+// lost gateway ends a command: korvactl imports a block through the default gateway's raw port onto a tracker
+// paced at 2400 baud, with a reply time-out of 5 s, and the gateway is killed 0.45 s after korvactl started.
+// Everything it starts ends with it.
 //
 //   bench_gateway [SECONDS]   (seconds per route, default 3, spread over 3 rounds)
 #include "LinkFixture.h"
 #include "Ser2Net.h"
+#include "TrackerPark.h"
+#include "link/Framing.h"
+#include "link/PortError.h"
+#include "params/ParamFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +26,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 struct Route {
@@ -58,15 +70,26 @@ struct Reading {
 };
 
 // Opens the route's port and makes calls until one is answered (a gateway opens the device
-// when its client connects); false when none is within 20 calls. The gateway lets the device
-// go a moment after its last client left ("Port's device already in use" until then), so the
-// port is tried again for up to 3 s.
+// when its client connects); false when none is within 20 calls. A gateway that turns the
+// client away (its device still held by the client before) is tried again for up to 3 s.
 bool switchTo(CoreOnPty& core, const Route& route) {
-    if (!QTest::qWaitFor([&] { return core.cif.ResetLink(route.port, core.params.GetSerialSettings()); }, 3000))
-        return false;
-    Reading r;
-    for (int i = 0; i < 20; ++i)
-        if (r.call(core.remote) == ok) return true;
+    QElapsedTimer trying;
+    trying.start();
+    while (!trying.hasExpired(3000)) {
+        if (!core.cif.ResetLink(route.port, core.params.GetSerialSettings())) {
+            QTest::qWait(50);
+            continue;
+        }
+        Reading r;
+        try {
+            for (int i = 0; i < 20; ++i)
+                if (r.call(core.remote) == ok) return true;
+            return false;
+        } catch (const EPortNotOpen&) { // the gateway closed right after it took the connection
+            std::fprintf(stderr, "%s: %s\n", route.name,
+                         qPrintable(core.term.lines.value(core.term.lines.size() - 1)));
+        }
+    }
     return false;
 }
 
@@ -76,13 +99,103 @@ void measure(CoreOnPty& core, Route& route, double seconds) {
     clock.start();
     qint64 before = 0;
     while (clock.elapsed() < seconds * 1000) {
-        if (r.call(core.remote) != ok) ++route.failed;
+        try {
+            if (r.call(core.remote) != ok) ++route.failed;
+        } catch (const EPortNotOpen& e) {
+            std::fprintf(stderr, "%s: %s\n", route.name, e.what());
+            ++route.failed;
+            break;
+        }
         ++route.calls;
         const qint64 now = clock.nsecsElapsed();
         route.slowestNs = std::max(route.slowestNs, now - before);
         before = now;
     }
     route.ns += clock.nsecsElapsed();
+}
+
+// The floor a gateway allows: a plain client (blocking socket, TCP_NODELAY, every receipt
+// acknowledged at once) sends the GetPos call frame and reads its reply frame, over and over.
+double plainClient(quint16 port, const QByteArray& callFrame, double seconds) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int on = 1;
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0) ::close(fd);
+        return 0;
+    }
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const timeval patience{1, 0}; // a reply that does not come ends the try
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    TRxMachine rx;
+    long replies = 0;
+    rx.onPack = [&replies](EStatus, uint32_t&, uint8_t*) { ++replies; };
+    QElapsedTimer clock;
+    clock.start();
+    long n = 0;
+    char buf[512];
+    while (clock.elapsed() < seconds * 1000) {
+        if (::write(fd, callFrame.constData(), size_t(callFrame.size())) != callFrame.size()) break;
+        const long want = replies + 1;
+        while (replies < want) {
+            const ssize_t k = ::read(fd, buf, sizeof buf);
+            if (k <= 0) break;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            rx.Feed(reinterpret_cast<const uint8_t*>(buf), size_t(k));
+        }
+        if (replies < want) break;
+        ++n;
+    }
+    const double rate = n / (clock.nsecsElapsed() / 1e9);
+    ::close(fd);
+    return clock.elapsed() < seconds * 1000 ? 0 : rate; // broken off: no figure
+}
+
+// korvactl params import through a gateway that is killed `killAfterMs` into the command; the
+// command's wall time, its exit status and the last line it said.
+struct KilledImport {
+    double seconds = 0;
+    int exitCode = -1;
+    QString said;
+};
+KilledImport importWithKilledGateway(const QString& dir, int killAfterMs) {
+    KilledImport result;
+    const QString link = QDir(dir).filePath(QStringLiteral("slow-tracker"));
+    TrackerProcess slow;
+    slow.process.start(KORVA_TRACKER,
+                       {QStringLiteral("--link"), link, QStringLiteral("--log-level"), QStringLiteral("0"),
+                        QStringLiteral("--pace-baud"), QStringLiteral("2400")});
+    if (!slow.process.waitForReadyRead(10000)) return result;
+    Ser2Net gateway(link);
+    if (!gateway.start()) return result;
+    Gears g;
+    FillGears(g);
+    const QString golden = QDir(dir).filePath(QStringLiteral("golden.json"));
+    if (!WriteParamFile(golden, TrackerPark::DriftedBlock(0), g, BlockSource::Ram,
+                        QDateTime::currentDateTime())
+             .isEmpty())
+        return result;
+    QProcess korvactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(dir).filePath(QStringLiteral("config")));
+    korvactl.setProcessEnvironment(env);
+    QElapsedTimer took;
+    took.start();
+    korvactl.start(KORVACTL, {QStringLiteral("--port"), gateway.rawUrl() + QStringLiteral("?timeout=5000"),
+                              QStringLiteral("params"), QStringLiteral("import"), golden,
+                              QStringLiteral("--to"), QStringLiteral("ram")});
+    korvactl.waitForFinished(killAfterMs);
+    gateway.kill();
+    if (!korvactl.waitForFinished(60000)) korvactl.kill(), korvactl.waitForFinished(3000);
+    result.seconds = double(took.nsecsElapsed()) / 1e9;
+    result.exitCode = korvactl.exitCode();
+    result.said = QString::fromLocal8Bit(korvactl.readAllStandardError() + korvactl.readAllStandardOutput())
+                      .trimmed()
+                      .section(u'\n', -1);
+    return result;
 }
 } // namespace
 
@@ -131,7 +244,17 @@ int main(int argc, char** argv) {
             measure(core, route, seconds / rounds);
         }
     }
+    const std::vector<uint8_t> call = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc);
+    const QByteArray callFrame(reinterpret_cast<const char*>(call.data()), qsizetype(call.size()));
     core.cif.FormClose();
+    double plain[2] = {};
+    for (int g = 0; g < 2; ++g)
+        (void)QTest::qWaitFor(
+            [&] {
+                return (plain[g] =
+                            plainClient((g == 0 ? gateway : tuned).rawPort(), callFrame, seconds / 2)) > 0;
+            },
+            10000);
 
     std::printf("GetPos through TRemote to korva-tracker, %.1f s per route in %d rounds; %s on 127.0.0.1\n",
                 seconds, rounds, qPrintable(ser2netVersion()));
@@ -141,7 +264,21 @@ int main(int argc, char** argv) {
     const double direct = routes[0].rate();
     for (const Route& route : routes)
         std::printf("%-31s %12.0f %9.3f %9.3f %7ld %7ld %7.3f\n", route.name, route.rate(),
-                    route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls, route.failed,
-                    direct > 0 ? route.rate() / direct : 0.0);
+                    route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls,
+                    route.failed, direct > 0 ? route.rate() / direct : 0.0);
+    std::printf("the floor of each gateway: a plain client (TCP_NODELAY, acknowledging at once) through its "
+                "raw port\n");
+    std::printf("%-31s %12.0f %9.3f %27.3f\n", "ser2net raw, plain client", plain[0],
+                plain[0] > 0 ? 1000 / plain[0] : 0.0, direct > 0 ? plain[0] / direct : 0.0);
+    std::printf("%-31s %12.0f %9.3f %27.3f\n", "tuned ser2net raw, plain client", plain[1],
+                plain[1] > 0 ? 1000 / plain[1] : 0.0, direct > 0 ? plain[1] / direct : 0.0);
+    std::fflush(stdout);
+
+    constexpr int killAfterMs = 450;
+    const KilledImport killed = importWithKilledGateway(core.dir.path(), killAfterMs);
+    std::printf(
+        "korvactl params import, tracker at 2400 baud behind ser2net raw, ?timeout=5000, gateway killed "
+        "after %.2f s:\n  ended after %.2f s, exit status %d: %s\n",
+        killAfterMs / 1000.0, killed.seconds, killed.exitCode, qPrintable(killed.said));
     return 0;
 }

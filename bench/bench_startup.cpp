@@ -4,13 +4,14 @@
 // program. Runs each several times as a fresh process and prints the medians: the
 // application at a first start (a store with only a path and a port: every window
 // writes its view record) and at a later start (the store an earlier start left).
-#include "Pty.h"
 #include "ProcessMemory.h"
+#include "Pty.h"
 #include "StoreFile.h"
 #include "TestSeams.h"
 #include "app/KorvaCfg2.h"
-#include "windows/UiAp.h"
+#include "app/Style.h"
 #include "common/Clock.h"
+#include "windows/UiAp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,7 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, storeDir + QStringLiteral("/KorvaCfg.reg"));
     QApplication app(argc, argv);
+    ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
     program.CreateWindows();
     program.FiAp->show();
     const int rc = afterShown(app);
@@ -82,13 +84,15 @@ void report(const char* what, std::vector<Sample> samples) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(rss.begin(), rss.end());
-    std::printf("%-30s start to window shown: median %.0f ms (min %.0f, max %.0f); memory after start: %ld KiB\n",
-                what, ms[ms.size() / 2], ms.front(), ms.back(), rss[rss.size() / 2]);
+    std::printf(
+        "%-30s start to window shown: median %.0f ms (min %.0f, max %.0f); memory after start: %ld KiB\n",
+        what, ms[ms.size() / 2], ms.front(), ms.back(), rss[rss.size() / 2]);
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && QByteArray(argv[1]) == "--app") return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && QByteArray(argv[1]) == "--app")
+        return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && QByteArray(argv[1]) == "--bare") return runBare(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
     const QString self = QString::fromLocal8Bit(argv[0]);

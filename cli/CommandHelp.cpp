@@ -184,9 +184,11 @@ constexpr std::array Help{
                 "and import take --except KEY,... and --only-keys KEY,... as params\n"
                 "does. Options: --jobs N trackers at once (16); --per-group N trackers\n"
                 "of one group at once (1); --max-fail N starts no more trackers after N\n"
-                "failures; --timeout-s S each tracker's deadline (30); --only NAME,...\n"
-                "and --group G choose a part of the park; --json prints each tracker's\n"
-                "result as it is done: the command's JSON object with tracker, group,\n"
+                "failures; --timeout-s S each tracker's deadline (30); --timeout MS\n"
+                "the reply time-out of a port that names none (default: from the\n"
+                "line); --only NAME,... and --group G choose a part of the park;\n"
+                "with --json each tracker's result is printed as it is done: the\n"
+                "command's JSON object with tracker, group,\n"
                 "port, seconds and, where it failed, error. Without --json a table\n"
                 "follows at the end. Exit status: 0, 1 (a tracker failed or was not\n"
                 "started), 2 (nothing sent), 4 (drift), 5 (a tracker refused).\n"
@@ -269,6 +271,9 @@ const char* const Head = "Usage: korvactl [OPTIONS] COMMAND [ARGS]\n"
                          "  --json        print each result as one JSON object on one line\n"
                          "  --raw         print the results as the procedures return them, under their\n"
                          "                own names (radians, counts, arrays)\n"
+                         "  --timeout MS  the reply time-out, 100 to 5000 ms, for a port that names none\n"
+                         "                (default: 100 ms and the time the call and its reply take on\n"
+                         "                the line at the port's baud rate)\n"
                          "  --yes         do what cannot be undone (flash erase, get-log -1) or what\n"
                          "                changes a park (fleet)\n"
                          "  --help        print this help, or with a command its help, and exit\n"
@@ -309,13 +314,14 @@ QString CommandHelpText(const QString& command) {
         if (text(h.name) == command)
             return paragraph(h, QStringLiteral("Usage: korvactl [OPTIONS] ")) +
                    (h.name == "fleet"
-                        ? QStringLiteral("Options: --json, --raw, --yes; exit status 2 for a usage error.\n")
+                        ? QStringLiteral("Options: --json, --raw, --yes, --timeout MS; exit status 2 for a usage "
+                                         "error.\n")
                     : h.name == "serve"
                         ? QStringLiteral("Options: --json (a usage error as a JSON line too); exit "
                                          "status 2 for a usage error.\n")
                         : QStringLiteral(
-                              "Options: --port NAME, --json, --raw, --yes; exit status 2 for a usage "
-                              "error.\n"));
+                              "Options: --port NAME, --timeout MS, --json, --raw, --yes; exit status 2 for a "
+                              "usage error.\n"));
     return {};
 }
 

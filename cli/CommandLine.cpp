@@ -1,16 +1,33 @@
 #include "CommandLine.h"
 
 #include "CommandHelp.h"
+#include "link/PortName.h"
+
+#include <algorithm>
 
 namespace {
 // The options of commands that take a value: their value is never read as an option of
 // korvactl's own ("--out --json" writes a file named "--json").
 bool takesValue(const QString& arg) {
-    static const QStringList options{"--port", "--out", "--csv",       "--seconds", "--interval", "--from",
-                                     "--to",   "--dir", "--if-off-by", "--except",  "--only-keys"};
+    static const QStringList options{"--port",      "--timeout", "--out",    "--csv",    "--seconds",
+                                     "--interval",  "--from",    "--to",     "--dir",    "--if-off-by",
+                                     "--except",    "--only-keys"};
     return options.contains(arg);
 }
 } // namespace
+
+int ParseTimeoutMs(const QString& value) {
+    bool okNum = false;
+    const int ms = value.toInt(&okNum);
+    const bool digits =
+        !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+    if (!okNum || !digits || ms < PortName::MinTimeoutMs || ms > PortName::MaxTimeoutMs)
+        throw UsageError(QStringLiteral("--timeout takes a whole number of milliseconds from %1 to %2")
+                             .arg(PortName::MinTimeoutMs)
+                             .arg(PortName::MaxTimeoutMs)
+                             .toStdString());
+    return ms;
+}
 
 bool CommandLine::writesStore() const {
     return command == "settings" || (command == "params" && params.op == ParamsCommand::Import &&
@@ -51,6 +68,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
             // An empty name would silently mean the stored port.
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) throw UsageError("--port needs a NAME");
             cl.port = args[++i];
+        } else if (a == "--timeout") {
+            cl.timeoutMs = ParseTimeoutMs(i + 1 < args.size() ? args[++i] : QString());
         } else if (a == "--help" || a == "--version") {
         } else {
             if (takesValue(a) && i + 1 < args.size()) rest << args[i++];

@@ -17,6 +17,7 @@ struct CommandLine {
     bool json = false;
     RemoteOptions options; // --raw, --yes
     QString port;          // empty: the port named in the settings store
+    int timeoutMs = 0;     // --timeout: the reply time-out of a port that names none; 0: from the line
     QString command;
     RemoteCommand remote;   // set for a remote command
     BlockCheck blockCheck;  // what the stored parameter block must allow (may be empty)
@@ -28,6 +29,10 @@ struct CommandLine {
     // other command reads it at most, and leaves the file as it was.
     bool writesStore() const;
 };
+
+// --timeout's value: milliseconds from 100 to 5000, as a port name's ?timeout= takes them.
+// Throws UsageError.
+int ParseTimeoutMs(const QString& value);
 
 // Throws UsageError with the reason. Reads nothing but put-rom's block file and the
 // parameter files named to "params".

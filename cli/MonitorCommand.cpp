@@ -3,7 +3,6 @@
 #include "CliOutput.h"
 #include "Commands.h"
 #include "ExitStatus.h"
-#include "common/QuitOnSignals.h"
 #include "common/Terminal.h"
 #include "common/Util.h"
 #include "link/Link.h"
@@ -100,7 +99,6 @@ int RunMonitor(const MonitorOptions& options, TParams& params, TUtil& util, cons
                                       [&io](const QString& l) { io.Line2File(l); });
         std::fprintf(stderr, "korvactl: recording into %s\n", qPrintable(io.FilePath()));
     }
-    QuitOnSignals quit;
     if (options.seconds >= 0) QTimer::singleShot(options.seconds * 1000, qApp, &QCoreApplication::quit);
     // A lost port is opened again once a second (said on standard error), or with
     // --no-reconnect it ends the monitor with exit code 3.

@@ -4,7 +4,6 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "commands/RemoteCommands.h"
-#include "common/QuitOnSignals.h"
 #include "common/Util.h"
 #include "common/WholeFile.h"
 #include "link/Link.h"
@@ -130,7 +129,6 @@ int RunWatch(const WatchOptions& options, TCIF& link, TRemote& remote, const ICl
             std::fprintf(stderr, "korvactl: serial interface open again on %s - watching\n",
                          qPrintable(port));
     });
-    QuitOnSignals quit;
     if (options.seconds >= 0)
         QTimer::singleShot(qint64(options.seconds) * 1000, qApp, &QCoreApplication::quit);
     sampler.pollOnce(); // the first sample at once, not after one interval

@@ -6,6 +6,7 @@
 #include "KorvaVersion.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
+#include "common/QuitOnSignals.h"
 #include "common/Util.h"
 #include "common/VisibleText.h"
 #include "fleet/FleetCommand.h"
@@ -13,6 +14,7 @@
 #include "link/Link.h"
 #include "link/PortError.h"
 #include "link/SerialSettings.h"
+#include "rpc/Connection.h"
 #include "rpc/RPC.h"
 #include "serve/ServeCommand.h"
 #include "settings/AT91Ini.h"
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +56,17 @@ struct Core {
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
     bool loadWritten = params.Load(); // false: a first start's defaults could not be stored
 };
+
+QString signalName(int signo) {
+    switch (signo) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("signal %1").arg(signo);
+    }
+}
 
 QString typeName(const QVariant& v) {
     switch (v.typeId()) {
@@ -165,21 +179,41 @@ int run(int argc, char** argv) {
 
     // The link and the remote client side by side. The controller's lines go to the terminal
     // (standard output while monitoring, nowhere otherwise), the link's messages to standard error.
-    TCIF cif(core.util);
-    TRemote remote(cif, core.util);
+    Connection link(core.util);
+    TCIF& cif = link.CIF;
+    TRemote& remote = link.Remote;
     QObject::connect(&cif, &TCIF::lineReceived, &cif, [&core](const QString& line) { core.util.Show(line); });
     QObject::connect(&cif, &TCIF::message, &cif, [](const QString& text) {
         std::fprintf(stderr, "korvactl: %s\n", VisibleText(text).toUtf8().constData());
     });
-    QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif,
-                     [&remote](int ms) { remote.setReplyTimeout(ms); });
     cif.settings =
         cl.writesStore() ? core.params.SerialSettingsForLink() : core.params.StoredOrStartingSerialSettings();
     if (port.isEmpty()) port = cif.settings.Port;
+    cif.setReplyTimeout(cl.timeoutMs);
+    // SIGINT, SIGTERM: the first ends a connect wait (korvactl then ends with 128 and the
+    // signal's number) and a monitor or a watch; the exchanges of another command go on to its
+    // end. A second one ends korvactl at once, with that status.
+    int signalled = 0;
+    QuitOnSignals onSignals([&](int signo) {
+        if (signalled == 0) {
+            signalled = signo;
+            if (cif.AbortOpen(QStringLiteral("connecting ended by ") + signalName(signo))) return;
+            if (command != "monitor" && command != "watch")
+                std::fprintf(stderr,
+                             "korvactl: %s - the command goes on to its end (each exchange within its "
+                             "time-out); a second one ends it at once\n",
+                             qPrintable(signalName(signo)));
+            QCoreApplication::quit(); // a monitor or a watch ends now
+            return;
+        }
+        CliOutput::printError(json, CliOutput::ErrorStatus, QStringLiteral("ended by ") + signalName(signo));
+        std::fflush(nullptr);
+        std::_Exit(128 + signo);
+    });
     if (!cif.OpenPort(port)) {
         CliOutput::printError(json, CliOutput::PortErrorStatus,
                               QStringLiteral("cannot open port %1: %2").arg(port, cif.PortError()));
-        return ExitStatus::Port;
+        return signalled ? 128 + signalled : ExitStatus::Port;
     }
     try {
         if (command == "monitor")

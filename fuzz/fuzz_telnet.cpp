@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Outcome binary;
     const uint8_t willBinary[] = {Telnet::IAC, Telnet::WILL, Telnet::BINARY};
     r.feed(willBinary, sizeof willBinary, binary.data, binary.reply);
-    const QByteArray escaped = Telnet::Escape(stream.constData(), stream.size());
+    const QByteArray escaped = Telnet::Escape(stream.constData(), stream.size(), true);
     std::vector<size_t> escapedCuts = cuts;
     for (size_t& cut : escapedCuts) cut = cut * 2; // spread over the longer stream, still ascending
     feedInPieces(r, escaped, escapedCuts, binary);

@@ -47,6 +47,9 @@ TrackerServer::TrackerServer(int fd, TrackerModel& model, QObject* parent) : QOb
     m_paceTimer.setSingleShot(true);
     m_paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_paceTimer, &QTimer::timeout, this, &TrackerServer::releasePaced);
+    m_paceInTimer.setSingleShot(true);
+    m_paceInTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paceInTimer, &QTimer::timeout, this, &TrackerServer::releaseReceived);
     m_paceClock.start();
     setFd(fd);
 }
@@ -60,6 +63,9 @@ void TrackerServer::setFd(int fd) {
     m_paced.clear();
     m_paceTimer.stop();
     m_lineFreeNs = 0;
+    m_pacedIn.clear();
+    m_paceInTimer.stop();
+    m_lineInFreeNs = 0;
     m_rx.Reset();
     m_typed.clear();
     m_lastDropped.clear();
@@ -79,6 +85,8 @@ void TrackerServer::closed() {
     m_out.clear();
     m_paced.clear();
     m_paceTimer.stop();
+    m_pacedIn.clear();
+    m_paceInTimer.stop();
     emit lineClosed();
 }
 
@@ -87,7 +95,7 @@ void TrackerServer::readable() {
     for (;;) {
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n > 0) {
-            m_rx.Feed(reinterpret_cast<const uint8_t*>(buf), size_t(n));
+            receive(buf, n);
             if (m_fd < 0 || m_broken) return; // the line went away while a reply was written
             continue;
         }
@@ -133,6 +141,28 @@ void TrackerServer::releasePaced() {
     if (any) writable();
     if (!m_paced.isEmpty()) // rounded up: never early
         m_paceTimer.start(int((m_paced.first().dueNs - now + 999'999) / 1'000'000));
+}
+
+void TrackerServer::receive(const char* bytes, qint64 n) {
+    if (m_paceBaud <= 0) {
+        m_rx.Feed(reinterpret_cast<const uint8_t*>(bytes), size_t(n));
+        return;
+    }
+    const qint64 now = m_paceClock.nsecsElapsed();
+    m_lineInFreeNs = std::max(now, m_lineInFreeNs) + n * 10 * 1'000'000'000 / m_paceBaud;
+    m_pacedIn.append({m_lineInFreeNs, QByteArray(bytes, n)});
+    if (!m_paceInTimer.isActive()) releaseReceived();
+}
+
+void TrackerServer::releaseReceived() {
+    const qint64 now = m_paceClock.nsecsElapsed();
+    while (!m_pacedIn.isEmpty() && m_pacedIn.first().dueNs <= now) {
+        const QByteArray bytes = m_pacedIn.takeFirst().bytes;
+        m_rx.Feed(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        if (m_fd < 0 || m_broken) return; // the line went away while a reply was written
+    }
+    if (!m_pacedIn.isEmpty()) // rounded up: never early
+        m_paceInTimer.start(int((m_pacedIn.first().dueNs - now + 999'999) / 1'000'000));
 }
 
 void TrackerServer::queueFor(quint64 line, const QByteArray& bytes) {
@@ -187,8 +217,9 @@ void TrackerServer::setFaultMix(double share, quint32 seed) {
 ReplyFault TrackerServer::drawFault() {
     // The n-th call draws from its own sequence: the same seed gives it the same fault (and
     // the same delay or cut), whatever the calls before it were.
+    if (m_mixShare <= 0) return ReplyFault::None; // seeding costs more than the whole answer
     m_mix.seed(m_mixSeed ^ (quint32(callsReceived) * 2654435761u));
-    if (m_mixShare <= 0 || m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
+    if (m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
     return ReplyFault(1 + m_mix.bounded(ReplyFaultCount - 1));
 }
 

@@ -58,9 +58,10 @@ public:
     int fd() const { return m_fd; }
 
     TrackerFaults faults;
-    // The pace of a real line: every byte written (replies, text) takes 10 bit times at
-    // `baud` (8N1), one after another, so a reply is complete only when its last byte would
-    // be. 0: bytes go out at once.
+    // The pace of a real line, both ways: every byte written (replies, text) takes 10 bit
+    // times at `baud` (8N1), one after another, so a reply is complete only when its last byte
+    // would be; and every byte read counts as arrived only 10 bit times after the one before,
+    // so a call is taken when its last byte would be through. 0: bytes go at once.
     void setPaceBaud(int baud);
     int paceBaud() const { return m_paceBaud; }
     int callsReceived = 0;
@@ -116,6 +117,10 @@ private:
     void closed();
     // Bytes that have gone through the paced line by now move to m_out.
     void releasePaced();
+    // Received bytes: at once, or on the paced line when it is paced.
+    void receive(const char* bytes, qint64 n);
+    // Received bytes that have come through the paced line by now go to the receive machine.
+    void releaseReceived();
 
     int m_fd = -1;
     quint64 m_line = 0; // counts setFd calls: late bytes for an earlier line are dropped
@@ -144,4 +149,8 @@ private:
     qint64 m_lineFreeNs = 0; // the line is busy until then
     QElapsedTimer m_paceClock;
     QTimer m_paceTimer;
+    // The paced line inward, the same way.
+    QList<PacedChunk> m_pacedIn;
+    qint64 m_lineInFreeNs = 0;
+    QTimer m_paceInTimer;
 };

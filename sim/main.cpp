@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
                                   "Faults apply to each.",
                                   "N");
     const QCommandLineOption pace("pace-baud",
-                                  "Answer at the pace of a line of B baud: every byte takes 10 bit times (0: at "
-                                  "once; default 57600 for a park, 0 otherwise).",
+                                  "Serve at the pace of a line of B baud, both ways: every byte takes 10 bit times "
+                                  "(0: at once; default 57600 for a park, 0 otherwise).",
                                   "B");
     const QCommandLineOption drift("drift",
                                    "K trackers, spread over the park, get a different block (without --park: 0 or 1).",

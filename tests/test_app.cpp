@@ -2,45 +2,48 @@
 // window, the save, port and About windows, exit. Controls are found by name;
 // dialogs are answered by the test.
 #include "AppFixture.h"
+#include "KorvaVersion.h"
 #include "LinkFixture.h"
 #include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
-#include "KorvaVersion.h"
+#include "recording/Files.h"
+#include "windows/Msgs.h"
+#include "windows/PathField.h"
+#include "windows/RemoteLogLevel.h"
+#include "windows/TerminalFind.h"
 #include "windows/UAbout.h"
 #include "windows/UAny.h"
 #include "windows/UCompare.h"
+#include "windows/UComsettings.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
+#include "windows/USave.h"
 #include "windows/USun.h"
+#include "windows/UiAp.h"
 #include "windows/UiROM.h"
-#include "windows/RemoteLogLevel.h"
 #include "windows/WindowPlace.h"
 #include "windows/ZeitDatum.h"
-#include "windows/UComsettings.h"
-#include "windows/UiAp.h"
-#include "recording/Files.h"
-#include "windows/USave.h"
-#include "windows/PathField.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 
@@ -54,8 +57,10 @@ class TestApp : public QObject, AppFixture {
         const int slash = name.indexOf(u'/');
         r.OpenKey(slash < 0 ? QString::fromLatin1(KorvaKey) : QString::fromLatin1(ComKey), true);
         const QString value = slash < 0 ? name : name.mid(slash + 1);
-        if (v.typeId() == QMetaType::Int) r.WriteInteger(value, v.toInt());
-        else r.WriteString(value, v.toString());
+        if (v.typeId() == QMetaType::Int)
+            r.WriteInteger(value, v.toInt());
+        else
+            r.WriteString(value, v.toString());
         r.CloseKey();
     }
     void start() {
@@ -76,8 +81,7 @@ class TestApp : public QObject, AppFixture {
         if (!f.open(QIODevice::ReadOnly)) return {"<no recording>"};
         return QString::fromLatin1(f.readAll()).split("\r\n").filter("[KorvaCfg2] ");
     }
-    template <typename T>
-    T* find(QWidget* w, const char* name) {
+    template <typename T> T* find(QWidget* w, const char* name) {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
         if (!c && w->objectName() == QLatin1String(name)) c = qobject_cast<T*>(w);
         return c;
@@ -92,6 +96,7 @@ private slots:
         dialogs.saveProposals.clear();
         clock.t = QDateTime(QDate(2014, 3, 5), QTime(14, 7, 9));
         terminations = 0;
+        systemPorts.clear();
     }
     void cleanup() { app.reset(); }
     void cleanupTestCase() { qputenv("HOME", savedHome); }
@@ -105,12 +110,27 @@ private slots:
         QVERIFY(app->FiAp->MyIO().LogOpen());
         QVERIFY(action("save1")->isChecked());
         QVERIFY(QFileInfo::exists(dir->filePath("20140305_140709_Primer.log")));
+        app->FSave->ensureBuilt(); // its controls, as when it is first shown
         QVERIFY(find<QCheckBox>(app->FSave.get(), "RecBox")->isChecked());
         QVERIFY(app->FiAp->isVisible());
         QCOMPARE(app->FiAp->windowTitle(), "Korva-Terminal");
-        // COM1 does not open here: the port selection window was shown.
+        // No port here: the port selection window was shown, and says so.
         QVERIFY(app->FComsettings->isVisible());
         QCOMPARE(app->FComsettings->windowTitle(), "ComPort-Setting");
+        QVERIFY(terminal().contains("no serial port found - choose one in the port window"));
+        QCOMPARE(app->FComsettings->cbCOMno->count(), 0); // no COM1 where there is none
+        QVERIFY(app->FComsettings->lbPortInfo->text().startsWith("no serial port found"));
+    }
+
+    // A first start opens the first port the system reports, not a designed COM1.
+    void firstStartTakesTheFirstReportedPort() {
+        Pty pty, other;
+        systemPorts = {pty.devicePath(), other.devicePath()};
+        start();
+        QVERIFY(app->CIF->isOpen());
+        QCOMPARE(app->CIF->portName(), pty.devicePath());
+        QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
+        QVERIFY(!app->FComsettings->isVisible());
     }
 
     void startWithChosenFile() {
@@ -121,17 +141,40 @@ private slots:
         app->CIF->Receive(reinterpret_cast<const uint8_t*>("hi\r"), 3);
         QFile f(dir->filePath("x.log"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("05.03.14 14:07:09, hi\r\n"));
+        // The file was opened before the link's first open at a first start: it says so, then
+        // how that open went.
+        QCOMPARE(f.readAll(),
+                 QByteArray("05.03.14 14:07:09, [KorvaCfg2] recording started - no port named yet, "
+                            "tracker not identified\r\n"
+                            "05.03.14 14:07:09, [KorvaCfg2] start: no port named\r\n"
+                            "05.03.14 14:07:09, hi\r\n"));
         QCOMPARE(QDir(dir->path()).entryList({"*.log"}), QStringList{"x.log"}); // no second file
     }
 
     void menuAndNames() {
         start();
-        const QStringList names = {"save1", "path1", "exit1", "meEEProm", "meTimeDate", "comsettings",
-                                   "SetRemoteLogLevel1", "meWhoAmI", "meMode", "Sun1", "Memory1", "ADC1",
-                                   "LoadLog", "UpdateLog", "ClearLog1", "SetLogLevel1", "Severe1", "Short1",
-                                   "Extensive1", "About1"};
-        for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n), qPrintable(n));
+        const QStringList names = {"save1",
+                                   "path1",
+                                   "exit1",
+                                   "meEEProm",
+                                   "meTimeDate",
+                                   "comsettings",
+                                   "SetRemoteLogLevel1",
+                                   "meWhoAmI",
+                                   "meMode",
+                                   "Sun1",
+                                   "Memory1",
+                                   "ADC1",
+                                   "LoadLog",
+                                   "UpdateLog",
+                                   "ClearLog1",
+                                   "SetLogLevel1",
+                                   "Severe1",
+                                   "Short1",
+                                   "Extensive1",
+                                   "About1"};
+        for (const QString& n : names)
+            QVERIFY2(app->FiAp->findChild<QAction*>(n), qPrintable(n));
         // Each caption reads as designed; its marked letter opens it with Alt (Alt+F: "File").
         QStringList menus;
         QList<QKeySequence> keys;
@@ -140,8 +183,9 @@ private slots:
             keys << QKeySequence::mnemonic(a->text());
         }
         QCOMPARE(menus, QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "About"}));
-        QCOMPARE(keys, (QList<QKeySequence>{QKeySequence("Alt+F"), QKeySequence("Alt+R"), QKeySequence("Alt+U"),
-                                             QKeySequence("Alt+M"), QKeySequence("Alt+L"), QKeySequence("Alt+A")}));
+        QCOMPARE(keys,
+                 (QList<QKeySequence>{QKeySequence("Alt+F"), QKeySequence("Alt+R"), QKeySequence("Alt+U"),
+                                      QKeySequence("Alt+M"), QKeySequence("Alt+L"), QKeySequence("Alt+A")}));
         // Within each menu, no two items share a letter, and every item has one.
         for (QMenu* m : app->FiAp->menuBar()->findChildren<QMenu*>()) {
             QList<QKeySequence> inMenu;
@@ -151,8 +195,8 @@ private slots:
                 inMenu << k;
             }
         }
-        for (const QString& n : names) QVERIFY2(app->FiAp->findChild<QAction*>(n)->isEnabled(), qPrintable(n)); // every window exists
-        QCOMPARE(app->FiAp->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        for (const QString& n : names)
+            QVERIFY2(app->FiAp->findChild<QAction*>(n)->isEnabled(), qPrintable(n)); // every window exists
         // Its text is the received lines only; it can be selected and copied.
         QVERIFY(app->FiAp->Memo1->isReadOnly());
         QVERIFY(app->FiAp->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
@@ -209,7 +253,8 @@ private slots:
             QApplication::sendEvent(app->FiAp->Memo1, &press);
         }
         QByteArray got;
-        for (int i = 0; i < 20 && got.size() < sent.size(); ++i) got += pty.readAvailable(10);
+        for (int i = 0; i < 20 && got.size() < sent.size(); ++i)
+            got += pty.readAvailable(10);
         got += pty.readAvailable(20); // nothing more follows
         QCOMPARE(got, sent);
     }
@@ -232,7 +277,8 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Backspace);
         QTest::keyClick(memo, Qt::Key_Delete);
         QByteArray got;
-        for (int i = 0; i < 20 && got.size() < 6; ++i) got += pty.readAvailable(10);
+        for (int i = 0; i < 20 && got.size() < 6; ++i)
+            got += pty.readAvailable(10);
         QCOMPARE(got, QByteArray("help\r\n"));
         QCOMPARE(terminal().join(u'\n'), before);
         // What is selected can be copied; the copy key sends nothing.
@@ -242,6 +288,43 @@ private slots:
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), "old");
         QCOMPARE(pty.readAvailable(30), QByteArray());
+    }
+
+    // Long lines wrap; Ctrl+F finds text in the terminal, round the end, and sends nothing.
+    void terminalWrapsAndFinds() {
+        Pty pty;
+        preset("iCom/Port", pty.devicePath());
+        start();
+        app->FiAp->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->FiAp.get()));
+        QPlainTextEdit* memo = app->FiAp->Memo1;
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        app->Util.Show(QString(300, u'x') + " reason: motor stalled");
+        app->Util.Show("motor ok");
+        app->FiAp->terminal().flush();
+        QVERIFY(!memo->horizontalScrollBar()->isVisible()); // the end of a long line is in sight
+
+        TerminalFind* find = app->FiAp->FindBar;
+        QVERIFY(!find->isVisible());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find->isVisible());
+        QTest::keyClicks(find->edFind, "motor");
+        const int first = memo->textCursor().selectionStart();
+        QCOMPARE(memo->textCursor().selectedText(), "motor");
+        QCOMPARE(first, memo->toPlainText().indexOf("motor"));
+        QTest::keyClick(find->edFind, Qt::Key_Return);
+        QCOMPARE(memo->textCursor().selectionStart(), memo->toPlainText().lastIndexOf("motor"));
+        QTest::keyClick(find->edFind, Qt::Key_Return); // round the end
+        QCOMPARE(memo->textCursor().selectionStart(), first);
+        QTest::keyClick(find->edFind, Qt::Key_Return, Qt::ShiftModifier); // back round the start
+        QCOMPARE(memo->textCursor().selectionStart(), memo->toPlainText().lastIndexOf("motor"));
+        find->edFind->clear();
+        QTest::keyClicks(find->edFind, "gearbox");
+        QCOMPARE(find->lbFound->text(), "not found");
+        QTest::keyClick(find->edFind, Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        QCOMPARE(pty.readAvailable(30), QByteArray()); // none of it went to the port
     }
 
     void keyWithoutPort() {
@@ -265,9 +348,12 @@ private slots:
         // The recording tells who answered; after a call that got no answer, only its status.
         tracker.server.faults.dropShare = 1;
         action("meWhoAmI")->trigger();
-        QCOMPARE(recordedActions(), QStringList({"05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:ok "
-                                                 "iROM-version:101 string:KORVA tracker controller (virtual) 1.0",
-                                                 "05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:rtimeout"}));
+        QCOMPARE(recordedActions(),
+                 QStringList({"05.03.14 14:07:09, [KorvaCfg2] recording started - port " + pty.devicePath() +
+                                  " open, tracker not identified",
+                              "05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:ok "
+                              "iROM-version:101 string:KORVA tracker controller (virtual) 1.0",
+                              "05.03.14 14:07:09, [KorvaCfg2] WhoAmI - status:rtimeout"}));
     }
 
     void identificationWithoutPort() {
@@ -324,6 +410,7 @@ private slots:
     void saveWindow() {
         start();
         TFSave* s = app->FSave.get();
+        s->ensureBuilt();
         QLineEdit* label = find<QLineEdit>(s, "edLabel");
         QCOMPARE(s->windowTitle(), "Save-Parameters");
         QCOMPARE(label->text(), "Primer");
@@ -365,13 +452,19 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("used");    // the label in use (and in the store) afterwards
         QTest::addColumn<QString>("message"); // part of the message shown; empty: none
-        QTest::newRow("separator") << "Site3/North" << "Primer" << "\"/\"";
-        QTest::newRow("NUL") << QString("Site3") + QChar(0) + "North" << "Primer" << "control character 0";
+        QTest::newRow("separator") << "Site3/North"
+                                   << "Primer"
+                                   << "\"/\"";
+        QTest::newRow("NUL") << QString("Site3") + QChar(0) + "North"
+                             << "Primer"
+                             << "control character 0";
         QTest::newRow("25 characters") << QString(25, u'y') << QString(25, u'y') << "";
         // The field takes no more than the store does: what it shows is what is used.
         QTest::newRow("26 characters") << QString(26, u'y') << QString(25, u'y') << "";
 #ifdef Q_OS_WIN
-        QTest::newRow("drive colon") << "C:North" << "Primer" << "\":\"";
+        QTest::newRow("drive colon") << "C:North"
+                                     << "Primer"
+                                     << "\":\"";
 #endif
     }
     void labelField() {
@@ -379,6 +472,7 @@ private slots:
         QFETCH(QString, used);
         QFETCH(QString, message);
         start();
+        app->FSave->ensureBuilt();
         QLineEdit* label = find<QLineEdit>(app->FSave.get(), "edLabel");
         label->setText(typed);
         QCOMPARE(label->text(), used);
@@ -401,9 +495,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("hint"); // part of the hint afterwards; empty: the rule
-        QTest::newRow("separator mid-word") << "Site7/A" << "Site7A" << "\"/\"";
+        QTest::newRow("separator mid-word") << "Site7/A"
+                                            << "Site7A"
+                                            << "\"/\"";
         QTest::newRow("too long") << QString(27, u'x') << QString(25, u'x') << "at most 25 characters";
-        QTest::newRow("good") << "North_2" << "North_2" << "";
+        QTest::newRow("good") << "North_2"
+                              << "North_2"
+                              << "";
     }
     void labelTyped() {
         QFETCH(QString, typed);
@@ -455,6 +553,7 @@ private slots:
     void durationOutsideListSelectsDefault() {
         preset("Duration", 9);
         start();
+        app->FSave->ensureBuilt();
         QCOMPARE(find<QComboBox>(app->FSave.get(), "DauerCombo")->currentIndex(), 3);
         QCOMPARE(app->FSave->Minutes(), 120u);
     }
@@ -476,7 +575,8 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
         QVERIFY(app->CIF->isOpen());
-        QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
+        QVERIFY(
+            terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
 
         // Shown again, the list holds the port in use although the system does not list it,
         // chosen; "ok" on it reconnects.
@@ -487,8 +587,8 @@ private slots:
         clearTerminal();
         find<QPushButton>(w, "okButton")->click();
         QVERIFY(app->CIF->isOpen());
-        QVERIFY(terminal().contains("Serial: com:" + pty.devicePath() +
-                                    " baud:57600 data:8 parity:None stop:1"));
+        QVERIFY(
+            terminal().contains("Serial: com:" + pty.devicePath() + " baud:57600 data:8 parity:None stop:1"));
 
         // Nothing selected or typed: reported, nothing changes.
         w->show();
@@ -525,10 +625,12 @@ private slots:
                                        << "57600 8N1";
         QTest::newRow("some set, some unknown")
             << QStringList{"BaudRate=fast", "Parity=Even", "StopBits=1.5", "DataBits=7"}
-            << "baud:57600 data:7 parity:Even stop:1" << "57600 7E1";
+            << "baud:57600 data:7 parity:Even stop:1"
+            << "57600 7E1";
         QTest::newRow("all set") << QStringList{"BaudRate=115200", "Parity=Odd", "StopBits=2", "DataBits=8",
                                                 "FlowControl=Hardware"}
-                                 << "baud:115200 data:8 parity:Odd stop:2" << "115200 8O2 RTS/CTS";
+                                 << "baud:115200 data:8 parity:Odd stop:2"
+                                 << "115200 8O2 RTS/CTS";
     }
     void portOpenLine() {
         QFETCH(QStringList, stored);
@@ -536,7 +638,8 @@ private slots:
         QFETCH(QString, summary);
         Pty pty;
         preset("iCom/Port", "/dev/korva-none");
-        for (const QString& v : stored) preset("iCom/" + v.section(u'=', 0, 0), v.section(u'=', 1));
+        for (const QString& v : stored)
+            preset("iCom/" + v.section(u'=', 0, 0), v.section(u'=', 1));
         start();
         // The failed open at start names the port.
         QVERIFY(terminal().filter("reason: ").value(0).startsWith("reason: /dev/korva-none: "));
@@ -564,10 +667,10 @@ private slots:
         w->hide();
         w->show();
         QComboBox* list = find<QComboBox>(w, "cbCOMno");
-        // The list keeps its designed items, and the port in use is added to them.
-        QCOMPARE(list->count(), 16);
-        QCOMPARE(list->itemText(14), "COM15");
+        // No designed COM names here: the port in use alone.
+        QCOMPARE(list->count(), 1);
         QCOMPARE(list->currentText(), pty.devicePath());
+        QCOMPARE(w->lbPortInfo->text(), "in use");
     }
 
     // A command that the port's error cuts short says so in its window's status line, where
@@ -576,20 +679,36 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("line");
-        QTest::newRow("Positions and Modes") << "FMode" << "GetPosButton" << "meShow";
-        QTest::newRow("Sun-Sensor") << "FSun" << "SunButton" << "meShow";
-        QTest::newRow("GetADC") << "FGetADC" << "ADCButton" << "eStatus";
-        QTest::newRow("IROM") << "FIROM" << "Button1" << "edStatus";
-        QTest::newRow("Compare") << "FCompare" << "btRefresh" << "edStatus";
-        QTest::newRow("Time & Date") << "FZeitDatum" << "GetButton" << "edTimeMsg";
-        QTest::newRow("Get- / SetMemory") << "FAny" << "GetButton" << "edStatus";
-        QTest::newRow("remote Log-Level") << "FRemoteLogLevel" << "SetLevelButton" << "edStatusMsg";
+        QTest::newRow("Positions and Modes") << "FMode"
+                                             << "GetPosButton"
+                                             << "meShow";
+        QTest::newRow("Sun-Sensor") << "FSun"
+                                    << "SunButton"
+                                    << "meShow";
+        QTest::newRow("GetADC") << "FGetADC"
+                                << "ADCButton"
+                                << "eStatus";
+        QTest::newRow("IROM") << "FIROM"
+                              << "Button1"
+                              << "edStatus";
+        QTest::newRow("Compare") << "FCompare"
+                                 << "btRefresh"
+                                 << "edStatus";
+        QTest::newRow("Time & Date") << "FZeitDatum"
+                                     << "GetButton"
+                                     << "edTimeMsg";
+        QTest::newRow("Get- / SetMemory") << "FAny"
+                                          << "GetButton"
+                                          << "edStatus";
+        QTest::newRow("remote Log-Level") << "FRemoteLogLevel"
+                                          << "SetLevelButton"
+                                          << "edStatusMsg";
     }
     void statusLineTellsOfThePortError() {
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(QString, line);
-        start(); // COM1 does not open here
+        start();                    // no port here
         if (window == "FCompare") { // opened from the editor, which reads for it at once
             app->FIROM->findChild<QPushButton*>("CompareButton")->click();
             QTRY_VERIFY(app->Guard.idle());
@@ -612,7 +731,7 @@ private slots:
 
     // Every message and file dialog belongs to the window whose command raised it.
     void dialogsBelongToTheirWindow() {
-        start(); // COM1 does not open here
+        start(); // no port here
         dialogs.clear();
         // The main window's path command: its file dialog, and the recorder's message.
         dialogs.saveAnswers << dir->filePath("no/such/folder/x.log");
@@ -639,6 +758,7 @@ private slots:
         QCOMPARE(dialogs.owners, QList<QObject*>{app->FIROM.get()});
         // The save window: recording turned on where no file can be made.
         dialogs.clear();
+        app->FSave->ensureBuilt();
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(false);
         app->Params.SetPath(dir->filePath("gone/"));
         find<QCheckBox>(app->FSave.get(), "RecBox")->setChecked(true);
@@ -647,6 +767,7 @@ private slots:
         // About: a link that nothing could open.
         dialogs.clear();
         app->FAbout->openUrl = [](const QUrl&) { return false; };
+        action("About1")->trigger();
         QTest::mouseClick(find<QLabel>(app->FAbout.get(), "Web_Lbl"), Qt::LeftButton);
         QCOMPARE(dialogs.owners, QList<QObject*>{app->FAbout.get()});
     }
@@ -683,7 +804,8 @@ private slots:
     void enterPressesTheMainButton() {
         start();
         QCOMPARE(app->FGetADC->mainButton(), app->FGetADC->findChild<QPushButton*>("ADCButton"));
-        QCOMPARE(app->FRemoteLogLevel->mainButton(), app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
+        QCOMPARE(app->FRemoteLogLevel->mainButton(),
+                 app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
         QCOMPARE(app->FAny->mainButton()->text(), "GetMem");
         QCOMPARE(app->FZeitDatum->mainButton()->text(), "Remote");
         QCOMPARE(app->FSun->mainButton(), app->FSun->findChild<QPushButton*>("SunButton"));
@@ -711,13 +833,16 @@ private slots:
     void firstPlaces() {
         start();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int menuBottom = app->FiAp->menuBar()->mapToGlobal(QPoint(0, app->FiAp->menuBar()->height())).y();
+        const int menuBottom =
+            app->FiAp->menuBar()->mapToGlobal(QPoint(0, app->FiAp->menuBar()->height())).y();
         QList<QPoint> places;
-        for (const char* name : {"FMode", "FMsgs", "FAny", "FGetADC", "FIROM", "FSun", "FZeitDatum",
-                                 "FRemoteLogLevel"}) {
-            const QByteArray bytes = TRegistry(store()).RawValue(QStringLiteral("View_") + name).toByteArray();
+        for (const char* name :
+             {"FMode", "FMsgs", "FAny", "FGetADC", "FIROM", "FSun", "FZeitDatum", "FRemoteLogLevel"}) {
+            const QByteArray bytes =
+                TRegistry(store()).RawValue(QStringLiteral("View_") + name).toByteArray();
             QCOMPARE(bytes.size(), TVPos::Size);
-            const ViewRecord r = TVPos::fromBytes(reinterpret_cast<const uint8_t*>(bytes.constData())).record();
+            const ViewRecord r =
+                TVPos::fromBytes(reinterpret_cast<const uint8_t*>(bytes.constData())).record();
             QVERIFY2(r.place.y() >= menuBottom || r.place.x() >= app->FiAp->frameGeometry().right(), name);
             QVERIFY2(screen.contains(r.place), name);
             if (r.size.width() <= screen.width() && r.size.height() <= screen.height())
@@ -728,6 +853,19 @@ private slots:
         action("About1")->trigger();
         QVERIFY(app->FAbout->pos().y() >= menuBottom);
         QVERIFY(screen.contains(app->FAbout->frameGeometry()));
+        // Windows opened later for the first time go on with the cascade: none stacks on another.
+        places << app->FAbout->pos();
+        app->FIROM->findChild<QPushButton*>("CompareButton")->click();
+        QTRY_VERIFY(app->Guard.idle());
+        action("Plot1")->trigger();
+        QWidget* plot = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "FPlot") plot = top;
+        for (QWidget* w : {static_cast<QWidget*>(app->FIROM->compareWindow()), plot}) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QVERIFY2(!places.contains(w->pos()), qPrintable(w->objectName()));
+            places << w->pos();
+        }
     }
 
     // A place on a screen that is gone, or partly off the screen, is moved fully onto it;
@@ -767,6 +905,50 @@ private slots:
                  (ViewRecord{w->pos(), size, true}));
     }
 
+    // A later start makes a tool window's controls when the window is first shown or given a
+    // command; until then it holds its view record, which the exit saves as it was.
+    void laterStartMakesWindowsWhenNeeded() {
+        start();
+        action("exit1")->trigger();
+        app.reset();
+        const ViewRecord adcRecord{QPoint(30, 50), QSize(480, 420), false};
+        uint8_t bytes[TVPos::Size];
+        TVPos::of(adcRecord).toBytes(bytes);
+        {
+            TRegistry r(store());
+            r.OpenKey(QString::fromLatin1(KorvaKey), true);
+            r.WriteBinaryData("View_FGetADC", bytes, TVPos::Size);
+            r.CloseKey();
+        }
+        const QByteArray modeRecord = TRegistry(store()).RawValue("View_FMode").toByteArray();
+        start();
+        const QList<ToolWindow*> windows{app->FMode.get(), app->FGetADC.get(), app->FIROM.get(),
+                                         app->FMsgs.get()};
+        for (ToolWindow* w : windows)
+            QVERIFY2(!w->isBuilt() && !w->findChild<QWidget*>(), qPrintable(w->objectName()));
+        // The save window turned recording on all the same; About waits for its opening too.
+        QVERIFY(app->FiAp->MyIO().LogOpen() && action("save1")->isChecked());
+        QVERIFY(!app->FSave->isBuilt() && !app->FAbout->isBuilt());
+
+        action("ADC1")->trigger();
+        TFGetADC* adc = app->FGetADC.get();
+        QVERIFY(adc->isBuilt() && adc->isVisible());
+        QCOMPARE(adc->pos(), adcRecord.place);
+        QCOMPARE(adc->size(), adcRecord.size); // the record's size, not the designed one
+        QCOMPARE(find<QPushButton>(adc, "ADCButton")->text(), "Update");
+        // A menu command to a window not shown yet: "LoadLog" shows "Messages" and reads.
+        action("LoadLog")->trigger();
+        QTRY_VERIFY(app->FMsgs->isVisible());
+        QVERIFY(app->FMsgs->isBuilt());
+
+        action("exit1")->trigger();
+        QVERIFY(!app->FMode->isBuilt());
+        QCOMPARE(TRegistry(store()).RawValue("View_FMode").toByteArray(), modeRecord);
+        const QByteArray saved = TRegistry(store()).RawValue("View_FGetADC").toByteArray();
+        QCOMPARE(TVPos::fromBytes(reinterpret_cast<const uint8_t*>(saved.constData())).record(),
+                 (ViewRecord{adcRecord.place, adcRecord.size, true}));
+    }
+
     // The arithmetic of places: fitting onto a screen, choosing the screen, the cascade.
     void placeArithmetic() {
         const QRect area(0, 0, 1280, 800);
@@ -788,6 +970,15 @@ private slots:
         QCOMPARE(CascadePlace(QRect(0, 0, 1000, 700), 45, QSize(400, 300), 8, area), QPoint(28, 45));
         // Always on the screen, even where the cascade would leave it.
         QCOMPARE(CascadePlace(QRect(0, 0, 1280, 800), 45, QSize(1200, 700), 3, area), QPoint(80, 100));
+        // A place another window has (or was given) is not given again: the next step, also for
+        // the ninth window, whose step comes round to the first one's; where every step of the
+        // cascade is taken (a window nearly as large as the screen), a step beside them.
+        const QRect main(0, 0, 1000, 700);
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 0, area, {}), QPoint(28, 45));
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 0, area, {QPoint(30, 40)}), QPoint(56, 73));
+        QCOMPARE(FreePlace(main, 45, QSize(400, 300), 8, area, {QPoint(28, 45)}), QPoint(56, 73));
+        const QList<QPoint> all{QPoint(28, 45), QPoint(56, 73), QPoint(80, 100)};
+        QCOMPARE(FreePlace(QRect(0, 0, 1280, 800), 45, QSize(1200, 700), 3, area, all), QPoint(0, 45));
     }
 
     void aboutWindow() {
@@ -802,7 +993,8 @@ private slots:
         // The program's own version on a line of its own, as --version gives it.
         QCOMPARE(find<QLabel>(a, "lbVersion")->text(), QStringLiteral("korvacfg2 ") + KorvaVersion);
         QCOMPARE(find<QLabel>(a, "Web_Lbl")->text(), "click to open our website");
-        QVERIFY(find<QLabel>(a, "Mail_Lbl")->toolTip().contains("subject=KorvaCfg&body=enter_your_text_here"));
+        QVERIFY(
+            find<QLabel>(a, "Mail_Lbl")->toolTip().contains("subject=KorvaCfg&body=enter_your_text_here"));
         // Its place is restored each time it is opened.
         a->move(400, 300);
         a->hide();
@@ -814,6 +1006,7 @@ private slots:
     void aboutLinksWithoutBrowser() {
         start();
         TFAbout* a = app->FAbout.get();
+        a->ensureBuilt(); // as its first opening does
         QList<QUrl> asked;
         bool opens = false;
         a->openUrl = [&](const QUrl& u) {
@@ -841,14 +1034,18 @@ private slots:
     }
 
     void fullDiskStopsRecording() {
+        start();
         QVERIFY(QFile::link("/dev/full", dir->filePath("full.log")));
         dialogs.saveAnswers << dir->filePath("full.log");
-        start();
-        QVERIFY(app->FiAp->MyIO().LogOpen());
         dialogs.shown.clear();
+        // The file's first line (the port and the tracker) finds the disk full.
+        action("path1")->trigger();
+        const QStringList full{"write error log file " + dir->filePath("full.log") +
+                               ": No space left on device - recording stopped"};
+        QCOMPARE(dialogs.shown, full);
+        QVERIFY(!app->FiAp->MyIO().LogOpen());
         received("one\rtwo\rthree\r");
-        QCOMPARE(dialogs.shown, QStringList{"write error log file " + dir->filePath("full.log") +
-                                            ": No space left on device - recording stopped"});
+        QCOMPARE(dialogs.shown, full); // told once
         QCOMPARE(terminations, 0);
         QVERIFY(terminal().contains("three")); // the terminal goes on
         QLabel* recording = app->FiAp->findChild<QLabel*>("lbRecording");
@@ -861,13 +1058,14 @@ private slots:
         received("four\r");
         QFile again(dir->filePath("again.log"));
         QVERIFY(again.open(QIODevice::ReadOnly));
-        QCOMPARE(again.readAll(), QByteArray("05.03.14 14:07:09, four\r\n"));
+        QCOMPARE(QString::fromLatin1(again.readAll()).split("\r\n").filter(", four"),
+                 QStringList{"05.03.14 14:07:09, four"});
         QCOMPARE(dialogs.shown.size(), 1);
 
         // The same from the save window: shown, it says recording is off; checked, it records.
-        QVERIFY(QFile::remove(dir->filePath("again.log")) && QFile::link("/dev/full", dir->filePath("again.log")));
+        QVERIFY(QFile::remove(dir->filePath("again.log")) &&
+                QFile::link("/dev/full", dir->filePath("again.log")));
         app->FiAp->MyIO().OpenFiles(true); // again.log, now on the full device
-        received("five\r");
         QCOMPARE(dialogs.shown.size(), 2);
         action("save1")->trigger();
         QCheckBox* rec = find<QCheckBox>(app->FSave.get(), "RecBox");
@@ -900,7 +1098,8 @@ private slots:
         // The serial port's lock file, where the system keeps one.
         QString lock;
         for (const char* folder : {"/run/lock", "/var/lock", "/tmp"}) {
-            const QString name = QString::fromLatin1(folder) + "/LCK.." + pty.devicePath().mid(5).replace(u'/', u'_');
+            const QString name =
+                QString::fromLatin1(folder) + "/LCK.." + pty.devicePath().mid(5).replace(u'/', u'_');
             if (QFileInfo::exists(name)) lock = name;
         }
         exitOnSignals.started();

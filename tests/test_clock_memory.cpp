@@ -9,6 +9,7 @@
 #include "windows/ZeitDatum.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -208,6 +209,35 @@ private slots:
         QCOMPARE(f.edit("edDoW")->text(), "03");
     }
 
+    // After "Remote": how far the tracker's clock is from the PC's (14:07:09 on 5 March 2014).
+    void remoteShowsTheOffset_data() {
+        QTest::addColumn<QByteArray>("reply"); // yy mm dd ho mi se dw
+        QTest::addColumn<QString>("offset");
+        QTest::newRow("same") << words({14, 3, 5, 14, 7, 9, 4}) << "tracker clock agrees with the PC";
+        QTest::newRow("ahead") << words({14, 3, 5, 14, 7, 12, 4}) << "tracker clock 3 s ahead of the PC";
+        QTest::newRow("behind") << words({14, 3, 5, 14, 5, 4, 4}) << "tracker clock 2 min 5 s behind the PC";
+        QTest::newRow("a day and an hour")
+            << words({14, 3, 6, 15, 7, 9, 5}) << "tracker clock 1 d 1 h 0 min 0 s ahead of the PC";
+        QTest::newRow("no such date")
+            << words({14, 2, 31, 25, 0, 0, 1}) << "tracker date 31.02.2014 25:00:00 does not exist";
+    }
+    void remoteShowsTheOffset() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, offset);
+        ClockOnPeer f;
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f.peer.send(ScriptedPeer::replyFrame(reply));
+        };
+        f.click("GetButton");
+        QCOMPARE(f.edit("edTimeMsg")->text(), "14.03.05 14:07:09 GetTime ok ");
+        QCOMPARE(f.w->lbOffset->text(), offset);
+        f.click("SetButton"); // the tracker's clock is set: the offset read before no longer holds
+        QCOMPARE(f.w->lbOffset->text(), QString());
+        f.peer.onFrame = nullptr;
+        f.click("GetButton");
+        QCOMPARE(f.w->lbOffset->text(), QString()); // no answer, no offset
+    }
+
     void remoteTimeOut() {
         ClockOnPeer f; // the peer never answers
         f.click("GetButton");
@@ -374,6 +404,29 @@ private slots:
         QCOMPARE(f.edit("edAdrR")->text(), done ? "00002000" : "");
         QCOMPARE(f.edit("edSizeR")->text(), done ? "4" : "");
         QCOMPARE(f.edit("edValR")->text(), done ? "$FF" : "");
+    }
+
+    // A write is noted with the tracker's answer; one refused before sending is not noted.
+    void memoryWriteInTheRecording() {
+        MemoryOnPeer f;
+        ActionRecording rec(f);
+        bool answer = true;
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            if (answer) f.peer.send(ScriptedPeer::replyFrame(words({0x2000, 4, 255})));
+        };
+        f.edit("edAdrC")->setText("2000");
+        f.choose("rgSet", "Bit32");
+        f.edit("edValueC")->setText("$FF");
+        f.click("SetButton");
+        f.edit("edAdrC")->setText("0");
+        f.click("SetButton"); // refused: nothing sent
+        f.edit("edAdrC")->setText("2004");
+        answer = false;
+        f.click("SetButton");
+        const QString at = "05.03.14 14:07:09, [KorvaCfg2] ";
+        QCOMPARE(rec.lines(), QStringList({at + "SetMem $00002000 size code 4 value $FF - status:ok "
+                                                "(answered $00002000 size code 4 value $FF)",
+                                           at + "SetMem $00002004 size code 4 value $FF - status:rtimeout"}));
     }
 
     void setMemFailureKeepsResults() {

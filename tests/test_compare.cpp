@@ -1,14 +1,15 @@
 // Comparing parameter blocks: the rows in the editor's units, and the
 // parameter editor's "File" group and compare window against the virtual
 // tracker over a pseudo-terminal, with real files in a temporary directory.
+#include "ActionRecording.h"
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "app/HandlerGuard.h"
 #include "params/BlockCompare.h"
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"
+#include "windows/HandlerGuard.h"
 #include "windows/UCompare.h"
 #include "windows/UiROM.h"
 
@@ -129,14 +130,19 @@ private slots:
         b.sofs[1] = -0.0f;
         b.sunfrac = 0.5f;
         b.Vers = 0x200;
-        QCOMPARE(BlockDifferences(a, b, "a", "b"),
-                 (QJsonArray{QJsonObject{{"key", "serno"}, {"a", 0.0}, {"b", 12.5}},
-                             QJsonObject{{"key", "range[0][0]"}, {"a", -5211}, {"b", -5000},
-                                         {"a_degrees", -200}, {"b_degrees", -192}},
-                             QJsonObject{{"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0},
-                                         {"a_degrees", 0.0}, {"b_degrees", -0.0}},
-                             QJsonObject{{"key", "sunfrac"}, {"a", 0.75}, {"b", 0.5},
-                                         {"a_percent", 75}, {"b_percent", 50}}}));
+        QCOMPARE(
+            BlockDifferences(a, b, "a", "b"),
+            (QJsonArray{
+                QJsonObject{{"key", "serno"}, {"a", 0.0}, {"b", 12.5}},
+                QJsonObject{{"key", "range[0][0]"},
+                            {"a", -5211},
+                            {"b", -5000},
+                            {"a_degrees", -200},
+                            {"b_degrees", -192}},
+                QJsonObject{
+                    {"key", "sofs[1]"}, {"a", 0.0}, {"b", -0.0}, {"a_degrees", 0.0}, {"b_degrees", -0.0}},
+                QJsonObject{
+                    {"key", "sunfrac"}, {"a", 0.75}, {"b", 0.5}, {"a_percent", 75}, {"b_percent", 50}}}));
         const QJsonArray all = BlockDifferences(a, b, "sent", "read", true);
         QCOMPARE(all.size(), 5);
         QCOMPARE(all[0].toObject(),
@@ -289,10 +295,12 @@ private slots:
                  QStringLiteral("Tracker flash\n(not read)"));
         QCOMPARE(cell(w, "Io", TFCompare::colFlash), QString());
         const int calls = ed.server.callsReceived;
+        ActionRecording rec(ed);
 
         w->btFlash->click();
         ed.settle();
         QCOMPARE(ed.dialogs.asked.size(), 1);
+        QCOMPARE(ed.dialogs.askedOwners, QList<QObject*>{w}); // Compare's question, not the editor's
         QVERIFY(
             ed.dialogs.asked[0].startsWith("Read flash\nThe tracker has no call that reads its flash copy"));
         QVERIFY(ed.dialogs.asked[0].endsWith("\n\nTracker: unknown tracker on " + ed.pty.devicePath()));
@@ -311,6 +319,17 @@ private slots:
         QCOMPARE(cell(w, "Io", TFCompare::colRam), QStringLiteral("1.5"));
         QVERIFY(marked(w, "Io", TFCompare::colFlash));
         QVERIFY(ed.dialogs.shown.isEmpty());
+        // The round trip is in the recording (the cancelled one sent nothing and is not).
+        QCOMPARE(rec.lines(),
+                 QStringList{"05.03.14 14:07:09, [KorvaCfg2] Compare: flash copy read through RAM - "
+                             "ROMPrw(read) status: ok read done, SetROMP (the RAM block put back) "
+                             "status:ok"});
+
+        // The editor's Write now names what it would change in flash.
+        ed.click("flashWrite"); // asked, cancelled
+        QVERIFY2(
+            ed.dialogs.asked.last().contains("Values that change in flash (flash -> RAM):\nIo: 2.0 -> 1.5\n"),
+            qPrintable(ed.dialogs.asked.last()));
 
         // Opened again: the flash column waits for the next request.
         ed.click("CompareButton");

@@ -1,11 +1,12 @@
 // korvactl fleet end to end: the real program against a virtual park of 20
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
+#include "Blackhole.h"
 #include "CommandTable.h"
-#include "park/Inventory.h"
 #include "ScriptedTcpPeer.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
+#include "park/Inventory.h"
 #include "TrackerPark.h"
 #include "TrackerServer.h"
 #include "WireBytes.h"
@@ -348,6 +349,7 @@ private slots:
 
     // Misbehaving trackers each get their own line; the others are done; nothing hangs.
     void trackersThatFail() {
+        Blackhole down;
         QTcpServer closed; // a port that refuses: listened on, then closed
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 refusing = closed.serverPort();
@@ -361,10 +363,12 @@ private slots:
                                          {"refusing", QStringLiteral("socket://127.0.0.1:%1").arg(refusing)},
                                          // waits 5 s for each reply: only the deadline ends it
                                          {"slow", oddPorts["silent2"] + "?timeout=5000"},
+                                         // answers no connection attempt: the deadline ends it
+                                         {"down", down.url()},
                                          {"t03", parkPorts[2]}})));
         const Run r = fleet({file, "--json", "--timeout-s", "2", "whoami"});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines.size(), 7);
+        QCOMPARE(r.lines.size(), 8);
         QCOMPARE(r.withStatus("ok"), (QSet<QString>{"t01", "t02", "t03"}));
         QCOMPARE(r.of("t02")["identity"].toString(),
                  QStringLiteral("KORVA tracker controller (virtual) 1.0"));
@@ -377,8 +381,64 @@ private slots:
         QCOMPARE(r.of("slow")["error"].toString(), QStringLiteral("no result within 2 s"));
         const double slow = r.of("slow")["seconds"].toDouble();
         QVERIFY2(slow >= 2.0 && slow < 3.0, qPrintable(QString::number(slow)));
-        QVERIFY2(r.err.contains("answered 3, failed 4, refused 0, drifted 0, not started 0 (7 trackers"),
-                 r.err);
+        QCOMPARE(r.of("down")["error"].toString(), QStringLiteral("no result within 2 s"));
+        const double waited = r.of("down")["seconds"].toDouble(); // not the 3 s a connection may take
+        QVERIFY2(waited >= 2.0 && waited < 3.0, qPrintable(QString::number(waited)));
+        QVERIFY2(r.err.contains("answered 3, failed 5, refused 0, drifted 0, not started 0 (8 trackers"), r.err);
+    }
+
+    // --timeout sets the reply time-out of every port that names none: a silent tracker then
+    // takes two waits of 1 s (instead of two of about 0.3 s from the line).
+    void replyTimeOutForEveryPort() {
+        const QString file = inventoryFile("timeout.txt", {"silent", "t09"});
+        const Run r = fleet({file, "--json", "--timeout", "1000", "whoami"});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.of("silent")["error"].toString(), QStringLiteral("WhoAmI: no answer (rtimeout)"));
+        QVERIFY2(r.of("silent")["seconds"].toDouble() >= 2.0,
+                 qPrintable(QString::number(r.of("silent")["seconds"].toDouble())));
+        QCOMPARE(r.of("t09")["status"].toString(), QStringLiteral("ok"));
+    }
+
+    // SIGINT: a tracker still connecting stops at once; one whose call waits goes on. A second
+    // SIGINT ends korvactl at once with the report so far and exit status 130.
+    void signalsStopTheFleet() {
+        Blackhole down;
+        QVERIFY(writeFile(dir.filePath("down.txt"), inventoryOf({{"down", down.url()}})));
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.setWorkingDirectory(dir.path());
+        p.start(KORVACTL, {"fleet", dir.filePath("down.txt"), "--json", "whoami"});
+        QTRY_COMPARE(down.attemptsWaiting(), 1);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["error"].toString(),
+                 "cannot open port " + down.url() + ": connecting stopped by a signal");
+
+        const QString file = dir.filePath("stopped.txt");
+        QVERIFY(writeFile(
+            file, inventoryOf({{"t10", parkPorts[9]}, {"silent", oddPorts["silent"] + "?timeout=5000"}})));
+        QProcess q;
+        QSignalSpy ended(&q, &QProcess::finished);
+        q.start(KORVACTL, {"fleet", file, "--json", "--jobs", "2", "whoami"});
+        QByteArray out, err;
+        QTRY_VERIFY((out += q.readAllStandardOutput()).contains("\"tracker\":\"t10\"")); // done; silent waits
+        ::kill(pid_t(q.processId()), SIGINT);
+        QTRY_VERIFY((err += q.readAllStandardError()).contains("a second signal ends it at once"));
+        ::kill(pid_t(q.processId()), SIGINT);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(q.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(q.exitCode(), 130);
+        out += q.readAllStandardOutput();
+        err += q.readAllStandardError();
+        QList<QJsonObject> lines;
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty()) lines << QJsonDocument::fromJson(line).object();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]["status"].toString(), QStringLiteral("ok"));
+        QCOMPARE(lines[1]["tracker"].toString(), QStringLiteral("silent"));
+        QCOMPARE(lines[1]["error"].toString(), QStringLiteral("ended by a second signal while it ran"));
+        QVERIFY2(err.contains("answered 1, failed 1, refused 0, drifted 0, not started 0 (2 trackers"), err.constData());
     }
 
     // A tracker whose line breaks while its block is written: its line says so and where its
@@ -635,6 +695,8 @@ private slots:
             << "get-log -1 clears the tracker's message log and cannot be undone; add --yes";
         QTest::newRow("--port") << QStringList{"INV", "--port", "x", "whoami"}
                                 << "--port does not go with it";
+        QTest::newRow("time-out 50 ms") << QStringList{"INV", "--timeout", "50", "whoami"}
+                                        << "--timeout takes a whole number of milliseconds from 100 to 5000";
     }
     void usageErrors() {
         QFETCH(QStringList, args);

@@ -2,8 +2,8 @@
 // given while an exchange waits run after it, in order, against a real engine
 // on a pseudo-terminal.
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
 #include "link/PortError.h"
+#include "windows/HandlerGuard.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,6 +1,7 @@
 // korvactl end to end: the real program against the real virtual tracker on a
 // pseudo-terminal, every command through --json. Every run has a private settings
 // store: XDG_CONFIG_HOME points into the test's directory for the whole process.
+#include "Blackhole.h"
 #include "BlockHelpers.h"
 #include "CommandTable.h"
 #include "Pty.h"
@@ -29,6 +30,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <sys/mount.h>
@@ -266,6 +268,10 @@ private slots:
         QTest::newRow("record into no folder") << QStringList{"monitor", "--record", "/dev/korva-none"};
         QTest::newRow("--dir without DIR") << QStringList{"monitor", "--dir"};
         QTest::newRow("help of no command") << QStringList{"help", "fly"};
+        QTest::newRow("time-out below 100 ms") << QStringList{"--timeout", "99", "whoami"};
+        QTest::newRow("time-out above 5 s") << QStringList{"whoami", "--timeout", "5001"};
+        QTest::newRow("time-out of no number") << QStringList{"--timeout", "1s", "whoami"};
+        QTest::newRow("time-out without MS") << QStringList{"whoami", "--timeout"};
         QTest::newRow("--help of no command") << QStringList{"fly", "--help"};
     }
     void usageErrorsSendNothing() {
@@ -359,6 +365,85 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object(),
                  (QJsonObject{{"status", "porterror"}, {"error", text}}));
         QCOMPARE(peer.frames.size(), 1);
+    }
+
+    // The reply time-out follows the line (at 57600 baud GetMode waits 112 ms a time), so a reply
+    // 250 ms late misses the first attempt; --timeout (or the port's own ?timeout=, which wins)
+    // makes the first attempt wait for it.
+    void replyTimeOut_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("frames"); // 2: the reply comes after both attempts gave up
+        QTest::newRow("from the line") << QStringList{"get-mode"} << 2;
+        QTest::newRow("--timeout") << QStringList{"--timeout", "1000", "get-mode"} << 1;
+        QTest::newRow("the port's own") << QStringList{"get-mode", "?timeout=1000"} << 1;
+        QTest::newRow("the port's own before --timeout")
+            << QStringList{"--timeout", "100", "get-mode", "?timeout=1000"} << 1;
+    }
+    void replyTimeOut() {
+        QFETCH(QStringList, args);
+        QFETCH(int, frames);
+        Pty pty;
+        ScriptedPeer peer(pty);
+        peer.onFrame = [&peer](const ScriptedPeer::Frame&, int index) {
+            if (index == 0) peer.send(ScriptedPeer::replyFrame(words({3, 0})), 250);
+        };
+        QString port = pty.devicePath();
+        if (args.last().startsWith('?')) port += args.takeLast();
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, QStringList{"--port", port, "--json"} + args);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(peer.frames.size(), frames);
+        if (frames > 1) return; // whether the second attempt still takes the reply is a matter of ms
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QJsonDocument::fromJson(p.readAllStandardOutput()).object()["mode"].toObject()["name"],
+                 "REMOTE");
+    }
+
+    // SIGINT or SIGTERM: the first ends a connect wait at once (the port does not open, korvactl
+    // ends with 128 and the signal's number); a call that waits goes on, and a second signal ends
+    // korvactl at once.
+    void signalsEndIt_data() {
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<int>("signo");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("SIGINT while connecting")
+            << true << SIGINT << 1 << "cannot open port @: connecting ended by SIGINT";
+        QTest::newRow("SIGTERM while connecting")
+            << true << SIGTERM << 1 << "cannot open port @: connecting ended by SIGTERM";
+        QTest::newRow("two SIGINTs while a call waits") << false << SIGINT << 2 << "ended by SIGINT";
+        QTest::newRow("two SIGTERMs while a call waits") << false << SIGTERM << 2 << "ended by SIGTERM";
+    }
+    void signalsEndIt() {
+        QFETCH(bool, connecting);
+        QFETCH(int, signo);
+        QFETCH(int, count);
+        QFETCH(QString, said);
+        Blackhole down; // answers no connection attempt
+        Pty pty;        // answers no call
+        ScriptedPeer peer(pty);
+        const QString port = connecting ? down.url() : pty.devicePath() + "?timeout=5000";
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, {"--port", port, "whoami"});
+        if (connecting)
+            QTRY_COMPARE(down.attemptsWaiting(), 1);
+        else
+            QTRY_COMPARE(peer.frames.size(), 1);
+        QByteArray err;
+        for (int i = 0; i < count; ++i) {
+            ::kill(pid_t(p.processId()), signo);
+            // A second signal sent before the first is taken would be merged with it.
+            if (i + 1 < count)
+                QTRY_VERIFY((err += p.readAllStandardError()).contains("a second one ends it at once"));
+        }
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signo);
+        err += p.readAllStandardError();
+        QVERIFY2(err.endsWith(("korvactl: " + said.replace("@", port) + "\n").toLatin1()), err.constData());
+        QCOMPARE(peer.frames.size(), connecting ? 0 : 1);
     }
 
     void settingsOfAFirstStart() {

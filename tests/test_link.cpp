@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 // A serial port whose writes fail while told so: it takes none of the bytes.
 class WriteRefusingPort final : public Port {
@@ -50,6 +51,36 @@ public:
 private:
     QString m_id;
     SerialPort m_serial;
+};
+
+// A serial port that holds what is written until told to let it go, as a port whose system
+// buffer is full: the bytes leave later than they were handed over.
+class HoldingPort final : public Port {
+public:
+    HoldingPort() {
+        connect(&m_serial, &Port::readyRead, this, &Port::readyRead);
+        connect(&m_serial, &Port::lost, this, &Port::lost);
+    }
+    bool open(const PortName& name, const SerialSettings& s) override { return m_serial.open(name, s); }
+    void close() override { m_serial.close(); }
+    bool isOpen() const override { return m_serial.isOpen(); }
+    bool write(const char* data, qint64 n) override {
+        m_held.append(data, n);
+        return true;
+    }
+    qint64 bytesToWrite() const override { return m_held.size(); }
+    qint64 read(char* data, qint64 n) override { return m_serial.read(data, n); }
+    void pollInput() override { m_serial.pollInput(); }
+    QString errorString() const override { return m_serial.errorString(); }
+    void letGo() {
+        m_serial.write(m_held.constData(), m_held.size());
+        m_held.clear();
+        emit bytesWritten();
+    }
+
+private:
+    SerialPort m_serial;
+    QByteArray m_held;
 };
 
 class TestLink : public QObject {
@@ -326,13 +357,34 @@ private slots:
         QVERIFY(!f->cif.reconnecting());
     }
 
+    // The wait for the reply counts from when the call has left the program, not from when it
+    // was handed to the port: a call held three times its time-out still gets its reply, once.
+    void waitCountsFromTheWrite() {
+        HoldingPort* port = nullptr;
+        Connection link(f->util, [&port](const PortName&) -> std::unique_ptr<Port> {
+            auto p = std::make_unique<HoldingPort>();
+            port = p.get();
+            return p;
+        });
+        QVERIFY(link.CIF.OpenPort(f->pty.devicePath() + "?timeout=100"));
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(6)));
+        };
+        QTimer::singleShot(300, port, [&port] { port->letGo(); });
+        uint32_t axis = 0;
+        QCOMPARE(link.Remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 6u);
+        QCOMPARE(f->peer.frames.size(), 1);
+    }
+
     // A frame that the port does not take whole is not reported as sent.
     void failedWriteIsNotSent() {
         bool refuseWrites = true;
-        TCIF cif(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
+        Connection link(f->util, [&refuseWrites](const PortName&) -> std::unique_ptr<Port> {
             return std::make_unique<WriteRefusingPort>(refuseWrites);
         });
-        TRemote remote(cif, f->util);
+        TCIF& cif = link.CIF;
+        TRemote& remote = link.Remote;
         QVERIFY(cif.OpenPort(f->pty.devicePath()));
         TPack pack;
         pack.bc = 4;

@@ -1,12 +1,13 @@
 // "Messages" and "Select remote Log-Level" under the offscreen platform, against
 // a scripted peer (where the bytes on the wire matter) and the virtual tracker.
+#include "ActionRecording.h"
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
 #include "app/KorvaCfg2.h"
 #include "windows/Msgs.h"
-#include "windows/UiAp.h"
 #include "windows/RemoteLogLevel.h"
+#include "windows/UiAp.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,18 +201,27 @@ private slots:
         QTest::addColumn<int>("chosen");
         QTest::addColumn<QByteArray>("answer"); // the results; empty: no answer
         QTest::addColumn<QString>("status");
-        QTest::newRow("eEXTENSIVE from eSEVERE") << 2 << le32(0) << "done - old was: eSEVERE";
-        QTest::newRow("eSEVERE from eSHORT") << 0 << le32(1) << "done - old was: eSHORT";
-        QTest::newRow("eSHORT from eEXTENSIVE") << 1 << le32(2) << "done - old was: eEXTENSIVE";
-        QTest::newRow("unknown old level") << 1 << le32(7) << "done - old was: 7";
-        QTest::newRow("lowest byte only") << 1 << le32(0x0102) << "done - old was: eEXTENSIVE";
-        QTest::newRow("time-out") << 2 << QByteArray() << "setting remote log level failed";
+        QTest::addColumn<QString>("note"); // in the recording
+        QTest::newRow("eEXTENSIVE from eSEVERE") << 2 << le32(0) << "done - old was: eSEVERE"
+                                                 << "SetLogMode 2 (eEXTENSIVE) - status:ok (was 0 (eSEVERE))";
+        QTest::newRow("eSEVERE from eSHORT") << 0 << le32(1) << "done - old was: eSHORT"
+                                             << "SetLogMode 0 (eSEVERE) - status:ok (was 1 (eSHORT))";
+        QTest::newRow("eSHORT from eEXTENSIVE") << 1 << le32(2) << "done - old was: eEXTENSIVE"
+                                                << "SetLogMode 1 (eSHORT) - status:ok (was 2 (eEXTENSIVE))";
+        QTest::newRow("unknown old level") << 1 << le32(7) << "done - old was: 7"
+                                           << "SetLogMode 1 (eSHORT) - status:ok (was 7 (?))";
+        QTest::newRow("lowest byte only") << 1 << le32(0x0102) << "done - old was: eEXTENSIVE"
+                                          << "SetLogMode 1 (eSHORT) - status:ok (was 2 (eEXTENSIVE))";
+        QTest::newRow("time-out") << 2 << QByteArray() << "setting remote log level failed"
+                                  << "SetLogMode 2 (eEXTENSIVE) - status:rtimeout";
     }
     void setLevel() {
         QFETCH(int, chosen);
         QFETCH(QByteArray, answer);
         QFETCH(QString, status);
+        QFETCH(QString, note);
         WindowOn<LinkFixture, TFRemoteLogLevel> f;
+        ActionRecording rec(f);
         f.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
             if (!answer.isEmpty()) f.peer.send(ScriptedPeer::replyFrame(answer));
         };
@@ -223,6 +233,7 @@ private slots:
         QCOMPARE(qFromBigEndian<uint32_t>(f.peer.frames[0].payload.constData() + 20), uint32_t(fSetLogMode));
         QCOMPARE(f.peer.frames[0].payload.mid(32), le32(uint32_t(chosen)));
         QCOMPARE(box->currentIndex(), chosen);
+        QCOMPARE(rec.lines(), QStringList{"05.03.14 14:07:09, [KorvaCfg2] " + note});
     }
 
     void sameLevelTwiceReportsIt() {
@@ -247,7 +258,8 @@ private slots:
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", dir.path().toLocal8Bit());
         KorvaCfg2 app(dialogs, clock, dir.filePath("KorvaCfg.reg"));
-        app.CreateWindows(); // COM1 does not open here
+        app.SystemPorts = [] { return QStringList(); }; // no port at all
+        app.CreateWindows();
         dialogs.shown.clear();
         for (QAction* item : {app.FiAp->SetRemoteLogLevel1, app.FiAp->SetLogLevel1}) {
             app.FRemoteLogLevel->hide();

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,7 @@ template <typename Core> struct ModeWindowOn : WindowOn<Core, TFMode, EditorBloc
         return {};
     }
     QString status() { return this->edit("meShow")->text(); }
+    QString refresh() { return this->edit("meRefresh")->text(); }
     QString stamped(const QString& text) { return TUtil::TimeStamp(this->clock.now()) + text; }
 };
 
@@ -530,7 +532,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.edit("edflg")->text(), "00002028", 30000);
         f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x2029});
         QTRY_COMPARE_WITH_TIMEOUT(f.edit("edflg")->text(), "00002029", 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.status(), f.stamped(" GetPos done - status:ok"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.refresh(), f.stamped(" GetPos done - status:ok"), 30000);
         a->AutoBox->setChecked(false);
         QVERIFY(!a->poll().polling());
         a->AutoBox->setChecked(true);
@@ -551,7 +553,7 @@ private slots:
             QVERIFY(poll.pollOnce());
             QCOMPARE(poll.backingOff(), i == 3);
         }
-        QCOMPARE(f.status(), "GetPos failed status:rtimeout - tracker not answering, every 5 s");
+        QCOMPARE(f.refresh(), "GetPos failed status:rtimeout - tracker not answering, every 5 s");
         QCOMPARE(poll.currentIntervalMs(), 5000);
         QCOMPARE(f.term.lines.filter("ERROR rtatus:rtimeout").size(), 1);
 
@@ -570,12 +572,76 @@ private slots:
         QVERIFY(poll.pollOnce());
         QVERIFY(!poll.backingOff());
         QCOMPARE(poll.currentIntervalMs(), 1000);
-        QCOMPARE(f.status(), f.stamped(" GetPos done - status:ok"));
+        QCOMPARE(f.refresh(), f.stamped(" GetPos done - status:ok"));
+        QVERIFY(f.status().startsWith("ChkAxis done - st:ok")); // the command's outcome stays
 
         f.cif.FormClose();
         QVERIFY(poll.pollOnce());
-        QCOMPARE(f.status(), f.stamped("port not open"));
+        QCOMPARE(f.refresh(), f.stamped("port not open"));
         QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // What the refresh reads does not cover a command's outcome: the ChkAxis answer and a
+    // clamped target's message stay on the status line while the refresh reports on its own.
+    // The flags word has the names of its flags beside it.
+    void commandOutcomeOutlivesTheRefresh() {
+        OnPeer f;
+        f.answers[fChkAxis] = words({0x0828});
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x2028});
+        LivePoll& poll = f.w->Auto->poll();
+        f.click("CheckButton");
+        const QString chkAxis = "ChkAxis done - st:ok 00000828: PAzero found PApos valid SAzero found";
+        QCOMPARE(f.status(), chkAxis);
+        QCOMPARE(f.w->lbFlags->text(), "PAzero found, PApos valid, SAzero found");
+        QVERIFY(poll.pollOnce());
+        QCOMPARE(f.status(), chkAxis);
+        QCOMPARE(f.refresh(), f.stamped(" GetPos done - status:ok"));
+        QCOMPARE(f.edit("edflg")->text(), "00002028");
+        QCOMPARE(f.w->lbFlags->text(), "PAzero found, PApos valid, SApos valid");
+
+        f.edit("edPA")->setText("999"); // beyond the travel range: clamped, not sent
+        f.click("GoToPosButton");
+        f.dialogs.shown.clear();
+        const QString clamped = f.stamped(" error(s) in arguments - SetPos not sent");
+        QCOMPARE(f.status(), clamped);
+        QVERIFY(poll.pollOnce());
+        QCOMPARE(f.status(), clamped);
+        QVERIFY(f.sent(fSetPos).isEmpty());
+
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0});
+        f.click("GetPosButton"); // the operator's own read says how it went where commands do
+        QCOMPARE(f.status(), f.stamped(" GetPos done - status:ok"));
+        QCOMPARE(f.w->lbFlags->text(), "no flag set");
+    }
+
+    // Values read before the port went are drawn greyed and say when they were read, until
+    // they are read again.
+    void staleValuesWhileThePortIsGone() {
+        OnPeer f;
+        f.answers[fGetPos] = words({SUN, DAY, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x2020});
+        f.w->show();
+        QLineEdit* encoder = f.edit("edePA");
+        const QColor fresh = encoder->palette().color(QPalette::Text);
+        QVERIFY(!f.w->lbStale->isVisible());
+        f.cif.FormClose(); // nothing read yet: nothing goes stale
+        QVERIFY(!f.w->lbStale->isVisible());
+        QVERIFY(f.connect());
+        f.click("GetPosButton");
+        f.clock.advance(75);
+        f.cif.FormClose();
+        QVERIFY(f.w->lbStale->isVisible());
+        QCOMPARE(f.w->lbStale->text(), "read at 14:07:09, before the port was closed");
+        QCOMPARE(encoder->toolTip(), f.w->lbStale->text());
+        QCOMPARE(encoder->palette().color(QPalette::Text),
+                 encoder->palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(encoder->palette().color(QPalette::Text) != fresh);
+        QCOMPARE(f.edit("edflg")->palette().color(QPalette::Text), encoder->palette().color(QPalette::Text));
+        QVERIFY(f.connect()); // back, but the values are still those of 14:07:09
+        QVERIFY(f.w->lbStale->isVisible());
+        f.click("GetPosButton");
+        QVERIFY(!f.w->lbStale->isVisible());
+        QCOMPARE(encoder->palette().color(QPalette::Text), fresh);
+        QCOMPARE(encoder->toolTip(), QString());
     }
 
     // What was done to the tracker, one line each, for the recording; reads and commands

@@ -2,6 +2,7 @@
 // and the link through the virtual tracker on TCP and through a real gateway
 // (ser2net, raw and RFC 2217) in front of the tracker's pseudo-terminal. Every
 // socket is on 127.0.0.1; every server a test starts ends with it.
+#include "Blackhole.h"
 #include "LinkFixture.h"
 #include "ScriptedTcpPeer.h"
 #include "Ser2Net.h"
@@ -11,15 +12,19 @@
 #include "link/TcpPort.h"
 #include "link/Telnet.h"
 #include "params/IROM.h"
+#include "rpc/CallLost.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <sys/socket.h>
-
+#include <utility>
 
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
@@ -41,6 +46,40 @@ struct TcpTracker {
     TrackerListener listener{server};
     TcpTracker() { listener.listen(QHostAddress::LocalHost, 0); }
 };
+
+// A gateway of the test's own on 127.0.0.1: it says `greeting` to its client at once, sends
+// `onCall` once the client has sent the start of a frame, and keeps what the client sent. With
+// `reads` false it never takes a byte (nor the connection, which the system holds for it).
+struct ScriptedGateway {
+    QTcpServer server;
+    QTcpSocket* client = nullptr;
+    QByteArray greeting, onCall, received;
+    explicit ScriptedGateway(bool reads = true) {
+        server.listen(QHostAddress::LocalHost, 0);
+        if (!reads) {
+            server.pauseAccepting();
+            return;
+        }
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            client = server.nextPendingConnection();
+            client->write(greeting);
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this] {
+                received += client->readAll();
+                if (received.contains('\x02')) client->write(std::exchange(onCall, {}));
+            });
+        });
+    }
+    QString url(const char* scheme) const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.serverPort());
+    }
+};
+
+QByteArray repeated(const QByteArray& piece, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
 } // namespace
 
 class TestNetwork : public QObject {
@@ -52,16 +91,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("timeout");   // 0: none named
         QTest::addColumn<QString>("error"); // a part of the refusal, empty when accepted
-        QTest::newRow("device") << "/dev/ttyUSB0" << int(PortName::Device) << "" << 0 << 100 << "";
-        QTest::newRow("COM") << "COM3" << int(PortName::Device) << "" << 0 << 100 << "";
-        QTest::newRow("device, time-out") << "/dev/ttyUSB0?timeout=300" << int(PortName::Device) << "" << 0 << 300 << "";
-        QTest::newRow("raw") << "socket://127.0.0.1:4001" << int(PortName::RawTcp) << "127.0.0.1" << 4001 << 100 << "";
+        QTest::newRow("device") << "/dev/ttyUSB0" << int(PortName::Device) << "" << 0 << 0 << "";
+        QTest::newRow("COM") << "COM3" << int(PortName::Device) << "" << 0 << 0 << "";
+        QTest::newRow("device, time-out")
+            << "/dev/ttyUSB0?timeout=300" << int(PortName::Device) << "" << 0 << 300 << "";
+        QTest::newRow("raw") << "socket://127.0.0.1:4001" << int(PortName::RawTcp) << "127.0.0.1" << 4001 << 0
+                             << "";
         QTest::newRow("rfc2217, name") << "rfc2217://gw-7.park:2217?timeout=5000" << int(PortName::Rfc2217)
                                        << "gw-7.park" << 2217 << 5000 << "";
-        QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 100 << "";
-        QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 100 << "";
+        QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 0 << "";
+        QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 0 << "";
         QTest::newRow("time-out low") << "socket://h:1?timeout=99" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("time-out high") << "socket://h:1?timeout=5001" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("time-out signed") << "socket://h:1?timeout=+200" << 0 << "" << 0 << 0 << "from 100 to 5000";
@@ -102,7 +143,10 @@ private slots:
         s = SerialSettings{};
         s.BaudRate = "255";
         QVERIFY(ComPortSettings(s).startsWith(bytes({255, 250, 44, 1, 0, 0, 0, 255, 255, 255, 240})));
-        QCOMPARE(Escape("\x02\xff\x03\xff\xff", 5), QByteArray("\x02\xff\xff\x03\xff\xff\xff\xff", 8));
+        QCOMPARE(Escape("\x02\xff\x03\xff\xff", 5, true), QByteArray("\x02\xff\xff\x03\xff\xff\xff\xff", 8));
+        // Outside binary mode a CR goes as CR NUL.
+        QCOMPARE(Escape("a\r\nb\r\xff", 7, false), QByteArray("a\r\0\nb\r\0\xff\xff", 10));
+        QCOMPARE(Escape("a\r\nb", 4, true), QByteArray("a\r\nb", 4));
     }
 
     // Telnet commands come out of what arrives and 0xFF is undoubled, wherever a read splits
@@ -144,6 +188,125 @@ private slots:
         r.feed(reinterpret_cast<const uint8_t*>(off.constData()), size_t(off.size()), data, reply);
         QCOMPARE(reply, bytes({IAC, DONT, BINARY})); // once
         QVERIFY(!r.binary());
+    }
+
+    // A server out of bounds is a fault that ends the connection: a sub-negotiation that runs
+    // on, options flipped without end. Its data up to then still comes through.
+    void receiverBounds_data() {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("fault"); // a part of it; empty: none
+        const QByteArray flip = bytes({IAC, WILL, BINARY, IAC, WONT, BINARY});
+        QTest::newRow("short sub-negotiation") << QByteArray("a") + bytes({IAC, SB, COM_PORT, 101}) +
+                                                      QByteArray(400, 'x') + bytes({IAC, SE}) + "b"
+                                               << "";
+        QTest::newRow("sub-negotiation past 512 bytes")
+            << QByteArray("a") + bytes({IAC, SB, COM_PORT, 101}) + QByteArray(600, 'x') + "b"
+            << "the gateway's Telnet sub-negotiation runs past 512 bytes";
+        QTest::newRow("options flipped 50 times") << repeated(flip, 25) + "ab"
+                                                  << "";
+        QTest::newRow("options flipped without end") << repeated(flip, 60) + "ab"
+                                                     << "the gateway keeps changing Telnet options";
+    }
+    void receiverBounds() {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, fault);
+        Receiver r;
+        QByteArray data, reply;
+        r.feed(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(stream.size()), data, reply);
+        QCOMPARE(data.left(1), QByteArray("a"));
+        if (fault.isEmpty())
+            QVERIFY2(r.fault().isEmpty(), qPrintable(r.fault()));
+        else
+            QVERIFY2(r.fault().contains(fault), qPrintable(r.fault()));
+        QVERIFY(reply.size() <= 3 * (Receiver::MaxAnswers + 1) + 3);
+    }
+
+    // An RFC 2217 gateway out of bounds ends the connection with the reason: at once while the
+    // port opens, or as a loss that ends the call under way at once.
+    void telnetGatewayOutOfBounds() {
+        LinkFixture f;
+        ScriptedGateway flipping;
+        flipping.greeting = repeated(bytes({IAC, WILL, BINARY, IAC, WONT, BINARY}), 200);
+        QVERIFY(!f.cif.ResetLink(flipping.url("rfc2217"), f.params.GetSerialSettings()));
+        QCOMPARE(f.term.lines.last(),
+                 "reason: " + flipping.url("rfc2217") +
+                     ": the gateway keeps changing Telnet options (more than 100 answers)");
+
+        ScriptedGateway talking;
+        talking.greeting = bytes({IAC, WILL, BINARY, IAC, DO, BINARY});
+        talking.onCall = bytes({IAC, SB, COM_PORT, 101}) + QByteArray(2000, 'x');
+        QVERIFY2(f.cif.ResetLink(talking.url("rfc2217"), f.params.GetSerialSettings()),
+                 qPrintable(f.term.lines.join('\n')));
+        uint32_t axis = 0;
+        QVERIFY_THROWS_EXCEPTION(EPortLostAfterCall, f.remote.ChkAxis(axis));
+        QCOMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY(
+            f.term.lines.contains("serial interface lost (the gateway's Telnet sub-negotiation runs past 512 "
+                                  "bytes) - port closed"));
+    }
+
+    // A gateway that keeps to text mode (refuses binary) gets every CR as CR NUL.
+    void textModeSendsCrNul() {
+        LinkFixture f;
+        ScriptedGateway textOnly;
+        textOnly.greeting = bytes({IAC, DONT, BINARY, IAC, WONT, BINARY});
+        QVERIFY(f.cif.ResetLink(textOnly.url("rfc2217"), f.params.GetSerialSettings()));
+        f.cif.WriteRaw("ab\r");
+        QTRY_VERIFY(textOnly.received.endsWith(QByteArray("ab\r\0", 4)));
+    }
+
+    // What waits for a gateway that takes nothing is bounded: past 64 KiB the connection ends,
+    // and the link says why.
+    void gatewayThatDoesNotRead() {
+        LinkFixture f;
+        ScriptedGateway deaf(false);
+        QVERIFY(f.cif.ResetLink(deaf.url("socket"), f.params.GetSerialSettings()));
+        const QByteArray chunk(64 * 1024, 'k');
+        for (int i = 0; i < 2048 && f.cif.isOpen(); ++i) { // the system's buffers first, a few MiB
+            f.cif.WriteRaw(chunk);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QVERIFY2(!f.term.lines
+                      .filter(QRegularExpression("serial interface lost \\(the gateway does not take "
+                                                 "what is sent \\(\\d+ KiB waiting\\)\\) - port closed"))
+                      .isEmpty(),
+                 qPrintable(f.term.lines.join('\n')));
+    }
+
+    // A port lost under a waiting call ends the call when it is lost, not when its time-out
+    // (here 5 s) would run out: no time-out is logged, and the call says what may have happened.
+    void lossEndsTheWaitAtOnce() {
+        TcpTracker t;
+        t.server.faults.hangUpOnWrite = true; // the block is taken, then the connection closes
+        LinkFixture f;
+        f.params.SetLogLevel(Extensive);
+        QVERIFY(f.cif.ResetLink(t.listener.url() + "?timeout=5000", f.params.GetSerialSettings()));
+        try {
+            f.remote.SetROMP(t.model.rom());
+            QFAIL("no error");
+        } catch (const EPortLostAfterCall& e) {
+            QCOMPARE(QString::fromLatin1(e.what()),
+                     "port lost after the call was sent: the tracker may hold the new block, read it back");
+        }
+        QCOMPARE(t.server.callsReceived, 1);
+        QVERIFY(f.term.lines.filter("RxStatus:rtimeout").isEmpty());
+        QVERIFY(
+            f.term.lines.contains("serial interface lost (connection closed by the gateway) - port closed"));
+        QVERIFY(!f.remote.Busy());
+    }
+
+    // A host that does not answer holds an open up to 3 s; AbortOpen (a deadline, a signal) ends
+    // that wait at once, with its reason.
+    void connectWaitEnds() {
+        Blackhole down;
+        QVERIFY(down.port() != 0);
+        LinkFixture f;
+        QTimer::singleShot(0, &f.cif,
+                           [&] { f.cif.AbortOpen("given up by the test"); }); // runs inside the wait
+        QVERIFY(!f.cif.OpenPort(down.url()));
+        QCOMPARE(f.cif.PortError(), "given up by the test");
+        QCOMPARE(f.cif.linkState(), LinkState::NotOpen);
     }
 
     // A host that refuses, and one that does not exist, take the "port not open" path with a
@@ -264,15 +427,16 @@ private slots:
         const QString url = t.listener.url() + "?timeout=400";
         QVERIFY(f.cif.ResetLink(url, f.params.GetSerialSettings()));
         QCOMPARE(f.term.lines.last(), "Serial: com:" + url + " raw TCP, line settings at the gateway");
-        QCOMPARE(f.remote.replyTimeout(), 400);
+        QCOMPARE(f.cif.replyTimeoutMs(), 400);
         uint32_t v = 0;
         QString s;
         QCOMPARE(f.remote.WhoAmI(v, s), ok);
         QCOMPARE(s, QString::fromLatin1(t.model.identity()));
+        QCOMPARE(f.remote.replyTimeout(), 400);
         t.server.print("status: tracking");
         QTRY_VERIFY(f.term.lines.contains("status: tracking"));
         QVERIFY(f.cif.ResetLink(f.pty.devicePath(), f.params.GetSerialSettings()));
-        QCOMPARE(f.remote.replyTimeout(), 100); // a name without the option: the line's own
+        QCOMPARE(f.cif.replyTimeoutMs(), 0); // a name without the option: the wait follows the line
     }
 
     // Through a real gateway, raw and RFC 2217: identify, a block whose bytes include 0xFF and
@@ -297,7 +461,7 @@ private slots:
             QCOMPARE(f.term.lines.last(), "Serial: com:COM1 baud:19200 data:8 parity:None stop:1");
             QTRY_COMPARE(f.pty.baudRate(), 19200); // sent through COM-Port-Control, set by the gateway
         } else {
-            QCOMPARE(f.pty.baudRate(), 57600); // the gateway's own
+            QTRY_COMPARE(f.pty.baudRate(), 57600); // the gateway's own, set as it opens the device
         }
         uint32_t v = 0;
         QString s;
@@ -314,6 +478,52 @@ private slots:
         uint32_t status = 0;
         QCOMPARE(f.remote.GetROMP(back, status), ok);
         QCOMPARE(std::memcmp(&back, &block, IROMSize), 0);
+    }
+
+    // A gateway that turns its client away at once (its device is missing) says so in its own
+    // words: the open waits about a round trip for that and fails with them; a gateway slower
+    // than that (a busy machine) is lost as soon as it closes, its words shown as it said them.
+    void gatewayTurnsClientAway() {
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        LinkFixture f;
+        Ser2Net gateway(f.dir.filePath("no-tracker-here"));
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        for (const QString& url : {gateway.rawUrl(), gateway.rfc2217Url()}) {
+            f.term.lines.clear();
+            if (f.cif.ResetLink(url, f.params.GetSerialSettings())) {
+                QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+                QVERIFY(f.term.lines.contains(
+                    "serial interface lost (connection closed by the gateway) - port closed"));
+                QVERIFY2(!f.term.lines.filter(QRegularExpression("^Device open failure")).isEmpty(),
+                         qPrintable(f.term.lines.join('\n')));
+            } else {
+                QVERIFY2(f.term.lines.last().startsWith("reason: " + url +
+                                                        ": connection closed by the gateway: "
+                                                        "Device open failure"),
+                         qPrintable(f.term.lines.last()));
+            }
+            uint32_t axis = 0;
+            QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f.remote.ChkAxis(axis));
+        }
+    }
+
+    // From the raw port to the RFC 2217 port of the same gateway and back: each switch works the
+    // first time (the old connection is closed, and let go by the gateway, before the new opens).
+    void switchBetweenTheGatewaysPorts() {
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        TrackerFixture f;
+        Ser2Net gateway(f.pty.devicePath());
+        QVERIFY2(gateway.start(), qPrintable(gateway.error()));
+        for (const QString& url :
+             {gateway.rawUrl(), gateway.rfc2217Url(), gateway.rawUrl(), gateway.rfc2217Url()}) {
+            QVERIFY2(f.cif.ResetLink(url, f.params.GetSerialSettings()), qPrintable(f.term.lines.join('\n')));
+            uint32_t v = 0;
+            QString s;
+            QCOMPARE(f.remote.WhoAmI(v, s), ok);
+            QCOMPARE(s, QString::fromLatin1(f.model.identity()));
+        }
     }
 
     // The gateway restarted, then the tracker behind it (a new pseudo-terminal behind the same

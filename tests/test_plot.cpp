@@ -4,10 +4,10 @@
 // samples, and the "Plot" window under the offscreen platform.
 #include "LinkFixture.h"
 #include "WireBytes.h"
-#include "app/HandlerGuard.h"
 #include "params/IROM.h"
 #include "readouts/PlotSampler.h"
 #include "readouts/PlotSeries.h"
+#include "windows/HandlerGuard.h"
 #include "windows/UPlot.h"
 
 #include <QChartView>
@@ -22,7 +22,9 @@
 #include <cmath>
 
 namespace {
-uint32_t f32(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t f32(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 // GetPos: mode SUN, sub-mode NEARZERO; targets and positions in radians.
 const QByteArray PosReply = words({1, 2, f32(0.1f), f32(0.2f), f32(0.5f), f32(-0.25f), f32(0.3f), f32(0.4f),
@@ -30,7 +32,9 @@ const QByteArray PosReply = words({1, 2, f32(0.1f), f32(0.2f), f32(0.5f), f32(-0
 // GetSun: q0 = q1 = 1, q2 = q3 = 0 (sum 2, dPA 1, dSA 0).
 const QByteArray SunReply = words({f32(1), f32(1), f32(0), f32(0)});
 
-int procOf(const ScriptedPeer::Frame& f) { return uint8_t(f.payload[23]); }
+int procOf(const ScriptedPeer::Frame& f) {
+    return uint8_t(f.payload[23]);
+}
 
 // A sampler on a complete core whose link is open on the pseudo-terminal. The peer answers
 // GetPos and GetSun unless `silent` (then both time out); `delayMs` holds each reply back.
@@ -58,7 +62,8 @@ struct SamplerOnPeer : LinkFixture {
     }
     QList<int> procs() const {
         QList<int> l;
-        for (const auto& f : peer.frames) l << procOf(f);
+        for (const auto& f : peer.frames)
+            l << procOf(f);
         return l;
     }
 };
@@ -82,7 +87,8 @@ QList<QList<double>> ys(const PlotCurves::Segments& segs) {
     QList<QList<double>> out;
     for (const auto& seg : segs) {
         out << QList<double>{};
-        for (const QPointF& p : seg) out.last() << p.y();
+        for (const QPointF& p : seg)
+            out.last() << p.y();
     }
     return out;
 }
@@ -165,14 +171,16 @@ private slots:
         QTest::addColumn<QList<QList<double>>>("currentPA");
         QTest::addColumn<QList<QList<double>>>("sunPA");
         QTest::addColumn<int>("modeRuns");
-        QTest::newRow("joined") << QList<PlotSample>{sample(0, P::Ok, 1, P::Ok), sample(1000, P::Ok, 2, P::Ok)}
-                                << qint64(5000) << QList<QList<double>>{{1, 2}} << QList<QList<double>>{{1, 2}}
-                                << 1;
+        QTest::newRow("joined") << QList<PlotSample>{sample(0, P::Ok, 1, P::Ok),
+                                                     sample(1000, P::Ok, 2, P::Ok)}
+                                << qint64(5000) << QList<QList<double>>{{1, 2}}
+                                << QList<QList<double>>{{1, 2}} << 1;
         QTest::newRow("a skipped sun part joins, a failed one breaks")
             << QList<PlotSample>{sample(0, P::Ok, 1, P::Ok), sample(1000, P::Ok, 2, P::Skipped),
                                  sample(2000, P::Ok, 3, P::Ok), sample(3000, P::Ok, 4, P::Failed),
                                  sample(4000, P::Ok, 5, P::Ok)}
-            << qint64(5000) << QList<QList<double>>{{1, 2, 3, 4, 5}} << QList<QList<double>>{{1, 3}, {5}} << 1;
+            << qint64(5000) << QList<QList<double>>{{1, 2, 3, 4, 5}} << QList<QList<double>>{{1, 3}, {5}}
+            << 1;
         QTest::newRow("a pause longer than the gap breaks")
             << QList<PlotSample>{sample(0, P::Ok, 1), sample(1000, P::Ok, 2), sample(9000, P::Ok, 3)}
             << qint64(2500) << QList<QList<double>>{{1, 2}, {3}} << QList<QList<double>>{} << 2;
@@ -180,7 +188,8 @@ private slots:
             << QList<PlotSample>{sample(-5000, P::Ok, 9), sample(0, P::Ok, 1), sample(70'000, P::Ok, 9)}
             << qint64(5000) << QList<QList<double>>{{1}} << QList<QList<double>>{} << 1;
         QTest::newRow("sub-mode change starts a run")
-            << QList<PlotSample>{sample(0, P::Ok, 1, P::Skipped, DAY), sample(1000, P::Ok, 1, P::Skipped, EVENING),
+            << QList<PlotSample>{sample(0, P::Ok, 1, P::Skipped, DAY),
+                                 sample(1000, P::Ok, 1, P::Skipped, EVENING),
                                  sample(2000, P::Ok, 1, P::Skipped, EVENING)}
             << qint64(5000) << QList<QList<double>>{{1, 1, 1}} << QList<QList<double>>{} << 2;
     }
@@ -197,7 +206,8 @@ private slots:
     void curvesAreThinnedToTheSpan() {
         // 10 per second for a minute, shown with at most 60 points: one a second, the first one kept.
         std::deque<PlotSample> d;
-        for (int i = 0; i < 600; ++i) d.push_back(sample(i * 100, PlotSample::Part::Ok, float(i)));
+        for (int i = 0; i < 600; ++i)
+            d.push_back(sample(i * 100, PlotSample::Part::Ok, float(i)));
         const PlotCurves c = BuildCurves(d, 0, 60'000, 60, 5000);
         QCOMPARE(c.pos[PlotCurves::CurrentPA].size(), 1);
         const auto& seg = c.pos[PlotCurves::CurrentPA][0];
@@ -228,9 +238,15 @@ private slots:
     // folding), polling drops to every 5 s after the third, and the first answer ends both.
     void aSilentTrackerIsPolledRarelyAndQuietly() {
         SamplerOnPeer f;
-        ToolContext ctx{f.params, f.util, f.remote, f.dialogs, f.clock, f.guard,
+        ToolContext ctx{f.params,
+                        f.util,
+                        f.remote,
+                        f.dialogs,
+                        f.clock,
+                        f.guard,
                         [&f]() -> const TIROM& { return f.block; }};
-        TFPlot w(ctx, f.cif); // its sampler folds its polls' lines in the window's terminal log
+        TFPlot w(ctx, f.cif);              // its sampler folds its polls' lines in the window's terminal log
+        w.ensureBuilt();                   // its controls, as its first showing makes them
         w.IntervalBox->setCurrentIndex(5); // 10 per second
         w.sampler().setRunning(false);     // the ticks come from the test
         QSignalSpy backoff(&w.sampler(), &PlotSampler::backoffChanged);
@@ -301,14 +317,19 @@ private slots:
 
     void theWindowPollsWhileOpenAndExportsEverySample() {
         SamplerOnPeer f;
-        ToolContext ctx{f.params, f.util, f.remote, f.dialogs, f.clock, f.guard,
+        ToolContext ctx{f.params,
+                        f.util,
+                        f.remote,
+                        f.dialogs,
+                        f.clock,
+                        f.guard,
                         [&f]() -> const TIROM& { return f.block; }};
         TFPlot w(ctx, f.cif);
         w.FormCreate();
         QCOMPARE(w.objectName(), QStringLiteral("FPlot"));
         QCOMPARE(w.IntervalBox->currentText(), QStringLiteral("1 /s"));
-        QVERIFY(!w.sampler().polling()); // not before it is shown
-        w.IntervalBox->setCurrentIndex(5);   // 10 per second
+        QVERIFY(!w.sampler().polling());   // not before it is shown
+        w.IntervalBox->setCurrentIndex(5); // 10 per second
         w.ShowFront();
         QVERIFY(w.sampler().polling());
         QTRY_VERIFY_WITH_TIMEOUT(w.sampler().totalSamples() >= 3, 5000);
@@ -364,8 +385,9 @@ private slots:
             if (!p.waitForFinished(20000)) p.kill();
             return std::make_tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
         };
-        for (const QStringList& bad : {QStringList{}, QStringList{"--interval", "0.05"},
-                                       QStringList{"--interval", "1", "--seconds", "-1"}, QStringList{"--csv"}}) {
+        for (const QStringList& bad :
+             {QStringList{}, QStringList{"--interval", "0.05"},
+              QStringList{"--interval", "1", "--seconds", "-1"}, QStringList{"--csv"}}) {
             const auto [rc, out, err] = run(bad);
             QCOMPARE(rc, 2);
             QVERIFY2(err.startsWith("korvactl: "), err.constData());
@@ -396,7 +418,8 @@ private slots:
         std::tie(rc, out, err) = run({"--interval", "1", "--seconds", "0"});
         QCOMPARE(rc, 0);
         QVERIFY(out.startsWith(PlotCsv::header()));
-        std::tie(rc, out, err) = run({"--interval", "1", "--seconds", "1", "--csv", dir.filePath("no/dir.csv")});
+        std::tie(rc, out, err) =
+            run({"--interval", "1", "--seconds", "1", "--csv", dir.filePath("no/dir.csv")});
         QCOMPARE(rc, 1);
         QVERIFY(err.contains("cannot write"));
         tracker.terminate();

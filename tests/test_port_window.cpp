@@ -23,6 +23,7 @@ struct WindowOnCore : CoreOnPty {
             return name == QLatin1String("ttyUSB0") ? QStringLiteral("FT232R USB UART (FTDI)") : QString();
         };
         w.resetLink = [this](const QString& name) { cif.ResetLink(name, params.GetSerialSettings()); };
+        w.openPort = [this] { return cif.isOpen() ? cif.portName() : QString(); };
     }
     QString stored(const QString& value) {
         TRegistry r(dir.filePath(QStringLiteral("KorvaCfg.reg")));
@@ -115,49 +116,73 @@ private slots:
     }
 
     // The system's ports with their adapters' descriptions, then the ports that opened lately,
-    // the one in use chosen.
+    // the chosen one selected; each says whether it is the one open now, or chosen and not open.
     void portListWithDescriptionsAndRecentPorts() {
         WindowOnCore f;
+        QVERIFY(f.connect());
         f.params.NoteRecentPort("/tmp/korva-gone");
         f.params.NoteRecentPort("ttyUSB0");
         f.params.NoteRecentPort(f.pty.devicePath());
         f.params.SetPort(f.pty.devicePath());
         f.w.show();
         QComboBox* list = f.w.cbCOMno;
-        QStringList items, descriptions;
-        for (int i = 0; i < list->count(); ++i) {
-            items << list->itemText(i);
-            descriptions << list->itemData(i, TFComsettings::DescriptionRole).toString();
-        }
-        QCOMPARE(items, QStringList({"ttyS0", "ttyUSB0", f.pty.devicePath(), "/tmp/korva-gone"}));
-        QCOMPARE(descriptions, QStringList({"", "FT232R USB UART (FTDI)", "used lately", "used lately"}));
+        const auto listed = [list] {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i) + " = " +
+                             list->itemData(i, TFComsettings::DescriptionRole).toString();
+            return items;
+        };
+        QCOMPARE(listed(), QStringList({"ttyS0 = ", "ttyUSB0 = FT232R USB UART (FTDI), used lately",
+                                        f.pty.devicePath() + " = in use", "/tmp/korva-gone = used lately"}));
         QCOMPARE(list->currentText(), f.pty.devicePath());
-        QCOMPARE(f.w.lbPortInfo->text(), "used lately");
+        QCOMPARE(f.w.lbPortInfo->text(), "in use");
         list->setCurrentIndex(1);
-        QCOMPARE(f.w.lbPortInfo->text(), "FT232R USB UART (FTDI)");
-        QCOMPARE(list->toolTip(), "FT232R USB UART (FTDI)");
+        QCOMPARE(f.w.lbPortInfo->text(), "FT232R USB UART (FTDI), used lately");
+        QCOMPARE(list->toolTip(), "FT232R USB UART (FTDI), used lately");
         list->setEditText("/dev/ttyACM7");
         QCOMPARE(f.w.lbPortInfo->text(), QString());
 
-        // A stored port that neither the system nor the recent list knows is there, in use.
-        f.w.hide();
-        f.params.SetPort("/dev/korva-typed");
+        // A chosen port that failed to open is not "in use", and the one that was is no longer.
+        f.w.cbCOMno->setEditText("/dev/korva-typed");
+        f.w.okButton->click();
+        QVERIFY(!f.cif.isOpen());
         f.w.show();
         QCOMPARE(list->currentText(), "/dev/korva-typed");
-        QCOMPARE(f.w.lbPortInfo->text(), "in use");
+        QCOMPARE(f.w.lbPortInfo->text(), "not open");
+        QCOMPARE(listed().filter(f.pty.devicePath()), QStringList{f.pty.devicePath() + " = used lately"});
+    }
+
+    // A raw TCP port carries no line settings: they are greyed while such a port is named, with
+    // a note, and "ok" writes none of them.
+    void lineSettingsGreyedForRawTcp() {
+        WindowOnCore f;
+        f.w.show();
+        QVERIFY(!f.w.lbLineNote->isVisibleTo(&f.w));
+        f.w.cbCOMno->setEditText("socket://127.0.0.1:1");
+        for (QComboBox* b : {f.w.cbBaudRate, f.w.cbDataBits, f.w.cbParity, f.w.cbStopBits, f.w.cbFlowControl})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(f.w.lbLineNote->isVisibleTo(&f.w));
+        QCOMPARE(f.w.lbLineNote->text(), "raw TCP: the gateway's own line settings apply");
+        // RFC 2217 sends them to the gateway: they count again.
+        f.w.cbCOMno->setEditText("rfc2217://127.0.0.1:1");
+        QVERIFY(f.w.cbBaudRate->isEnabled() && f.w.cbFlowControl->isEnabled());
+        QVERIFY(!f.w.lbLineNote->isVisibleTo(&f.w));
     }
 
     void recentPortsInTheStore() {
         CoreOnPty f;
         QVERIFY(f.params.RecentPorts().isEmpty());
-        for (int i = 1; i <= 9; ++i) f.params.NoteRecentPort(QStringLiteral("ttyUSB%1").arg(i));
-        f.params.NoteRecentPort("ttyUSB5");      // again: moves to the front
-        f.params.NoteRecentPort("a|b");          // cannot be kept in the joined text
+        for (int i = 1; i <= 9; ++i)
+            f.params.NoteRecentPort(QStringLiteral("ttyUSB%1").arg(i));
+        f.params.NoteRecentPort("ttyUSB5"); // again: moves to the front
+        f.params.NoteRecentPort("a|b");     // cannot be kept in the joined text
         f.params.NoteRecentPort(QString());
         const QStringList expected{"ttyUSB5", "ttyUSB9", "ttyUSB8", "ttyUSB7",
                                    "ttyUSB6", "ttyUSB4", "ttyUSB3", "ttyUSB2"};
         QCOMPARE(f.params.RecentPorts(), expected);
-        QCOMPARE(TRegistry(f.dir.filePath("KorvaCfg.reg")).RawValue("RecentPorts").toString(), expected.join('|'));
+        QCOMPARE(TRegistry(f.dir.filePath("KorvaCfg.reg")).RawValue("RecentPorts").toString(),
+                 expected.join('|'));
     }
 
     // The root: a port that opens becomes a recent port (at start too); the windows' action
@@ -186,10 +211,36 @@ private slots:
             app.FComsettings->okButtonClick();
             QCOMPARE(app.Params.RecentPorts(), QStringList({other.devicePath(), pty.devicePath()}));
 
+            app.FComsettings->show();
+            app.FComsettings->cbCOMno->setEditText("/dev/korva-none");
+            app.FComsettings->okButtonClick();
+
             app.Util.NoteAction("SetMode 1 (SUN) - status:ok err:0");
-            QFile f(app.FiAp->MyIO().FilePath());
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(f.readAll().endsWith("05.03.14 14:07:09, [KorvaCfg2] SetMode 1 (SUN) - status:ok err:0\r\n"));
+            const QString first = app.FiAp->MyIO().FilePath();
+            clock.advance(60);
+            app.FiAp->MyIO().OpenFiles(false); // a new file, as a rotation starts one
+            const auto actions = [](const QString& file) {
+                QFile f(file);
+                return f.open(QIODevice::ReadOnly)
+                           ? QString::fromLatin1(f.readAll()).split("\r\n").filter("[KorvaCfg2]")
+                           : QStringList{"<no file>"};
+            };
+            const QString stamp = "05.03.14 14:07:09, [KorvaCfg2] ";
+            const QStringList recorded = actions(first);
+            QCOMPARE(recorded.size(), 4);
+            QCOMPARE(recorded[0], stamp + "recording started - port " + pty.devicePath() +
+                                      " open, tracker not identified");
+            QCOMPARE(recorded[1], stamp + "port chosen: port " + other.devicePath() + " open");
+            QVERIFY2(recorded[2].startsWith(stamp + "port chosen: port /dev/korva-none not open: ") &&
+                         recorded[2].size() > (stamp + "port chosen: port /dev/korva-none not open: ").size(),
+                     qPrintable(recorded[2])); // with the reason
+            QCOMPARE(recorded[3], stamp + "SetMode 1 (SUN) - status:ok err:0");
+            const QString reason = recorded[2].section(" not open: ", 1);
+            QCOMPARE(
+                actions(app.FiAp->MyIO().FilePath()),
+                QStringList{
+                    "05.03.14 14:08:09, [KorvaCfg2] recording started - port /dev/korva-none not open: " +
+                    reason + ", tracker not identified"});
             app.ReleaseWindows();
             app.Util.NoteAction("after the windows: nowhere, and no crash");
         }

@@ -5,11 +5,11 @@
 #include "LinkFixture.h"
 #include "StoreFile.h"
 #include "app/KorvaCfg2.h"
+#include "recording/Files.h"
 #include "windows/UComsettings.h"
+#include "windows/USave.h"
 #include "windows/UiAp.h"
 #include "windows/UiROM.h"
-#include "recording/Files.h"
-#include "windows/USave.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,7 +93,8 @@ private slots:
 
         peer.onFrame = [&](const ScriptedPeer::Frame&, int) { peer.hangUp(); };
         editor.findChild<QPushButton*>("Button2")->click();
-        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        const QString lost =
+            "port lost after the call was sent: the tracker may hold the new block, read it back";
         QCOMPARE(shown("lbExchange"), "last exchange: " + lost);
         QCOMPARE(app->FiAp->lbExchange->toolTip(), "last exchange: " + lost);
         QVERIFY(app->FiAp->minimumSizeHint().width() <= widest); // the long text does not widen the window
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{lost});
         QFile rec(app->FiAp->MyIO().FilePath());
         QVERIFY(rec.open(QIODevice::ReadOnly));
-        const QStringList notes = QString::fromLatin1(rec.readAll()).split("\r\n").filter("[KorvaCfg2] ");
+        const QStringList notes = QString::fromLatin1(rec.readAll()).split("\r\n").filter("[KorvaCfg2] S");
         QCOMPARE(notes, QStringList({"05.03.14 14:07:09, [KorvaCfg2] SetROMP block sent to RAM - status:ok "
                                      "(changed: unknown - tracker RAM not read)",
                                      "05.03.14 14:07:09, [KorvaCfg2] SetROMP - " + lost}));
@@ -128,6 +129,7 @@ private slots:
         start({});
         QCOMPARE(shown("lbRecording"), "20140305_140709_Primer.log");
         QCOMPARE(app->FiAp->lbRecording->toolTip(), dir->filePath("20140305_140709_Primer.log"));
+        app->FSave->ensureBuilt();
         QCheckBox* rec = app->FSave->findChild<QCheckBox*>("RecBox");
         rec->setChecked(false);
         QCOMPARE(shown("lbRecording"), "not recording");

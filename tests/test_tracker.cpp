@@ -1,5 +1,6 @@
 // The virtual tracker in-process on a pseudo-terminal, driven through the
 // program's own remote procedure client.
+#include "BlockHelpers.h"
 #include "LinkFixture.h"
 
 #include <QTest>
@@ -321,21 +322,187 @@ private slots:
         }
     }
 
-    // At a line's pace a reply is whole only when its last byte would be through the line:
-    // 10 bit times a byte, the bytes one after another.
-    void pacedLine() {
-        f->server.setPaceBaud(9600);
-        f->remote.setReplyTimeout(2000);
-        TIROM b{};
-        uint32_t romstatus = 0;
-        QElapsedTimer took;
-        took.start();
-        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
-        QCOMPARE(f->remote.GetROMP(b, romstatus), ok);
-        // Two replies of at least 2 + 172 + 1 bytes (start, header and results, checksum, end).
-        const qint64 atLeastMs = 2 * (2 + 172 + 1) * 10 * 1000 / 9600;
-        QVERIFY2(took.elapsed() >= atLeastMs, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
-        QCOMPARE(uint32_t(b.ChkSum), 0x0000FD71u);
+    // At a real line's pace, both ways, every procedure goes out once and brings the tracker's
+    // values: the reply wait follows the line (100 ms and the time the call and the reply take
+    // at its baud rate), counted from when the call has left. At 2400 baud a parameter block
+    // takes about 0.8 s each way, eight times the old fixed 100 ms.
+    void everyProcedureAtTheLinesPace_data() {
+        QTest::addColumn<int>("baud");
+        QTest::newRow("9600") << 9600;
+        QTest::newRow("2400") << 2400;
+    }
+    void everyProcedureAtTheLinesPace() {
+        QFETCH(int, baud);
+        f->params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+        f->params.regist.WriteString("BaudRate", QString::number(baud));
+        f->params.regist.CloseKey();
+        QVERIFY(f->connect());
+        QCOMPARE(f->cif.lineBaud(), baud);
+        f->server.setPaceBaud(baud);
+        TrackerModel& m = f->model;
+        TRemote& r = f->remote;
+        const auto near = [](float got, float want, float tolerance) {
+            return std::abs(got - want) <= tolerance;
+        };
+        // In this order: the sun and the signals while the axes rest, the axis status before a
+        // zero search changes it.
+        const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+            {"WhoAmI",
+             [&] {
+                 uint32_t v = 0;
+                 QString s;
+                 QCOMPARE(r.WhoAmI(v, s), ok);
+                 QCOMPARE(v, m.version());
+                 QCOMPARE(s.toLatin1(), m.identity());
+             }},
+            {"SetROMP, whose call alone takes 0.8 s at 2400 baud",
+             [&] {
+                 TIROM b = m.rom();
+                 b.tbits = 5;
+                 QCOMPARE(r.SetROMP(b), ok);
+                 QCOMPARE(bytesOf(m.rom()), bytesOf(b));
+             }},
+            {"GetROMP",
+             [&] {
+                 TIROM b{};
+                 uint32_t status = 9;
+                 QCOMPARE(r.GetROMP(b, status), ok);
+                 QCOMPARE(bytesOf(b), bytesOf(m.rom()));
+                 QCOMPARE(status, 1u); // RAM differs from flash
+             }},
+            {"ROMPrw",
+             [&] {
+                 uint32_t error = 9;
+                 QCOMPARE(r.ROMPrw(1, error), ok);
+                 QCOMPARE(error, 0u);
+                 QCOMPARE(m.romStatus(), 0u);
+             }},
+            {"SetDateTime",
+             [&] {
+                 QCOMPARE(r.SetDateTime(TRTC{25, 3, 16, 10, 15, 0, 0}), ok);
+                 QCOMPARE(m.dateTime().dd, 16u);
+             }},
+            {"GetDateTime",
+             [&] {
+                 TRTC t{};
+                 QCOMPARE(r.GetDateTime(t), ok);
+                 QCOMPARE(QList<uint32_t>({t.yy, t.mm, t.dd, t.ho, t.mi}),
+                          QList<uint32_t>({25, 3, 16, 10, 15}));
+             }},
+            {"GetSun",
+             [&] {
+                 std::array<float, 4> q{};
+                 QCOMPARE(r.GetSun(q), ok);
+                 const std::array<float, 4> want = m.sun();
+                 for (int i = 0; i < 4; ++i)
+                     QVERIFY2(near(q[i], want[i], 1e-3f), qPrintable(QString::number(q[i])));
+             }},
+            {"GetADC",
+             [&] {
+                 std::array<float, 8> v{};
+                 QCOMPARE(r.GetADC(eVOLT, v), ok);
+                 const std::array<float, 8> want = m.adc(eVOLT);
+                 for (int i = 0; i < 8; ++i)
+                     QVERIFY2(near(v[i], want[i], 0.01f), qPrintable(QString::number(v[i])));
+             }},
+            {"SetMode",
+             [&] {
+                 uint32_t err = 9;
+                 QCOMPARE(r.SetMode(REMOTE, err), ok);
+                 QCOMPARE(err, 0u);
+                 QCOMPARE(m.mode(), uint32_t(REMOTE));
+             }},
+            {"GetMode",
+             [&] {
+                 Emode mode{};
+                 Esubm subm{};
+                 QCOMPARE(r.GetMode(mode, subm), ok);
+                 QCOMPARE(mode, REMOTE);
+                 QCOMPARE(subm, m.submode());
+             }},
+            {"SetPos",
+             [&] {
+                 uint32_t err = 9;
+                 QCOMPARE(r.SetPos(TRACKER, 0.2f, 0.1f, err), ok);
+                 QCOMPARE(err, 0u);
+             }},
+            {"GetPos",
+             [&] {
+                 const Position p = position();
+                 QCOMPARE(p.st, ok);
+                 QCOMPARE(p.mode, REMOTE);
+                 QCOMPARE(p.trg[2], 0.2f);
+                 QCOMPARE(p.trg[3], 0.1f);
+             }},
+            {"SetMem",
+             [&] {
+                 uint32_t adr = 0x20000310;
+                 int32_t n = 4, v = 0x1311FF02;
+                 QCOMPARE(r.SetMem(adr, n, v), ok);
+                 QCOMPARE(m.getMem(0x20000310, 4), 0x1311FF02u);
+             }},
+            {"GetMem",
+             [&] {
+                 uint32_t v = 0;
+                 QCOMPARE(r.GetMem(0x20000310, 4, v), ok);
+                 QCOMPARE(v, 0x1311FF02u);
+             }},
+            {"ChkAxis",
+             [&] {
+                 uint32_t axis = 0;
+                 QCOMPARE(r.ChkAxis(axis), ok);
+                 QCOMPARE(axis, m.axisStatus());
+             }},
+            {"FindZero",
+             [&] {
+                 int32_t ercode = 9;
+                 QCOMPARE(r.FindZero(0x0101, ercode), ok);
+                 QCOMPARE(ercode, 0);
+             }},
+            {"GetLog",
+             [&] {
+                 QString s;
+                 QCOMPARE(r.GetLog(0, s), ok);
+                 QCOMPARE(s.toLatin1(), m.logEntry(0));
+             }},
+            {"RunMotors", [&] { QCOMPARE(r.RunMotors(0, 0, 0), ok); }},
+            {"SetLogMode",
+             [&] {
+                 TRemoteLevel was = eEXTENSIVE;
+                 QCOMPARE(r.SetLogMode(eSEVERE, was), ok);
+                 QCOMPARE(was, eSHORT);
+                 QCOMPARE(m.logLevel(), uint32_t(eSEVERE));
+             }},
+        };
+        for (const auto& [name, call] : calls) {
+            const int callsBefore = f->server.callsReceived, repliesBefore = f->server.repliesSent;
+            call();
+            if (QTest::currentTestFailed()) return qWarning("in the call of %s", name);
+            QVERIFY2(f->server.callsReceived == callsBefore + 1, name);
+            QVERIFY2(f->server.repliesSent == repliesBefore + 1, name);
+        }
+    }
+
+    // At 2400 baud a retried exchange's second reply comes a whole reply wait (about 0.4 s for
+    // GetMem) after the exchange ended: the next call waits for it, since the late-reply windows
+    // are counted in reply waits, and gets its own value, not the late one of the same length.
+    void lateReplyAtTheLinesPace() {
+        f->params.RegOpen(KEY_ALL_ACCESS, QString::fromLatin1(ComKey), true);
+        f->params.regist.WriteString("BaudRate", "2400");
+        f->params.regist.CloseKey();
+        QVERIFY(f->connect());
+        f->server.setPaceBaud(2400);
+        uint32_t adr = 0x20000400, value = 0;
+        int32_t n = 4, word = 0x01010101;
+        QCOMPARE(f->remote.SetMem(adr, n, word), ok);
+        f->server.faults.lateMs = f->remote.replyTimeout();   // the first attempt's reply misses its wait
+        QCOMPARE(f->remote.GetMem(0x20000400, 4, value), ok); // taken by the second attempt
+        QCOMPARE(value, 0x01010101u);
+        QCOMPARE(f->server.callsReceived, 3);
+        f->server.faults.lateMs = 0;
+        QCOMPARE(f->remote.GetMem(0x20000000, 4, value), ok);
+        QCOMPARE(value, f->model.getMem(0x20000000, 4));
+        QCOMPARE(f->server.callsReceived, 4);
     }
 
     // A wrong result reported ok may only be what no check of a reply can catch: a late reply

@@ -7,10 +7,10 @@
 #include "LinkFixture.h"
 #include "WindowFixture.h"
 #include "WireBytes.h"
-#include "app/HandlerGuard.h"
-#include "app/QtSeams.h"
 #include "params/IROMFields.h"
 #include "settings/RegistryFormat.h"
+#include "windows/HandlerGuard.h"
+#include "windows/QtSeams.h"
 #include "windows/UiROM.h"
 
 #include <QApplication>
@@ -291,16 +291,19 @@ private slots:
         QCOMPARE(ed.text("edSource"), "stored copy at 14:07");
         QVERIFY(!ed.changed("edSitelat"));
 
-        // PutRAM of the stored copy: asked, cancelled, nothing sent.
+        // PutRAM of the stored copy: asked (naming what would change, from the RAM read for the
+        // question), cancelled, nothing sent.
         ed.click("Button2");
         QCOMPARE(
             ed.dialogs.asked,
             QStringList{"PutRAM\nPutRAM replaces the tracker's RAM block with the editor's block, which has "
                         "not come from this tracker's RAM since the program started.\n\nBlock: stored copy "
-                        "at 14:07\n\nTracker: unknown tracker on " +
+                        "at 14:07\n\nValues that change in the tracker's RAM (RAM -> editor):\nnone\n\n"
+                        "Tracker: unknown tracker on " +
                         port});
         QCOMPARE(ed.status(), Stamp + "PutRAM cancelled - nothing sent");
-        QCOMPARE(ed.server.callsReceived, 0);
+        QCOMPARE(ed.server.callsReceived, 1); // the read
+        QCOMPARE(ed.model.romStatus(), 0u);   // RAM as it was, equal to flash
 
         ed.clock.advance(5 * 60);
         ed.click("Button1");
@@ -336,8 +339,12 @@ private slots:
         ed.dialogs.confirmAnswers << true;
         ed.click("Button2");
         QCOMPARE(ed.dialogs.asked.size(), 2);
-        QVERIFY(ed.dialogs.asked.last().endsWith(
-            "Block: defaults at 14:12\n\nTracker: KORVA tracker controller (virtual) 1.0 on " + port));
+        QVERIFY2(ed.dialogs.asked.last().endsWith(
+                     "Block: defaults at 14:12\n\nValues that change in the tracker's RAM (RAM -> editor):\n"
+                     "Gears SA: 14:1 -> 66:1\nLatitude: 48.00° -> 47.24°\ntbits: 0x00000008 -> "
+                     "0x00000000\n\nTracker: KORVA tracker controller (virtual) 1.0 on " +
+                     port),
+                 qPrintable(ed.dialogs.asked.last()));
         QVERIFY(ed.status().endsWith("SetROMP ok "));
         QCOMPARE(ed.model.rom().Io, 0.6f);
 
@@ -356,22 +363,33 @@ private slots:
         const QString port = ed.pty.devicePath();
         ed.click("flashWrite");
         ed.click("flashErase");
-        QCOMPARE(
-            ed.dialogs.asked,
-            (QStringList{"Flash Write\nWrite copies the tracker's RAM block into its flash, in place of the "
-                         "flash copy it holds now.\n\nTracker: unknown tracker on " +
-                             port,
-                         "Flash Erase\nErase clears the flash copy of the tracker's parameter block; the RAM "
-                         "block stays as it is.\n\nTracker: unknown tracker on " +
-                             port}));
+        QCOMPARE(ed.dialogs.asked,
+                 (QStringList{
+                     "Flash Write\nWrite copies the tracker's RAM block into its flash, in place of the "
+                     "flash copy it holds now.\n\nThe flash copy has not been read since the program "
+                     "started (\"Compare...\", \"Flash...\" reads it): which values change in flash is not "
+                     "known.\n\nTracker: unknown tracker on " +
+                         port,
+                     "Flash Erase\nErase clears the flash copy of the tracker's parameter block; the RAM "
+                     "block stays as it is.\n\nTracker: unknown tracker on " +
+                         port}));
         QCOMPARE(ed.status(), Stamp + "flash erase cancelled - nothing sent");
-        QCOMPARE(ed.server.callsReceived, 0);
+        QCOMPARE(ed.server.callsReceived, 1); // the RAM read for Write's question; nothing written
+        QCOMPARE(ed.model.romStatus(), 0u);
         TIROM ram = defaultBlock();
         ram.Io = 2.0f;
         ed.model.setRom(ram);
         ed.dialogs.confirmAnswers << true;
         ed.click("flashWrite");
         QCOMPARE(ed.status(), Stamp + "ROMPrw(write) status: ok write done");
+        // The flash copy is now known: the next Write names what it would change.
+        ram.Io = 2.5f;
+        ram.site[2] = 512;
+        ed.model.setRom(ram);
+        ed.click("flashWrite");
+        QVERIFY2(ed.dialogs.asked.last().contains("\n\nValues that change in flash (flash -> RAM):\n"
+                                                  "Io: 2.0 -> 2.5\nAltitude: 420.00 -> 512.00\n\n"),
+                 qPrintable(ed.dialogs.asked.last()));
         ed.model.setRom(defaultBlock());
         QCOMPARE(ed.model.romStatus(), 1u); // the flash holds the written block
     }
@@ -692,6 +710,54 @@ private slots:
         QCOMPARE(ed.text("edSitelat"), "91");
     }
 
+    // A faulty field is told once per edit when the focus leaves it, not again at every
+    // later leave of any field, and in a box that takes no key; a command's own check (PutRAM)
+    // tells it again, as the reason nothing was sent.
+    void faultToldOncePerEdit() {
+        Editor ed;
+        ed.leave("edSUI0", "abc");
+        QCOMPARE(ed.dialogs.notices, QStringList{"Bad string in Io"});
+        ed.leave("edSUsigma", ed.text("edSUsigma")); // another field: Io is not told again
+        ed.leave("edSUI0", "abc");                   // the same text again: not told again
+        QCOMPARE(ed.dialogs.shown, QStringList{"Bad string in Io"});
+        ed.leave("edSUI0", "abd");  // a new edit: told
+        ed.leave("edSUsigma", "1"); // another fault beside it: only that one is new
+        QCOMPARE(ed.dialogs.notices,
+                 QStringList({"Bad string in Io", "Bad string in Io", "sigma is too large - fixed"}));
+        ed.click("Button2");
+        QCOMPARE(ed.dialogs.shown.mid(3), QStringList({"Bad string in Io", "sigma is too large - fixed"}));
+        QCOMPARE(ed.dialogs.notices.size(), 3); // those were message boxes
+        QCOMPARE(ed.status(), Stamp + "send skipped - errors in settings");
+        ed.leave("edSUI0", "2"); // fixed: the check passes
+        QCOMPARE(ed.win().eeprom.Io, 2.0f);
+        QCOMPARE(ed.dialogs.shown.size(), 5);  // sigma's fault was told for this text already
+        QCOMPARE(ed.win().eeprom.sigma, 0.3f); // and is corrected to its limit
+    }
+
+    // The Qt side: a notice is no modal box and does not take the keyboard; one that comes
+    // while it is up joins it.
+    void noticeTakesNoKeys() {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QtDialogs dialogs;
+        dialogs.setParent(&window);
+        dialogs.showNotice("Bad string in Io");
+        dialogs.showNotice("sigma is too large - fixed");
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0]->isVisible());
+        QVERIFY(boxes[0]->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCOMPARE(boxes[0]->text(), "Bad string in Io\nsigma is too large - fixed");
+        QCOMPARE(QApplication::activeWindow(), &window); // typing goes on into the field
+        QCOMPARE(QApplication::focusWidget(), field);
+        boxes[0]->close();
+    }
+
     void enteredFieldKeepsSelection() {
         // Tab selects the next field's text; the check after the leave must not undo that.
         Editor ed;
@@ -874,12 +940,12 @@ private slots:
         EditorOn<TrackerFixture> ed;
         ActionRecording rec(ed);
         ed.dialogs.confirmAnswers = {true, false, true, true};
-        ed.click("Button2"); // the stored copy, asked first: what the RAM held is not known
+        ed.click("Button2"); // the stored copy, asked first: the RAM is read for the question
         ed.click("Button1");
         ed.edit("edSitelat")->setText("48");
         ed.edit("edSitelong")->setText("9");
         ed.click("Button2");
-        ed.click("Button2"); // the same block again
+        ed.click("Button2");    // the same block again
         ed.click("flashErase"); // cancelled: nothing sent, nothing noted
         ed.click("flashWrite");
         ed.click("flashErase");
@@ -892,14 +958,15 @@ private slots:
         ed.click("Button2"); // no answer: noted with its status, the block may have arrived
         const QString at = "05.03.14 14:07:09, [KorvaCfg2] ";
         const QString unknown = " (changed: unknown - tracker RAM not read)";
-        QCOMPARE(rec.lines(), QStringList({at + "SetROMP block sent to RAM - status:ok" + unknown,
-                                           at + "SetROMP block sent to RAM - status:ok (changed: site[0], site[1])",
-                                           at + "SetROMP block sent to RAM - status:ok (changed: none)",
-                                           at + "ROMPrw(write) status: ok write done",
-                                           at + "ROMPrw(erase) status: ok erase done",
-                                           at + "ROMPrw(read) status: ok read done",
-                                           at + "SetROMP block sent to RAM - status:ok" + unknown,
-                                           at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
+        QCOMPARE(
+            rec.lines(),
+            QStringList({at + "SetROMP block sent to RAM - status:ok (changed: none)",
+                         at + "SetROMP block sent to RAM - status:ok (changed: site[0], site[1])",
+                         at + "SetROMP block sent to RAM - status:ok (changed: none)",
+                         at + "ROMPrw(write) status: ok write done",
+                         at + "ROMPrw(erase) status: ok erase done", at + "ROMPrw(read) status: ok read done",
+                         at + "SetROMP block sent to RAM - status:ok" + unknown,
+                         at + "SetROMP block sent to RAM - status:rtimeout (changed: Io)"}));
     }
 
     // The port lost under a PutRAM after the tracker took the whole block: the window says
@@ -907,18 +974,21 @@ private slots:
     // port then says that nothing went out.
     void portLostAfterPutRam() {
         EditorOn<LinkFixture> ed;
-        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.send(ScriptedPeer::replyFrame({})); };
+        ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            ed.peer.send(ScriptedPeer::replyFrame({}));
+        };
         ed.dialogs.confirmAnswers = {true}; // the stored copy
         ed.click("Button2");
         QCOMPARE(ed.status(), Stamp + "SetROMP ok ");
         ed.peer.onFrame = [&](const ScriptedPeer::Frame&, int) { ed.peer.hangUp(); };
         ed.edit("edSitelat")->setText("48");
         ed.click("Button2");
-        const QString lost = "port lost after the call was sent: the tracker may hold the new block, read it back";
+        const QString lost =
+            "port lost after the call was sent: the tracker may hold the new block, read it back";
         QCOMPARE(ed.status(), Stamp + lost);
         QCOMPARE(ed.dialogs.shown, QStringList{lost});
         QCOMPARE(ed.dialogs.owners, QList<QObject*>{ed.w.get()});
-        QCOMPARE(ed.peer.frames.size(), 2);
+        QCOMPARE(ed.peer.frames.size(), 3); // the read for the first PutRAM's question, then two blocks
         ed.click("Button2");
         QCOMPARE(ed.status(), Stamp + "Port Not Open");
         QCOMPARE(ed.dialogs.shown, QStringList({lost, "Port Not Open"}));
@@ -966,7 +1036,7 @@ private slots:
         QCOMPARE(ed.dialogs.asked.size(), asks ? 1 : 0);
         QCOMPARE(ed.status(), Stamp + status);
         if (code >= 0) {
-            const QByteArray call = ed.peer.frames.first().payload;
+            const QByteArray call = ed.peer.frames.last().payload; // after the read for a question
             QCOMPARE(call.size(), 36);
             QCOMPARE(qFromLittleEndian<uint32_t>(call.constData() + 32), uint32_t(code));
         }

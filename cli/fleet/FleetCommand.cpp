@@ -1,5 +1,7 @@
 #include "fleet/FleetCommand.h"
 
+#include "CommandLine.h"
+
 #include "CommandTable.h"
 #include "ParamsCommand.h"
 #include "params/ParamFile.h"
@@ -64,8 +66,8 @@ void parseRemote(const QString& name, const QStringList& a, FleetOptions& o) {
 bool IsFleetCommand(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--json" || args[i] == "--raw" || args[i] == "--yes") continue;
-        if (args[i] == "--port") {
-            ++i; // its NAME
+        if (args[i] == "--port" || args[i] == "--timeout") {
+            ++i; // its value
             continue;
         }
         return args[i] == "fleet";
@@ -102,6 +104,8 @@ FleetOptions ParseFleetArgs(const QStringList& args) {
             o.maxFail = WholeArg(a, value(), 1, 1000000);
         } else if (a == "--timeout-s") {
             o.timeoutS = WholeArg(a, value(), 1, FleetOptions::MaxTimeoutS);
+        } else if (a == "--timeout") {
+            o.replyTimeoutMs = ParseTimeoutMs(value());
         } else if (a == "--only") {
             for (const QString& n : value().split(u','))
                 if (!n.trimmed().isEmpty()) o.only << n.trimmed();

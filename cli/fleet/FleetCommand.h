@@ -34,6 +34,7 @@ struct FleetOptions {
     int perGroup = 1;
     int maxFail = 0; // 0: no limit
     int timeoutS = DefaultTimeoutS;
+    int replyTimeoutMs = 0; // --timeout: for each port that names none; 0: from the line
     QStringList only;   // names; empty: every tracker (of --group)
     QString group;      // empty: every group
     QString exportDir;  // params export DIR

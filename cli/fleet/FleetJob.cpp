@@ -10,6 +10,7 @@
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
 #include "rpc/CallLost.h"
+#include "rpc/Connection.h"
 #include "rpc/RPC.h"
 
 #include <QDir>
@@ -33,25 +34,36 @@ QString StatusText(FleetResult::Status status) {
     return {};
 }
 
+void FleetLinks::add(TCIF* link) {
+    QMutexLocker lock(&m_mutex);
+    m_links.insert(link);
+}
+
+void FleetLinks::remove(TCIF* link) {
+    QMutexLocker lock(&m_mutex);
+    m_links.remove(link);
+}
+
+void FleetLinks::interrupt(const QString& why) {
+    QMutexLocker lock(&m_mutex);
+    m_why = why;
+    // Queued into each link's own thread; a link that is gone by then takes its call with it.
+    for (TCIF* link : std::as_const(m_links))
+        QMetaObject::invokeMethod(
+            link, [link, why] { link->AbortOpen(why); }, Qt::QueuedConnection);
+}
+
+QString FleetLinks::interrupted() const {
+    QMutexLocker lock(&m_mutex);
+    return m_why;
+}
+
 namespace {
 // Ends the tracker's work with this text and, where an exchange failed, its JSON object.
 struct JobFailure {
     QString text;
     QJsonObject object;
 };
-
-QString exchangeFault(EStatus st) {
-    switch (st) {
-    case rtimeout:
-        return QStringLiteral("no answer (rtimeout)");
-    case chkserr:
-        return QStringLiteral("bad checksum (chkserr)");
-    case bcerror:
-        return QStringLiteral("reply too short (bcerror)");
-    default:
-        return TUtil::StatusStr(st);
-    }
-}
 
 QString keysOf(const QJsonArray& diffs) {
     QStringList keys;
@@ -63,21 +75,23 @@ QString keysOf(const QJsonArray& diffs) {
 class Job {
 public:
     Job(const InventoryEntry& tracker, const FleetContext& c, TUtil& util, const IClock& clock)
-        : m_tracker(tracker), m_c(c), m_o(c.options), m_clock(clock), m_cif(util), m_remote(m_cif, util) {
+        : m_tracker(tracker), m_c(c), m_o(c.options), m_clock(clock), m_link(util), m_cif(m_link.CIF),
+          m_remote(m_link.Remote) {
         m_cif.setAutoReconnect(false); // one connection per tracker: a loss ends its work
-        QObject::connect(&m_cif, &TCIF::replyTimeoutChanged, &m_cif,
-                         [this](int ms) { m_remote.setReplyTimeout(ms); });
-        QObject::connect(&m_cif, &TCIF::message, &m_cif, [this](const QString& text) {
-            // "serial interface lost (REASON) - port closed"
-            if (text.startsWith(QLatin1String("serial interface lost")))
-                m_lost = text.section(u'(', 1).section(u')', 0, -2);
-        });
+        m_cif.setReplyTimeout(m_o.replyTimeoutMs);
+        QObject::connect(&m_cif, &TCIF::portLost, &m_cif, [this](const QString& reason) { m_lost = reason; });
+        if (m_c.links) m_c.links->add(&m_cif);
         m_deadline.setSingleShot(true);
         m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the work early
         QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] {
             m_expired = true;
-            m_remote.Abandon(); // a waiting exchange ends at once
+            m_remote.Abandon(); // a waiting exchange ends at once, and so does a connect wait
+            m_cif.AbortOpen(QStringLiteral("no result within %1 s").arg(m_o.timeoutS));
         });
+    }
+
+    ~Job() {
+        if (m_c.links) m_c.links->remove(&m_cif);
     }
 
     FleetResult run() {
@@ -88,6 +102,8 @@ public:
         try {
             m_cif.settings = m_c.serial;
             m_cif.settings.Port = m_tracker.port;
+            if (m_c.links && !m_c.links->interrupted().isEmpty())
+                throw JobFailure{QStringLiteral("cannot open port %1: %2").arg(m_tracker.port, m_c.links->interrupted()), {}};
             const bool opened = m_cif.OpenPort(m_tracker.port);
             onTime();
             if (!opened) {
@@ -146,7 +162,7 @@ private:
         if (!c.error.isEmpty()) throw JobFailure{c.error, CliOutput::ResultObject(c)};
         if (c.status == ok) return c;
         // A lost port shows as a time-out: say what happened.
-        const QString why = !m_cif.isOpen() ? lostText() : exchangeFault(c.status);
+        const QString why = !m_cif.isOpen() ? lostText() : Cmd::ExchangeFault(c.status);
         throw JobFailure{QString::fromLatin1(Procedure(c.procedure).name) + QStringLiteral(": ") + why,
                          CliOutput::ResultObject(c)};
     }
@@ -238,8 +254,9 @@ private:
     const FleetContext& m_c;
     const FleetOptions& m_o;
     const IClock& m_clock;
-    TCIF m_cif;
-    TRemote m_remote;
+    Connection m_link;
+    TCIF& m_cif;
+    TRemote& m_remote;
     QTimer m_deadline;
     bool m_expired = false;
     QString m_lost;      // the link's words when the connection went

@@ -9,9 +9,12 @@
 #include "park/Inventory.h"
 
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 
 class IClock;
+class TCIF;
 class TUtil;
 
 struct FleetResult {
@@ -27,6 +30,23 @@ struct FleetResult {
 // "ok", "refused", "drifted", "failed", "not started": how the summary counts a tracker.
 QString StatusText(FleetResult::Status status);
 
+// The links of the trackers running, each in its worker thread, so that a signal on the main
+// thread ends their connect waits.
+class FleetLinks {
+public:
+    void add(TCIF* link);
+    void remove(TCIF* link);
+    // Ends every connect wait under way (each in its own thread) and every one begun later.
+    void interrupt(const QString& why);
+    // Why connecting is ended; empty until interrupt().
+    QString interrupted() const;
+
+private:
+    mutable QMutex m_mutex;
+    QSet<TCIF*> m_links;
+    QString m_why;
+};
+
 // What every tracker's work shares, read only.
 struct FleetContext {
     const FleetOptions& options;
@@ -34,6 +54,7 @@ struct FleetContext {
     Gears gears{};
     QString backupDir; // params import: where each tracker's block is saved before the write
     QString exportDir; // params export: the new folder of this run's files
+    FleetLinks* links = nullptr; // where the trackers running are told a signal; may be null
 };
 
 // Runs in the calling thread, which must let events run only through this call.

@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
@@ -186,8 +187,35 @@ int RunFleet(const FleetOptions& o, TParams& params) {
             },
             Qt::QueuedConnection);
     };
-    // A signal to end: the trackers running finish (each within its deadline), no more start.
-    QuitOnSignals stopOnSignals([&queue] { queue.stop(QStringLiteral("not started: stopped by a signal")); });
+    // A signal to end: the trackers running finish (each within its deadline; one that is still
+    // connecting stops), no more start. A second one ends korvactl at once with the report so
+    // far and 128 and the signal's number.
+    FleetLinks links;
+    context.links = &links;
+    int signalsSeen = 0;
+    QuitOnSignals stopOnSignals([&](int signo) {
+        if (signalsSeen++ == 0) {
+            queue.stop(QStringLiteral("not started: stopped by a signal"));
+            links.interrupt(QStringLiteral("connecting stopped by a signal"));
+            std::fprintf(stderr,
+                         "korvactl fleet: stopping - no more trackers start, those running finish; a second "
+                         "signal ends it at once\n");
+            return;
+        }
+        QCoreApplication::sendPostedEvents(&receiver); // the results delivered so far
+        const QList<int> left = queue.left();
+        for (int i = 0; i < trackers.size(); ++i) {
+            FleetResult r;
+            r.status = left.contains(i) ? FleetResult::NotStarted : FleetResult::Failed;
+            r.error = r.status == FleetResult::NotStarted
+                          ? QStringLiteral("not started: stopped by a signal")
+                          : QStringLiteral("ended by a second signal while it ran");
+            report.add(i, r); // taken only for the trackers without a result
+        }
+        report.finish();
+        std::fflush(nullptr);
+        std::_Exit(128 + signo);
+    });
 
     std::vector<std::unique_ptr<FleetWorker>> workers;
     int running = int(std::min<qsizetype>(o.jobs, trackers.size()));

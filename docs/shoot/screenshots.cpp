@@ -4,11 +4,11 @@
 // XDG_CONFIG_HOME, as for the application; with no scene files, all scenes).
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "app/QtSeams.h"
 #include "app/Style.h"
-#include "windows/UiAp.h"
 #include "common/Clock.h"
+#include "windows/QtSeams.h"
 #include "windows/USave.h"
+#include "windows/UiAp.h"
 #include "windows/WindowPlace.h"
 
 #include <QApplication>
@@ -63,18 +63,22 @@ const RegisterScene mainWindow({0, QStringLiteral("main-window.png"),
                                     QTimer::singleShot(1500, [&p] { p.FiAp->meWhoAmI->trigger(); });
                                 },
                                 5000, [](KorvaCfg2& p) -> QWidget* { return p.FiAp.get(); }});
-const RegisterScene saveWindow({1, QStringLiteral("save-window.png"), [](KorvaCfg2& p) { p.FSave->ShowSave(); }, 500,
+const RegisterScene saveWindow({1, QStringLiteral("save-window.png"),
+                                [](KorvaCfg2& p) { p.FSave->ShowSave(); }, 500,
                                 [](KorvaCfg2& p) -> QWidget* { return p.FSave.get(); }});
 
 } // namespace
 
-void UseRealDialogs(bool on) { theDialogs->useReal = on; }
+void UseRealDialogs(bool on) {
+    theDialogs->useReal = on;
+}
 
 QWidget* Framed(QWidget* w) {
     const QMargins frame = FrameMargins(*w);
     const QRect area(ViewOf(*w).place, w->size().grownBy(frame));
     auto* shot = new QLabel(w, Qt::Window); // never shown; goes with the window
-    shot->setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
+    shot->setPixmap(
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
     shot->resize(area.size());
     return shot;
 }
@@ -102,20 +106,24 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QStringList wanted;
-    for (int i = 2; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
     ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName));
     program.CreateWindows();
     dialogs.real.setParent(program.FiAp.get());
     // The main window's picture comes first, unless only check pictures are asked for.
-    const bool onlyChecks = !wanted.isEmpty() && std::all_of(wanted.begin(), wanted.end(), [](const QString& f) {
-        return std::any_of(Scenes().begin(), Scenes().end(),
-                           [&](const Scene& s) { return s.file == f && s.onlyWhenNamed; });
-    });
+    const bool onlyChecks =
+        !wanted.isEmpty() && std::all_of(wanted.begin(), wanted.end(), [](const QString& f) {
+            return std::any_of(Scenes().begin(), Scenes().end(),
+                               [&](const Scene& s) { return s.file == f && s.onlyWhenNamed; });
+        });
     QList<Scene> todo;
     for (const Scene& s : Scenes())
-        if ((wanted.isEmpty() && !s.onlyWhenNamed) || wanted.contains(s.file) || (s.order == 0 && !onlyChecks))
+        if ((wanted.isEmpty() && !s.onlyWhenNamed) || wanted.contains(s.file) ||
+            (s.order == 0 && !onlyChecks))
             todo << s;
-    std::stable_sort(todo.begin(), todo.end(), [](const Scene& a, const Scene& b) { return a.order < b.order; });
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const Scene& a, const Scene& b) { return a.order < b.order; });
     runScenes(program, out, todo);
     const int rc = app.exec();
     program.ReleaseWindows();

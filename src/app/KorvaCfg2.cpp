@@ -1,24 +1,27 @@
 #include "app/KorvaCfg2.h"
 
-#include "windows/Msgs.h"
-#include "app/QtSeams.h"
-#include "windows/UAbout.h"
-#include "windows/UComsettings.h"
-#include "windows/UiAp.h"
+#include "app/LinkNotes.h"
+
 #include "common/OperatorDialogs.h"
 #include "link/Link.h"
-#include "windows/UiROM.h"
 #include "recording/Files.h"
-#include "windows/USave.h"
-#include "rpc/RPC.h"
 #include "rpc/CallLost.h"
+#include "rpc/Connection.h"
+#include "rpc/RPC.h"
+#include "windows/Msgs.h"
+#include "windows/QtSeams.h"
 #include "windows/RemoteLogLevel.h"
+#include "windows/UAbout.h"
 #include "windows/UAny.h"
+#include "windows/UComsettings.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
 #include "windows/ParkWindow.h"
 #include "windows/UPlot.h"
+#include "windows/USave.h"
 #include "windows/USun.h"
+#include "windows/UiAp.h"
+#include "windows/UiROM.h"
 #include "windows/ZeitDatum.h"
 
 #include <QAction>
@@ -26,11 +29,14 @@
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
     : Params(storeFile.isEmpty() ? TParams() : TParams(storeFile)),
       Util(dialogs, clock, [this] { return Params.LogLevel(); }),
-      Guard(dialogs, [this] { return Remote && Remote->Busy(); }), m_dialogs(dialogs), m_clock(clock) {
+      Guard(dialogs, [this] { return Remote && Remote->Busy(); }), SystemPorts(TFComsettings::ReportedPorts),
+      m_dialogs(dialogs), m_clock(clock) {
     Params.Load();
 }
 
-KorvaCfg2::~KorvaCfg2() { ReleaseWindows(); }
+KorvaCfg2::~KorvaCfg2() {
+    ReleaseWindows();
+}
 
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
@@ -46,20 +52,23 @@ void KorvaCfg2::ReleaseWindows() {
     FGetADC.reset();
     FAny.reset();
     FMsgs.reset();
-    Remote.reset();
-    CIF.reset();
+    Remote = nullptr;
+    CIF = nullptr;
+    m_connection.reset();
     FComsettings.reset();
     FMode.reset();
     FiAp.reset();
 }
 
-const TIROM& KorvaCfg2::currentBlock() const { return FIROM ? FIROM->eeprom : Params.EEData(); }
+const TIROM& KorvaCfg2::currentBlock() const {
+    return FIROM ? FIROM->eeprom : Params.EEData();
+}
 
-template <typename W>
-void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy) {
+template <typename W> void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy) {
     slot = std::make_unique<W>(*m_context);
     slot->FormCreate();
-    for (QAction* a : shownBy) QObject::connect(a, &QAction::triggered, slot.get(), &ToolWindow::ShowFront);
+    for (QAction* a : shownBy)
+        QObject::connect(a, &QAction::triggered, slot.get(), &ToolWindow::ShowFront);
     m_toolWindows << slot.get();
 }
 
@@ -69,38 +78,40 @@ void KorvaCfg2::CreateWindows() {
     const TParams::WriteBatch batch(Params);
     // The link and the remote client exist before the windows that call through them; the
     // link opens its port at its place in the order (4).
-    CIF = std::make_unique<TCIF>(Util);
-    Remote = std::make_unique<TRemote>(*CIF, Util);
+    m_connection = std::make_unique<Connection>(Util);
+    CIF = &m_connection->CIF;
+    Remote = &m_connection->Remote;
     Remote->addExchangeListener([this](EStatus) { Guard.exchangeEnded(); });
-    QObject::connect(CIF.get(), &TCIF::replyTimeoutChanged, CIF.get(), [this](int ms) { Remote->setReplyTimeout(ms); });
-    QObject::connect(CIF.get(), &TCIF::message, CIF.get(), [this](const QString& text) { Util.Show(text); });
+    QObject::connect(CIF, &TCIF::message, CIF, [this](const QString& text) { Util.Show(text); });
     m_context.reset(new ToolContext{Params, Util, *Remote, m_dialogs, m_clock, Guard,
                                     [this]() -> const TIROM& { return currentBlock(); }});
 
     // 1: the main window creates the recorder, binds the terminal and asks where to record.
     FiAp = std::make_unique<TFiAp>(Params, Util, m_dialogs, m_clock, Guard);
-    FiAp->CIF = CIF.get();
-    FiAp->Remote = Remote.get();
+    FiAp->CIF = CIF;
+    FiAp->Remote = Remote;
     // Every finished line of the controller goes to the terminal and the recording.
-    QObject::connect(CIF.get(), &TCIF::lineReceived, FiAp.get(), [this](const QString& line) {
+    QObject::connect(CIF, &TCIF::lineReceived, FiAp.get(), [this](const QString& line) {
         Util.Show(line);
         FiAp->MyIO().Line2File(line);
     });
-    QObject::connect(CIF.get(), &TCIF::noteForRecording, FiAp.get(),
+    QObject::connect(CIF, &TCIF::noteForRecording, FiAp.get(),
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
-    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+    QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
         FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
     };
+    // Every recording file begins with the port and the tracker it records.
+    FiAp->MyIO().fileStarted = [this] { Util.NoteAction(RecordingStartNote(*CIF, *Remote, Params.Port())); };
     // The windows' notes of what they did to the tracker go into the recording.
     Util.ActionSink = [this](const QString& line) {
         if (FiAp) FiAp->MyIO().Line2File(line);
     };
     // Every port that opens (at start, chosen, back after a loss) is offered again later.
-    QObject::connect(CIF.get(), &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
+    QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
         if (state == LinkState::Open) Params.NoteRecentPort(Params.Port());
     });
     Remote->addExchangeListener([this](EStatus st) {
@@ -122,6 +133,7 @@ void KorvaCfg2::CreateWindows() {
     });
     FiAp->FormCreate();
     m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it
+    m_context->link = CIF;
     add(FMode, {FiAp->meMode});
     // 3: the port selection window exists before the link opens its port, which may show it.
     FComsettings = std::make_unique<TFComsettings>(Params, m_dialogs);
@@ -129,14 +141,17 @@ void KorvaCfg2::CreateWindows() {
         FComsettings->show();
         FComsettings->raise();
     });
-    QObject::connect(CIF.get(), &TCIF::portSelectionWanted, FComsettings.get(), [this] {
+    QObject::connect(CIF, &TCIF::portSelectionWanted, FComsettings.get(), [this] {
         FComsettings->show();
         FComsettings->raise();
     });
-    FComsettings->resetLink = [this](const QString& name) { CIF->ResetLink(name, Params.GetSerialSettings()); };
-    // 4: the serial link opens its port with the stored settings.
-    CIF->settings = Params.SerialSettingsForLink();
-    CIF->FormCreate();
+    FComsettings->resetLink = [this](const QString& name) {
+        CIF->ResetLink(name, Params.GetSerialSettings());
+        Util.NoteAction(PortOpenNote(QStringLiteral("port chosen: "), *CIF));
+    };
+    FComsettings->openPort = [this] { return CIF->isOpen() ? CIF->portName() : QString(); };
+    FComsettings->systemPorts = SystemPorts;
+    OpenPortAtStart(); // 4
     add(FMsgs, {});
     FMsgs->bindMenu(FiAp->LoadLog, FiAp->UpdateLog, FiAp->ClearLog1);
     add(FAny, {FiAp->Memory1});
@@ -151,9 +166,9 @@ void KorvaCfg2::CreateWindows() {
     add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
     // 13: About; its view record is restored each time it is shown.
     FAbout = std::make_unique<TFAbout>(m_dialogs);
-    FAbout->move(FiAp->firstPlaces().next(*FAbout));
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
     QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
+        MakeAbout();
         Params.GetView(*m_aboutView);
         FAbout->show();
         FAbout->raise();
@@ -163,7 +178,35 @@ void KorvaCfg2::CreateWindows() {
     QObject::connect(FiAp->ParkInventory1, &QAction::triggered, FiAp.get(), [this] { Park().askInventory(); });
     QObject::connect(FiAp->ParkMonitor1, &QAction::triggered, FiAp.get(), [this] { Park().askMonitor(); });
 
-    FiAp->viewRecordsAtExit = [this] { return ViewRecords(); };
+    FiAp->viewRecordsAtExit = [this] {
+        MakeAbout(); // its record at exit is its designed one when it was never opened
+        return ViewRecords();
+    };
+}
+
+void KorvaCfg2::MakeAbout() {
+    if (FAbout->isBuilt()) return;
+    FAbout->ensureBuilt();
+    FAbout->move(FiAp->firstPlaces().next(*FAbout)); // its designed place, beside the main window
+}
+
+void KorvaCfg2::OpenPortAtStart() {
+    // A first start takes the first port the system reports; none: the port window says so.
+    if (!Params.HasSerialSettings()) {
+        SerialSettings starting;
+        starting.Port = SystemPorts().value(0, TFComsettings::DesignedPorts().value(0));
+        Params.PutSerialSettings(starting);
+    }
+    CIF->settings = Params.SerialSettingsForLink();
+    if (CIF->settings.Port.isEmpty()) {
+        Util.Show(QStringLiteral("no serial port found - choose one in the port window"));
+        Util.NoteAction(QStringLiteral("start: no port named"));
+        FComsettings->show();
+        FComsettings->raise();
+        return;
+    }
+    CIF->FormCreate(); // opens the port, or says why not and shows the port window
+    Util.NoteAction(PortOpenNote(QStringLiteral("start: "), *CIF));
 }
 
 void KorvaCfg2::ShowPlot() {
@@ -215,7 +258,8 @@ QList<IViewWindow*> KorvaCfg2::ViewRecords() const {
     QList<IViewWindow*> records;
     if (FiAp) records << &FiAp->view();
     if (CIF) records << const_cast<LinkView*>(&m_linkView);
-    for (ToolWindow* w : m_toolWindows) records << w;
+    for (ToolWindow* w : m_toolWindows)
+        records << w;
     if (m_aboutView) records << m_aboutView.get();
     return records;
 }

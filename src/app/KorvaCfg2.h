@@ -2,14 +2,16 @@
 // The composition root: every core object and window of the program, created
 // in the start-up order and wired here, and nowhere else.
 
-#include "app/HandlerGuard.h"
-#include "windows/ToolWindow.h"
 #include "common/Util.h"
 #include "settings/AT91Ini.h"
 #include "settings/ViewWindow.h"
+#include "windows/HandlerGuard.h"
+#include "windows/ToolWindow.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -18,6 +20,7 @@ class IClock;
 class QAction;
 class TFiAp;
 class TFComsettings;
+class Connection;
 class TCIF;
 class TRemote;
 class TFSave;
@@ -62,11 +65,14 @@ public:
     TParams Params;
     TUtil Util;
     HandlerGuard Guard;
+    // The system's serial ports (a first start opens the first); tests name their own.
+    std::function<QStringList()> SystemPorts;
     std::unique_ptr<TFiAp> FiAp;
     std::unique_ptr<TFMode> FMode;
     std::unique_ptr<TFComsettings> FComsettings;
-    std::unique_ptr<TCIF> CIF;
-    std::unique_ptr<TRemote> Remote;
+    std::unique_ptr<Connection> m_connection; // owns the two below
+    TCIF* CIF = nullptr;
+    TRemote* Remote = nullptr;
     std::unique_ptr<TFMsgs> FMsgs;
     std::unique_ptr<TFAny> FAny;
     std::unique_ptr<TFGetADC> FGetADC;
@@ -85,9 +91,11 @@ public:
 
 private:
     // Creates a tool window, runs its creation, and lets the menu items show it.
-    template <typename W>
-    void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
+    template <typename W> void add(std::unique_ptr<W>& slot, std::initializer_list<QAction*> shownBy);
     const TIROM& currentBlock() const;
+    void OpenPortAtStart();
+    // About's controls are made when it is first opened (or at exit, for its record).
+    void MakeAbout();
 
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;

@@ -1,11 +1,14 @@
 #include "app/Style.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <optional>
 
 namespace {
 const QColor smoke(0x3a, 0x37, 0x3b), deep(0x26, 0x24, 0x28), quartz(0xc9, 0xb8, 0xc4);
@@ -14,12 +17,46 @@ const QColor text(0xe8, 0xe2, 0xe6), accent(0x9a, 0x7b, 0x91), button(0x4a, 0x46
 const QColor dimmed(0x7c, 0x76, 0x7a);
 const QColor menuBorder(0x8e, 0x84, 0x8c);
 
+// A standard icon fetched from the style when it is first drawn, not when it is asked for.
+class DeferredIcon final : public QIconEngine {
+public:
+    DeferredIcon(const QStyle* style, QStyle::StandardPixmap sp) : m_style(style), m_sp(sp) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIcon(m_style, m_sp); }
+
+private:
+    const QIcon& icon() {
+        if (!m_icon && m_style) m_icon = m_style->standardIcon(m_sp);
+        return m_icon ? *m_icon : m_none;
+    }
+    QPointer<const QStyle> m_style;
+    QStyle::StandardPixmap m_sp;
+    std::optional<QIcon> m_icon;
+    QIcon m_none;
+};
+
 // Fusion with two changes for the dark palette: disabled texts without the light
 // emboss (which makes them look bolder than enabled ones on a dark ground), and
 // menu pop-ups with a border that stands out against the terminal.
 class SmokeyQuartzStyle final : public QProxyStyle {
 public:
     SmokeyQuartzStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    // The menu bar asks for its extension button's icon when it is made, which reads images
+    // at every start; the button shows only when the menus do not fit.
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* option, const QWidget* widget) const override {
+        if (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new DeferredIcon(baseStyle(), sp));
+        return QProxyStyle::standardIcon(sp, option, widget);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {

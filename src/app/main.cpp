@@ -1,12 +1,12 @@
 // korvacfg2: the desktop application.
+#include "KorvaVersion.h"
 #include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
-#include "KorvaVersion.h"
-#include "app/QtSeams.h"
 #include "app/Style.h"
 #include "windows/ParkWindow.h"
-#include "windows/UiAp.h"
 #include "common/Clock.h"
+#include "windows/QtSeams.h"
+#include "windows/UiAp.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
     // Lets the desktop find the program's menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.velmora.korvacfg2"));
     if (!ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)))
-        QMessageBox::warning(nullptr, QStringLiteral("KorvaCfg2"),
-                             QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
+        QMessageBox::warning(
+            nullptr, QStringLiteral("KorvaCfg2"),
+            QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
     ExitOnSignals exitOnSignals(program); // SIGTERM ends the program as "File" > "exit" does
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());

@@ -102,6 +102,19 @@ QString SignalKey(int index) {
     return SignalLabels.value(index).toLower().replace(u' ', u'_').replace(u'-', u'_');
 }
 
+QString ExchangeFault(EStatus st) {
+    switch (st) {
+    case rtimeout:
+        return QStringLiteral("no answer (rtimeout)");
+    case chkserr:
+        return QStringLiteral("bad checksum (chkserr)");
+    case bcerror:
+        return QStringLiteral("reply too short (bcerror)");
+    default:
+        return TUtil::StatusStr(st);
+    }
+}
+
 QString IsoDateTime(const TRTC& t) {
     const uint32_t year = t.yy < 100 ? 2000 + t.yy : t.yy;
     return QString::asprintf("%04u-%02u-%02uT%02u:%02u:%02u", year, t.mm, t.dd, t.ho, t.mi, t.se);

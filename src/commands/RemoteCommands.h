@@ -68,4 +68,6 @@ QString WeekdayName(uint32_t dw);   // 1 "Sunday" .. 7 "Saturday", else "unknown
 QString SignalKey(int index);       // "powersupply", "temperature", "current_pa", ... "sun_q3"
 // "2024-06-21T12:00:00": a two-digit year is taken as 2000 and more.
 QString IsoDateTime(const TRTC& t);
+// The words for an exchange that failed: "no answer (rtimeout)", "bad checksum (chkserr)", ...
+QString ExchangeFault(EStatus st);
 } // namespace Cmd

@@ -15,6 +15,9 @@ public:
     virtual ~IOperatorDialogs() = default;
     // A modal message box with one text.
     virtual void showMessage(const QString& text) = 0;
+    // A message that waits for no answer and takes no key: the operator goes on typing
+    // where he is (a field's fault found when he left it).
+    virtual void showNotice(const QString& text) { showMessage(text); }
     // The save-file dialog: returns the chosen file, or an empty text when cancelled.
     virtual QString askSaveFileName(const QString& proposal) = 0;
     // The open-file dialog with a name filter ("Parameter files (*.json)"): the chosen
@@ -83,6 +86,10 @@ public:
     void showMessage(const QString& text) override {
         const OwnedBy owned(m_all, m_window);
         m_all.showMessage(text);
+    }
+    void showNotice(const QString& text) override {
+        const OwnedBy owned(m_all, m_window);
+        m_all.showNotice(text);
     }
     QString askSaveFileName(const QString& proposal) override {
         const OwnedBy owned(m_all, m_window);

@@ -62,7 +62,21 @@ void TRxMachine::Feed(const uint8_t* data, size_t n) {
             else if (onText)
                 onText(c);
             break;
-        case normal:
+        case normal: {
+            // The bytes of a frame that need no step of the machine go in one run.
+            size_t j = i;
+            uint32_t bc = InBuf.bc;
+            uint8_t sum = chs;
+            while (j < n && data[j] != del && data[j] != etx && data[j] != stx && bc <= Maxbc) {
+                sum = static_cast<uint8_t>(sum + data[j]);
+                InBuf.user[bc++] = data[j++];
+            }
+            InBuf.bc = bc;
+            chs = sum;
+            if (j > i) {
+                i = j - 1;
+                break;
+            }
             if (c == del) {
                 InStatus = destuff;
             } else if (c == etx) {
@@ -73,9 +87,10 @@ void TRxMachine::Feed(const uint8_t* data, size_t n) {
             } else if (c == stx) {
                 Restart();
             } else {
-                SaveIt(c);
+                SaveIt(c); // the buffer is full: the frame is dropped
             }
             break;
+        }
         case destuff:
             switch (c) {
             case 0x44: SaveIt(del); break;

@@ -6,6 +6,8 @@
 #include "link/SerialPort.h"
 #include "link/TcpPort.h"
 
+#include <utility>
+
 namespace {
 // A moment as the recording's lines are stamped: dd.mm.yy hh:nn:ss.
 QString recordingStamp(const TRTC& t) {
@@ -15,9 +17,12 @@ QString recordingStamp(const TRTC& t) {
 
 std::unique_ptr<Port> TCIF::MakePort(const PortName& name) {
     switch (name.kind) {
-    case PortName::Device: return std::make_unique<SerialPort>();
-    case PortName::RawTcp: return std::make_unique<TcpPort>();
-    case PortName::Rfc2217: return std::make_unique<Rfc2217Port>();
+    case PortName::Device:
+        return std::make_unique<SerialPort>();
+    case PortName::RawTcp:
+        return std::make_unique<TcpPort>();
+    case PortName::Rfc2217:
+        return std::make_unique<Rfc2217Port>();
     }
     return std::make_unique<SerialPort>();
 }
@@ -30,7 +35,9 @@ TCIF::TCIF(TUtil& util, PortFactory makePort, QObject* parent)
     connect(&m_reconnect, &QTimer::timeout, this, &TCIF::tryReconnect);
 }
 
-TCIF::~TCIF() { m_port->close(); }
+TCIF::~TCIF() {
+    m_port->close();
+}
 
 void TCIF::FormCreate() {
     if (!OpenPort(settings.Port)) {
@@ -43,7 +50,14 @@ bool TCIF::OpenPort(const QString& name) {
     m_reconnect.stop(); // a port chosen now ends the attempts to get the lost one back
     m_otherDevice = false;
     const bool opened = openDevice(name);
-    m_identity = opened ? m_port->identity() : QString();
+    // The identity is looked up once the start or the click that opened the port is over
+    // (or at a loss before that): listing the system's ports takes a while.
+    m_identity.clear();
+    m_identityDue = opened;
+    if (opened)
+        QTimer::singleShot(IdentityDelayMs, this, [this, port = m_port.get()] {
+            if (m_port.get() == port) takeIdentity();
+        });
     setLinkState(opened ? LinkState::Open : LinkState::NotOpen);
     return opened;
 }
@@ -59,22 +73,50 @@ bool TCIF::openDevice(const QString& name) {
     // Each open gets a new port of the kind the name asks for. (Never called from a signal of
     // the port it replaces, and not while that port is opening: see m_opening.)
     m_port = m_makePort(parsed);
+    m_port->setOpensAfterSameHost(std::exchange(m_afterSameHost, false));
     if (!parsed.error.isEmpty()) return false;
     connect(m_port.get(), &Port::readyRead, this, &TCIF::iComRxChar);
     connect(m_port.get(), &Port::lost, this, &TCIF::onLost);
+    connect(m_port.get(), &Port::bytesWritten, this, &TCIF::onBytesWritten);
     m_opening = true;
     const bool opened = m_port->open(parsed, settings);
     m_opening = false;
-    if (opened && parsed.timeoutMs != m_replyTimeoutMs) {
-        m_replyTimeoutMs = parsed.timeoutMs;
-        emit replyTimeoutChanged(m_replyTimeoutMs);
+    m_sending = false;
+    if (opened) {
+        m_nameTimeoutMs = parsed.timeoutMs;
+        m_lineBaud = std::max<qint32>(settings.baudRate(), 1);
     }
     return opened;
 }
 
+bool TCIF::AbortOpen(const QString& why) {
+    if (!m_opening) return false;
+    m_port->abortOpen(why);
+    return true;
+}
+
+int TCIF::LineMs(qint64 bytes) const {
+    return int((bytes * 10 * 1000 + m_lineBaud - 1) / m_lineBaud);
+}
+
+int TCIF::ReplyWaitMs(uint32_t replyCount) const {
+    if (replyTimeoutMs() > 0) return replyTimeoutMs();
+    // The reply's frame: start and end byte around its bytes (stuffing aside: the 100 ms
+    // leave room for it).
+    return ReplyBaseMs + LineMs(m_sentBytes + qint64(replyCount) + 2);
+}
+
+void TCIF::onBytesWritten() {
+    if (!m_sending || m_port->bytesToWrite() > 0) return;
+    m_sending = false;
+    emit frameSent();
+}
+
 QString TCIF::PortError() const { return m_nameError.isEmpty() ? m_port->errorString() : m_nameError; }
 
-bool TCIF::isOpen() const { return m_port->isOpen(); }
+bool TCIF::isOpen() const {
+    return m_port->isOpen();
+}
 
 void TCIF::setAutoReconnect(bool on) {
     m_autoReconnect = on;
@@ -126,8 +168,22 @@ void TCIF::resetReceiveSide() {
 }
 
 bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
-    m_port->close(); // OpenPort below takes the new name
+    if (m_opening) { // asked again while a port is being closed or opened (a network port waits)
+        emit message(QStringLiteral("error while opening serial interface"));
+        emit message(QStringLiteral("reason: another port is being opened"));
+        return false;
+    }
+    // The old port is closed before the new one opens (OpenPort below takes the new name); a
+    // gateway is given the moment it needs to let its device go, for the next port may be
+    // another of its own.
+    m_opening = true;
+    const PortName before = PortName::parse(m_portName);
+    const bool wasOpen = m_port->isOpen();
+    m_port->closeAndWait();
+    m_opening = false;
     resetReceiveSide();
+    const PortName next = PortName::parse(portstr);
+    m_afterSameHost = wasOpen && before.isNetwork() && next.isNetwork() && before.host == next.host;
 
     // The stored set is the one the port opens with, so the line below shows what is in force
     // (a missing or unknown text as its starting value).
@@ -153,15 +209,24 @@ void TCIF::FormClose() {
     setLinkState(LinkState::NotOpen);
 }
 
+void TCIF::takeIdentity() {
+    if (!m_identityDue) return;
+    m_identityDue = false;
+    m_identity = m_port->identity();
+}
+
 void TCIF::onLost(const QString& reason) {
+    takeIdentity();
     // What the controller sent last is not lost with the port: an unfinished line is a line.
     QString unfinished;
     if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
     resetReceiveSide();
+    m_sending = false;
     emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
     m_lostAt = m_util.Jetzt(m_lostRtc).trimmed();
     if (m_autoReconnect) m_reconnect.start();
     setLinkState(LinkState::Lost);
+    emit portLost(reason);
 }
 
 bool TCIF::SendData(const TPack& Pack) {
@@ -169,7 +234,10 @@ bool TCIF::SendData(const TPack& Pack) {
     const size_t n = EncodeFrame(Pack.user, std::min<size_t>(Pack.bc, Maxbc + 1), frame);
     m_util.ShowRaw(Extensive, QStringLiteral(" Send raw:"), static_cast<uint16_t>(n), frame);
     if (!m_port->isOpen()) throw EPortNotOpen();
-    return m_port->write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n));
+    m_sentBytes = qint64(n);
+    const bool taken = m_port->write(reinterpret_cast<const char*>(frame), static_cast<qint64>(n));
+    m_sending = taken && m_port->bytesToWrite() > 0;
+    return taken;
 }
 
 void TCIF::ReceiveWaiting() {
@@ -188,11 +256,15 @@ void TCIF::iComRxChar() {
     while (m_port->isOpen()) {
         const qint64 n = m_port->read(reinterpret_cast<char*>(buf), sizeof buf);
         if (n <= 0) break;
+        m_received += n;
         Receive(buf, static_cast<size_t>(n));
+        if (n < qint64(sizeof buf)) break; // that was all: no read that finds nothing
     }
 }
 
-void TCIF::Receive(const uint8_t* data, size_t n) { m_rx.Feed(data, n); }
+void TCIF::Receive(const uint8_t* data, size_t n) {
+    m_rx.Feed(data, n);
+}
 
 void TCIF::SaveCh(char16_t c) {
     QString line;

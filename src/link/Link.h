@@ -60,10 +60,35 @@ public:
     // differs): the link stays lost until a port is chosen again.
     bool otherDeviceFound() const { return m_otherDevice; }
     static constexpr int ReconnectIntervalMs = 1000;
+    // After an open, the device's identity is looked up this much later, when the start or the
+    // click that opened it is over: the system takes a while to list its ports.
+    static constexpr int IdentityDelayMs = 250;
     // The port the link uses (or tries to use), as it was named.
     QString portName() const { return m_portName; }
-    // The reply time-out that the port name asks for (PortName::DefaultTimeoutMs without one).
-    int replyTimeoutMs() const { return m_replyTimeoutMs; }
+
+    // The wait for a reply starts when the call's frame has left this program (at once, or at
+    // frameSent) and lasts ReplyBaseMs plus the time the frame and the reply need on the line at
+    // the port's baud rate, 10 bits a byte (for a network port: the line of its serial settings,
+    // the gateway's). A time-out named by the port ("?timeout=MS") or, for a port that names
+    // none, set here (korvactl --timeout) takes the place of that; 0 sets none.
+    static constexpr int ReplyBaseMs = 100;
+    void setReplyTimeout(int ms) { m_defaultTimeoutMs = ms; }
+    // The fixed reply time-out in force; 0 while the wait follows the line.
+    int replyTimeoutMs() const { return m_nameTimeoutMs > 0 ? m_nameTimeoutMs : m_defaultTimeoutMs; }
+    // The reply wait after the frame sent last, for a reply of `replyCount` bytes (header,
+    // results and checksum byte, as the receive machine counts them).
+    int ReplyWaitMs(uint32_t replyCount) const;
+    // The time `bytes` take on the line, rounded up to whole milliseconds.
+    int LineMs(qint64 bytes) const;
+    qint32 lineBaud() const { return m_lineBaud; }
+    // True while the frame sent last has not wholly left this program (a full system buffer,
+    // a line held by flow control).
+    bool FrameSending() const { return m_sending; }
+    // Bytes read from the port since the link was made (text and frames).
+    qint64 BytesReceived() const { return m_received; }
+    // Ends an open under way at once (a network port connecting): it fails with `why`. False
+    // when no open was under way.
+    bool AbortOpen(const QString& why);
 
     // One frame, one write. Throws EPortNotOpen when the port is closed; false when the port
     // did not take the whole frame (nothing then counts as sent).
@@ -90,8 +115,10 @@ signals:
     void frameReceived(EStatus st, const uint8_t* data, uint32_t n);
     // The port did not open at creation: the operator should choose one.
     void portSelectionWanted();
-    // A port was opened whose name asks for this reply time-out.
-    void replyTimeoutChanged(int ms);
+    // The frame sent last has wholly left this program (only when it did not at once).
+    void frameSent();
+    // The port went away while open (reason: the port's words); the link is Lost now.
+    void portLost(const QString& reason);
 
 private:
     void iComRxChar();
@@ -102,22 +129,31 @@ private:
     void setLinkState(LinkState state);
     void reportOpenFailure();
     void onLost(const QString& reason);
+    void onBytesWritten();
     void resetReceiveSide();
 
     TUtil& m_util;
     PortFactory m_makePort;
     std::unique_ptr<Port> m_port;
-    TCurLine m_line;  // the terminal line being assembled
-    TRxMachine m_rx;  // receive state (InStatus, chs, InBuf)
+    TCurLine m_line; // the terminal line being assembled
+    TRxMachine m_rx; // receive state (InStatus, chs, InBuf)
     QString m_portName;
-    QString m_nameError; // why the last port name was refused
-    int m_replyTimeoutMs = PortName::DefaultTimeoutMs;
+    QString m_nameError;        // why the last port name was refused
+    int m_nameTimeoutMs = 0;    // the open port's "?timeout=MS"
+    int m_defaultTimeoutMs = 0; // for a port that names none
+    qint32 m_lineBaud = 57600;  // of the open port's line
+    qint64 m_sentBytes = 0;     // of the frame sent last
+    bool m_sending = false;     // that frame has not wholly left
+    qint64 m_received = 0;
     bool m_opening = false; // a port is being opened (a network port lets events run meanwhile)
+    bool m_afterSameHost = false; // the next open follows on a connection to the same host
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;
-    QString m_lostAt; // time stamp of the loss, for the line when the port is back
-    TRTC m_lostRtc{}; // the same moment, for the recording's note
-    QString m_identity; // of the device the port was opened on
+    QString m_lostAt;           // time stamp of the loss, for the line when the port is back
+    TRTC m_lostRtc{};           // the same moment, for the recording's note
+    QString m_identity;         // of the device the port was opened on
+    bool m_identityDue = false; // opened, its identity not yet looked up
+    void takeIdentity();
     bool m_otherDevice = false;
 };

@@ -4,16 +4,22 @@
 #include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 SerialPort::SerialPort(QObject* parent) : Port(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &Port::readyRead);
+    connect(&m_port, &QSerialPort::bytesWritten, this, &Port::bytesWritten);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
-SerialPort::~SerialPort() { m_port.close(); }
+SerialPort::~SerialPort() {
+    m_port.close();
+}
 
 bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.close();
@@ -24,15 +30,8 @@ bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     m_port.setParity(settings.parity());
     m_port.setStopBits(settings.stopBits());
     m_port.setFlowControl(settings.flowControl());
-    m_identity.clear();
+    m_identity.reset();
     if (!m_port.open(QIODevice::ReadWrite)) return false;
-    const QSerialPortInfo info(m_port);
-    if (info.hasVendorIdentifier() || !info.serialNumber().isEmpty())
-        m_identity = QStringLiteral("%1:%2 %3")
-                         .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.serialNumber())
-                         .trimmed();
     // DTR and RTS off where the device has them; a pseudo-terminal has neither.
     m_port.setDataTerminalReady(false);
     if (settings.flowControl() != QSerialPort::HardwareControl) m_port.setRequestToSend(false);
@@ -42,20 +41,75 @@ bool SerialPort::open(const PortName& name, const SerialSettings& settings) {
     return true;
 }
 
-void SerialPort::close() { m_port.close(); }
+QString SerialPort::identity() const {
+    // Asked when first needed: the system's list of ports takes tens of milliseconds to read.
+    if (!m_identity && m_port.isOpen()) {
+        const QSerialPortInfo info(m_port);
+        m_identity = info.hasVendorIdentifier() || !info.serialNumber().isEmpty()
+                         ? QStringLiteral("%1:%2 %3")
+                               .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                               .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+                               .arg(info.serialNumber())
+                               .trimmed()
+                         : QString();
+    }
+    return m_identity.value_or(QString());
+}
+
+void SerialPort::close() {
+    m_port.close();
+}
 
 bool SerialPort::write(const char* data, qint64 n) {
-    if (m_port.write(data, n) != n) return false;
+    // Straight to the device when nothing waits before these bytes: a call costs one system
+    // call, and it has left this program when write() returns. What the device does not take
+    // at once (or refuses) goes through the port's own buffer, which reports errors as usual.
+    const qint64 direct = writeDirect(data, n);
+    if (direct == n) return true;
+    const qint64 rest = n - std::max<qint64>(direct, 0);
+    if (m_port.write(data + (n - rest), rest) != rest) return false;
     m_port.flush();
     return m_port.isOpen(); // a write error that lost the device closed the port
 }
 
+qint64 SerialPort::writeDirect(const char* data, qint64 n) {
+#ifdef Q_OS_UNIX
+    if (!m_port.isOpen() || m_port.bytesToWrite() > 0 || m_port.handle() < 0) return 0;
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t k = ::write(m_port.handle(), data + done, size_t(n - done));
+        if (k > 0) {
+            done += k;
+        } else if (k < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return done > 0 || errno == EAGAIN || errno == EWOULDBLOCK ? done : -1;
+        }
+    }
+    return done;
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(n);
+    return 0;
+#endif
+}
+
 qint64 SerialPort::read(char* data, qint64 n) { return m_port.isOpen() ? m_port.read(data, n) : -1; }
+
+bool SerialPort::inputWaits() const {
+#ifdef Q_OS_UNIX
+    pollfd p{int(m_port.handle()), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0; // an error or a hang-up is for the port to read too
+#else
+    return true;
+#endif
+}
 
 void SerialPort::pollInput() {
     // Time-out 0: the look never blocks. Running the event loop instead would also run other
-    // handlers (a click, a poll) between this look and the call it prepares.
-    for (int i = 0; i < 64 && m_port.isOpen() && m_port.waitForReadyRead(0); ++i) {
+    // handlers (a click, a poll) between this look and the call it prepares. The port is asked
+    // only when the device holds something: its look with nothing waiting costs an error text.
+    for (int i = 0; i < 64 && m_port.isOpen() && inputWaits() && m_port.waitForReadyRead(0); ++i) {
     }
     if (m_port.error() == QSerialPort::TimeoutError) m_port.clearError(); // "nothing waiting" is no error
 }

@@ -12,13 +12,25 @@
 #include <QTcpSocket>
 #include <functional>
 
+class QEventLoop;
+
 class TcpPort : public Port {
     Q_OBJECT
 public:
     // How long connecting may take before the port counts as not answering.
     static constexpr int ConnectTimeoutMs = 3000;
-    // A connection counts as open when it has stood this long.
-    static constexpr int StandMs = 250;
+    // A gateway that turns a client away (its device missing or held by another client) says
+    // so and closes within a round trip of the connection. The open waits that long (twice the
+    // time connecting took, within these bounds) before it counts the connection as standing; a
+    // gateway that closes later is lost then, as any connection that breaks. Right after a
+    // connection to the same host (a switch between its ports) it waits MaxStandMs.
+    static constexpr int MinStandMs = 5;
+    static constexpr int MaxStandMs = 250;
+    // Closing before another port opens waits at most this long for the gateway to close its
+    // side (and so let its device go).
+    static constexpr int ReleaseWaitMs = 500;
+    // Bytes waiting for a gateway that does not read them: beyond this the connection ends.
+    static constexpr qint64 MaxUnsentBytes = 64 * 1024;
 
     // Turns a host name into its addresses (none: no such host). Without one, the socket asks
     // the system's resolver; a test gives a table, so that no look-up leaves the machine.
@@ -29,11 +41,15 @@ public:
 
     bool open(const PortName& name, const SerialSettings& settings) override;
     void close() override;
+    void closeAndWait() override;
     bool isOpen() const override { return m_open; }
     bool write(const char* data, qint64 n) override;
+    qint64 bytesToWrite() const override { return m_socket.bytesToWrite(); }
     qint64 read(char* data, qint64 n) override;
     void pollInput() override;
     QString errorString() const override { return m_error; }
+    void abortOpen(const QString& why) override;
+    void setOpensAfterSameHost(bool on) override { m_afterSameHost = on; }
 
 protected:
     // Right after the connection stands: what the kind of port says first.
@@ -44,22 +60,51 @@ protected:
     virtual void received(const QByteArray& bytes, QByteArray& data) { data += bytes; }
     // Data as it goes on the wire.
     virtual QByteArray onWire(const char* data, qint64 n) { return QByteArray(data, n); }
+    // False when data goes both ways as it is (the raw stream): it is then not copied on its way.
+    virtual bool translates() const { return false; }
     // Sends protocol bytes of the port's own.
     void send(const QByteArray& bytes);
+    // The far end breaks the rules: the connection ends with this reason, once what arrived
+    // before has been read.
+    void refuse(const QString& reason);
 
     SerialSettings m_settings;
 
+    // Ready waits at most this long after connecting: a server that does not negotiate keeps
+    // its own terms.
+    static constexpr int SettleMs = 500;
+
 private:
+    // One attempt: connect, then stand. False with m_error set when it fails.
+    bool connectOnce(const PortName& name);
+    // Runs events until the socket reports something or `ms` have passed; false when the open
+    // was aborted meanwhile.
+    bool waitForSocket(qint64 ms);
     void onDisconnected();
     // Moves what the socket holds through received() into m_data.
     void takeIncoming();
+    // True when the system holds received bytes that the socket has not read yet.
+    bool inputWaits() const;
+    // Acknowledges received data at once: a gateway whose own sending waits for our
+    // acknowledgement (Nagle's algorithm) is not held up by a delayed one.
+    void acknowledgeNow();
+    // The gateway's words before it closed ("Device open failure: ..."), for the reason.
+    QString gatewayWords() const;
+    // Ends the connection for a reason, as a loss.
+    void endConnection(const QString& reason);
+    bool checkUnsent();
 
     HostLookup m_lookup;
     QTcpSocket m_socket;
     ResetWatch m_resetWatch; // while open: tells a reset from a close at the end
     QByteArray m_data;       // data received, not yet read
     QString m_error;
+    QString m_refusal;            // why the far end is refused, when it is
+    QString m_abortOpen;          // why an open under way is to end
+    QEventLoop* m_wait = nullptr; // the open's wait, while it runs
+    quint64 m_connection = 0;     // counts connections: a refusal ends only its own
     bool m_open = false;
+    bool m_afterSameHost = false; // stand MaxStandMs: the gateway may still hold its device
 };
 
 class Rfc2217Port final : public TcpPort {
@@ -72,11 +117,8 @@ protected:
     bool ready() const override;
     void received(const QByteArray& bytes, QByteArray& data) override;
     QByteArray onWire(const char* data, qint64 n) override;
+    bool translates() const override { return true; }
 
 private:
-    // Data waits until binary mode is agreed both ways, or this long after connecting (a
-    // server that does not answer keeps its own terms).
-    static constexpr int SettleMs = 500;
     Telnet::Receiver m_telnet;
-    QElapsedTimer m_connected;
 };

@@ -47,12 +47,15 @@ QByteArray ComPortSettings(const SerialSettings& s) {
     return out;
 }
 
-QByteArray Escape(const char* data, qsizetype n) {
+QByteArray Escape(const char* data, qsizetype n, bool binary) {
     QByteArray out;
     out.reserve(n + 8);
     for (qsizetype i = 0; i < n; ++i) {
         out.append(data[i]);
-        if (uint8_t(data[i]) == IAC) out.append(char(IAC));
+        if (uint8_t(data[i]) == IAC)
+            out.append(char(IAC));
+        else if (data[i] == '\r' && !binary)
+            out.append('\0'); // a bare CR is no Telnet text
     }
     return out;
 }
@@ -89,6 +92,7 @@ void Receiver::feed(const uint8_t* bytes, size_t n, QByteArray& data, QByteArray
                 m_state = Verb;
             } else if (b == SB) {
                 m_state = Sub;
+                m_subBytes = 0;
             } else {
                 m_state = Data; // NOP, GA and the other two-byte commands carry nothing for us
             }
@@ -99,6 +103,9 @@ void Receiver::feed(const uint8_t* bytes, size_t n, QByteArray& data, QByteArray
             break;
         case Sub: // the server's notifications (line and modem state, answers): not used
             if (b == IAC) m_state = SubCommand;
+            if (++m_subBytes > MaxSubnegotiationBytes && m_fault.isEmpty())
+                m_fault = QStringLiteral("the gateway's Telnet sub-negotiation runs past %1 bytes")
+                              .arg(MaxSubnegotiationBytes);
             break;
         case SubCommand:
             m_state = b == SE ? Data : Sub; // IAC IAC inside: a value byte; IAC SE: the end
@@ -108,6 +115,15 @@ void Receiver::feed(const uint8_t* bytes, size_t n, QByteArray& data, QByteArray
 }
 
 void Receiver::option(uint8_t verb, uint8_t opt, QByteArray& reply) {
+    if (!m_fault.isEmpty()) return; // a server out of bounds is answered no more
+    const qsizetype before = reply.size();
+    answer(verb, opt, reply);
+    if (reply.size() > before && ++m_answers > MaxAnswers && m_fault.isEmpty())
+        m_fault = QStringLiteral("the gateway keeps changing Telnet options (more than %1 answers)")
+                      .arg(MaxAnswers);
+}
+
+void Receiver::answer(uint8_t verb, uint8_t opt, QByteArray& reply) {
     // Only a change of state is answered, so two sides never answer each other in a loop.
     switch (verb) {
     case DO:

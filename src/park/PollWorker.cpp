@@ -124,8 +124,9 @@ bool PollWorker::connectLink(Tracker& t) {
         t.link = std::make_unique<TrackerLink>(*m_util);
         Tracker* tp = &t;
         t.link->Remote.addExchangeListener([tp](EStatus st) { ++tp->state.exchanges[TUtil::StatusStr(st)]; });
-        connect(&t.link->CIF, &TCIF::linkStateChanged, this, [this, tp](LinkState s) {
-            if (s == LinkState::Lost && tp != m_current) onLost(*tp);
+        // After the link has told TrackerLink why (connected first), so the reason is known.
+        connect(&t.link->CIF, &TCIF::portLost, this, [this, tp] {
+            if (tp != m_current) onLost(*tp);
         });
     }
     t.link->CIF.settings = m_settings.serial;
@@ -244,7 +245,10 @@ void PollWorker::resume(int index) {
 void PollWorker::end(QThread* owner) {
     m_owner = owner;
     m_ending = true;
-    if (m_current && m_current->link) m_current->link->Remote.Abandon(); // a waiting exchange ends now
+    if (m_current && m_current->link) {
+        m_current->link->Remote.Abandon(); // a waiting exchange ends now,
+        m_current->link->CIF.AbortOpen(QStringLiteral("the monitor is ending")); // and a connect wait
+    }
     if (!m_running) finish(); // else runDue finishes when the poll under way has ended
 }
 

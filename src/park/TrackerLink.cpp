@@ -1,11 +1,6 @@
 #include "park/TrackerLink.h"
 
-TrackerLink::TrackerLink(TUtil& util) : CIF(util), Remote(CIF, util) {
+TrackerLink::TrackerLink(TUtil& util) : m_connection(util), CIF(m_connection.CIF), Remote(m_connection.Remote) {
     CIF.setAutoReconnect(false);
-    QObject::connect(&CIF, &TCIF::replyTimeoutChanged, &CIF, [this](int ms) { Remote.setReplyTimeout(ms); });
-    QObject::connect(&CIF, &TCIF::message, &CIF, [this](const QString& text) {
-        // "serial interface lost (REASON) - port closed"
-        if (text.startsWith(QLatin1String("serial interface lost")))
-            m_lostReason = text.section(u'(', 1).section(u')', 0, -2);
-    });
+    QObject::connect(&CIF, &TCIF::portLost, &CIF, [this](const QString& reason) { m_lostReason = reason; });
 }

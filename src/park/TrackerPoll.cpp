@@ -10,19 +10,6 @@
 
 #include <QJsonArray>
 
-QString ExchangeFault(int status) {
-    switch (status) {
-    case rtimeout:
-        return QStringLiteral("no answer (rtimeout)");
-    case chkserr:
-        return QStringLiteral("bad checksum (chkserr)");
-    case bcerror:
-        return QStringLiteral("reply too short (bcerror)");
-    default:
-        return TUtil::StatusStr(status);
-    }
-}
-
 PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock& clock, const TIROM& golden,
                         const KeyFilter& keys) {
     using namespace PolledCommand;
@@ -47,7 +34,7 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
         if (c.failed()) {
             out.lost = !link.CIF.isOpen(); // a lost port shows as a time-out
             out.error = QString::fromLatin1(Procedure(c.procedure).name) + QStringLiteral(": ") +
-                        (out.lost ? lostText() : ExchangeFault(c.status));
+                        (out.lost ? lostText() : Cmd::ExchangeFault(c.status));
             return false;
         }
         out.results.insert(QLatin1String(command), Cmd::ResultObject(c));

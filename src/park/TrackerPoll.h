@@ -32,6 +32,3 @@ struct PollOutcome {
 // golden: the block to compare with (steps.drift), with the keys counted.
 PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock& clock, const TIROM& golden,
                         const KeyFilter& keys);
-
-// The words for an exchange that failed: "no answer (rtimeout)", "bad checksum (chkserr)", ...
-QString ExchangeFault(int status);

@@ -2,6 +2,9 @@
 
 #include "common/Util.h"
 
+#include <QDateTime>
+#include <QStringList>
+
 const std::array<RtcField, 7> RtcFields = {{
     {"edYe", "Year", 0, 9999, &TRTC::yy, 4},
     {"edMo", "Month", 0, 12, &TRTC::mm, 2},
@@ -38,7 +41,11 @@ QString RtcCheckTexts(const std::array<QString, 7>& texts, TRTC& dati) {
             return QStringLiteral("%1 \"%2\" is not a whole number").arg(QLatin1String(f.name), texts[i]);
         const auto v = int64_t(int32_t(bits)); // "-1" is below 0, not a large number
         if (v < int64_t(f.low) || v > int64_t(f.high))
-            return QStringLiteral("%1 %2 is outside %3 .. %4").arg(QLatin1String(f.name)).arg(v).arg(f.low).arg(f.high);
+            return QStringLiteral("%1 %2 is outside %3 .. %4")
+                .arg(QLatin1String(f.name))
+                .arg(v)
+                .arg(f.low)
+                .arg(f.high);
         t.*f.into = uint32_t(v);
     }
     t.yy %= 100; // the window sends a year's last two digits as well
@@ -48,4 +55,35 @@ QString RtcCheckTexts(const std::array<QString, 7>& texts, TRTC& dati) {
 
 QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead) {
     return st == ok ? okText : failedLead + TUtil::StatusStr(st) + u' ';
+}
+
+QString ClockOffsetText(const TRTC& t, const QDateTime& pc) {
+    const QDate date(int(t.yy), int(t.mm), int(t.dd));
+    const QTime time(int(t.ho), int(t.mi), int(t.se));
+    if (!date.isValid() || !time.isValid())
+        return QStringLiteral("tracker date %1.%2.%3 %4:%5:%6 does not exist")
+            .arg(t.dd, 2, 10, QChar(u'0'))
+            .arg(t.mm, 2, 10, QChar(u'0'))
+            .arg(t.yy, 4, 10, QChar(u'0'))
+            .arg(t.ho, 2, 10, QChar(u'0'))
+            .arg(t.mi, 2, 10, QChar(u'0'))
+            .arg(t.se, 2, 10, QChar(u'0'));
+    // The tracker counts whole seconds: so does the PC's side of the comparison.
+    const QDateTime wholePc = pc.addMSecs(-pc.time().msec());
+    const qint64 offset = wholePc.secsTo(QDateTime(date, time)); // both the local time
+    if (offset == 0) return QStringLiteral("tracker clock agrees with the PC");
+    qint64 rest = offset < 0 ? -offset : offset;
+    QStringList parts;
+    static const struct {
+        const char* unit;
+        qint64 seconds;
+    } larger[] = {{"d", 86400}, {"h", 3600}, {"min", 60}};
+    for (const auto& u : larger) {
+        if (rest >= u.seconds || !parts.isEmpty())
+            parts << QStringLiteral("%1 %2").arg(rest / u.seconds).arg(QLatin1String(u.unit));
+        rest %= u.seconds;
+    }
+    parts << QStringLiteral("%1 s").arg(rest);
+    return QStringLiteral("tracker clock ") + parts.join(u' ') +
+           (offset > 0 ? QStringLiteral(" ahead of the PC") : QStringLiteral(" behind the PC"));
 }

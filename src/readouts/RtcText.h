@@ -4,6 +4,7 @@
 
 #include "common/AT91def.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -37,3 +38,9 @@ QString RtcCheckTexts(const std::array<QString, 7>& texts, TRTC& dati);
 
 // A status line's text: okText when st is ok, else failedLead, the status's text and a blank.
 QString StatusOutcome(EStatus st, const QString& okText, const QString& failedLead);
+
+// The tracker's clock (a record as "Remote" shows it, the year with four digits) against
+// the PC's at the moment of the reading: "tracker clock 3 s ahead of the PC", "... 2 min 5 s
+// behind the PC", "tracker clock agrees with the PC"; "tracker date 31.02.2024 does not
+// exist" when the record names no date.
+QString ClockOffsetText(const TRTC& tracker, const QDateTime& pc);

@@ -11,7 +11,9 @@
 TMyIO::TMyIO(const TParams& params, const IClock& clock, IOperatorDialogs& dialogs)
     : m_params(params), m_clock(clock), m_dialogs(dialogs) {}
 
-TMyIO::~TMyIO() { CloseFiles(); }
+TMyIO::~TMyIO() {
+    CloseFiles();
+}
 
 void TMyIO::SetLogOpen(bool on) {
     if (on)
@@ -28,10 +30,13 @@ void TMyIO::SetDateiname(const QString& s) {
 }
 
 QString TMyIO::CreatePathName() const {
-    return m_params.MyPath() + m_clock.now().toString(QStringLiteral("yyyyMMdd_HHmmss_")) + m_params.MyLabel();
+    return m_params.MyPath() + m_clock.now().toString(QStringLiteral("yyyyMMdd_HHmmss_")) +
+           m_params.MyLabel();
 }
 
-QString TMyIO::FilePath() const { return m_params.MyPath() + LogStatus.curname + QStringLiteral(".log"); }
+QString TMyIO::FilePath() const {
+    return m_params.MyPath() + LogStatus.curname + QStringLiteral(".log");
+}
 
 void TMyIO::OpenFiles(bool e) {
     const QString chosen = LogStatus.curname; // closing the current file clears the name
@@ -55,6 +60,7 @@ void TMyIO::OpenFiles(bool e) {
     }
     LogStatus.open = true;
     if (fileChanged) fileChanged();
+    if (fileStarted) fileStarted();
 }
 
 void TMyIO::CloseFiles() {
@@ -67,7 +73,9 @@ void TMyIO::CloseFiles() {
     if (fileChanged) fileChanged();
 }
 
-void TMyIO::ChkDuration() { ChkDuration(m_clock.now()); }
+void TMyIO::ChkDuration() {
+    ChkDuration(m_clock.now());
+}
 
 void TMyIO::ChkDuration(const QDateTime& now) {
     // Whole minutes, truncated toward zero; a clock set back gives a huge count.

@@ -29,6 +29,9 @@ public:
     std::function<uint32_t()> minutes = [] { return 120u; };
     // Told when a recording file has been opened or closed (FilePath(), LogOpen()).
     std::function<void()> fileChanged;
+    // Told when a file has been opened (chosen, generated or by rotation), before any line
+    // goes into it: what it writes then is the file's first line.
+    std::function<void()> fileStarted;
     // Told after a write error has stopped the recording (the reason, for example
     // "No space left on device"). The operator has been told already.
     std::function<void(const QString& reason)> recordingStopped;

@@ -12,12 +12,18 @@
 
 TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
     m_clock.start();
-    ReadTimer.setInterval(ReplyTimeoutMs);
     ReadTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ReadTimer, &QTimer::timeout, &ReadTimer, [this] { OnSignalTimeout(); });
-    // The timer is the connection's context: the binding ends with the engine.
+    // The timer is the connections' context: the binding ends with the engine.
     QObject::connect(&CIF, &TCIF::frameReceived, &ReadTimer,
                      [this](EStatus st, const uint8_t* b, uint32_t n) { OnPack(st, n, b); });
+    // The wait counts from the moment the call has left, not from when it was handed over.
+    QObject::connect(&CIF, &TCIF::frameSent, &ReadTimer, [this] {
+        if (m_replyWanted && RxStatus == rpending) ReadTimer.start(m_waitMs);
+    });
+    QObject::connect(&CIF, &TCIF::portLost, &ReadTimer, [this] {
+        if (m_replyWanted) m_portLost = true;
+    });
 }
 
 QString TRemote::PortName() const { return CIF.settings.Port; }
@@ -78,6 +84,8 @@ uint8_t* TRemote::exchange() {
     m_framesTaken = 0;
     m_setAsideCount = 0;
     m_wentOut = false;
+    m_portLost = false;
+    const uint32_t longest = Replies::LongestCount(m_proc);
 
     awaitStrayReplies();
     // Whatever arrived before the call goes out cannot answer it: text to the terminal,
@@ -94,10 +102,20 @@ uint8_t* TRemote::exchange() {
         m_replyWanted = true;
         if (sendCall()) {
             ++sent;
-            ReadTimer.start();
+            m_waitMs = CIF.ReplyWaitMs(longest);
+            ReadTimer.start(m_waitMs); // started again at frameSent when the frame had not left yet
+            m_receivedMark = CIF.BytesReceived();
+            m_extendedMs = 0;
+            m_leaveWaitMs = 0;
             // Sleeps in the event loop until the reply, the time-out or anything else arrives.
-            while (RxStatus == rpending) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            while (RxStatus == rpending && !m_portLost)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             ReadTimer.stop();
+            if (m_portLost) {
+                // Said when it happens, not when the time-out would have run out.
+                RPack.st = rtimeout;
+                throw EPortLostAfterCall(SPack);
+            }
         } else {
             RxStatus = rtimeout; // the frame did not go out whole: no reply can come
         }
@@ -140,13 +158,13 @@ void TRemote::noteRetried(int sent) {
     // Its length: that of the reply taken, unless that was cut short or none came; then the
     // length a reply to the call has (unknown when it ends in a text).
     const bool whole = RPack.st < rtimeout && RPack.st != bcerror;
-    const StrayReply expected{whole ? RPack.bc : m_ownCount, m_proc,
-                              std::vector<uint8_t>(SPack.user, SPack.user + SPack.bc),
-                              RPack.st == ok ? std::vector<uint8_t>(results.begin(), results.end())
-                                             : std::vector<uint8_t>{},
-                              now + StrayWindowMs};
-    for (int i = 0; i < m_awaited && m_strays.size() < MaxStrayReplies; ++i) m_strays.push_back(expected);
-    m_waitUntil = now + StrayWaitMs;
+    const StrayReply expected{
+        whole ? RPack.bc : m_ownCount, m_proc, std::vector<uint8_t>(SPack.user, SPack.user + SPack.bc),
+        RPack.st == ok ? std::vector<uint8_t>(results.begin(), results.end()) : std::vector<uint8_t>{},
+        now + StrayWindowTimeouts * qint64(m_waitMs)};
+    for (int i = 0; i < m_awaited && m_strays.size() < MaxStrayReplies; ++i)
+        m_strays.push_back(expected);
+    m_waitUntil = now + std::min<qint64>(StrayWaitTimeouts * qint64(m_waitMs), MaxStrayWaitMs);
 }
 
 void TRemote::forgetStrayReplies(qint64 now) {
@@ -226,7 +244,32 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
     RxStatus = Replies::Verdict(m_proc, RPack);
 }
 
-void TRemote::OnSignalTimeout() { RxStatus = rtimeout; }
+void TRemote::OnSignalTimeout() {
+    // What has arrived is read first: a reply that came while this program was held up elsewhere
+    // is no time-out.
+    if (m_replyWanted) {
+        CIF.ReceiveWaiting();
+        if (RxStatus != rpending) return;
+    }
+    // The call has not left yet: its wait has not begun (frameSent starts it).
+    if (m_replyWanted && CIF.FrameSending() && m_leaveWaitMs < MaxLeaveWaitMs) {
+        const int more = std::min(m_waitMs, MaxLeaveWaitMs - m_leaveWaitMs);
+        m_leaveWaitMs += more;
+        ReadTimer.start(more);
+        return;
+    }
+    // Text the controller printed (or another frame) shared the line and held the reply up:
+    // the wait is longer by the time those bytes took, up to once more the whole wait.
+    const qint64 arrived = CIF.BytesReceived() - m_receivedMark;
+    const int more = std::min(CIF.LineMs(arrived), m_waitMs - m_extendedMs);
+    if (m_replyWanted && arrived > 0 && more > 0) {
+        m_receivedMark += arrived;
+        m_extendedMs += more;
+        ReadTimer.start(more);
+        return;
+    }
+    RxStatus = rtimeout;
+}
 
 void TRemote::Abandon() {
     if (!m_waiting) return;

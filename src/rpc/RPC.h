@@ -1,6 +1,7 @@
 #pragma once
 // Remote procedure calls to the tracker: the call header, one exchange at a
-// time with a 100 ms time-out and one retry, and one operation per procedure.
+// time with a time-out that follows the line (100 ms and the bytes' time on it,
+// see TCIF::ReplyWaitMs) and one retry, and one operation per procedure.
 
 #include "common/AT91def.h"
 #include "params/IROM.h"
@@ -37,17 +38,17 @@ constexpr int ReplyHeaderSize = 20;
 
 class TRemote {
 public:
-    // Binds to the link's received frames at once; calls go out through it.
+    // Binds to the link at once: its received frames, the moment a frame has left, its
+    // reply time for each call and the loss of its port. Calls go out through it.
     TRemote(TCIF& cif, TUtil& util);
 
     TPack SPack;               // the call being sent
     TPack RPack;               // the last packet received
     EStatus RxStatus = ok;     // state of the current exchange
 
-    // The time a call waits for its reply before it is sent again (once) or fails.
-    static constexpr int ReplyTimeoutMs = 100;
-    void setReplyTimeout(int ms) { ReadTimer.setInterval(ms); }
-    int replyTimeout() const { return ReadTimer.interval(); }
+    // The time the last call waited (or waits) for its reply before it was sent again (once)
+    // or failed: the link's reply wait for its procedure's longest reply.
+    int replyTimeout() const { return m_waitMs; }
     bool replyTimerActive() const { return ReadTimer.isActive(); }
 
     const TPack& Sent() const { return SPack; }
@@ -71,7 +72,8 @@ public:
 
     // True when a frame of the last exchange went out whole, also when the port's not-open
     // error then cut that exchange short: the port was lost after the call was sent (the
-    // exchange then raises EPortLostAfterCall, of the not-open error's kind).
+    // exchange then raises EPortLostAfterCall, of the not-open error's kind, as soon as the
+    // link reports the loss).
     bool CallWentOut() const { return m_wentOut; }
 
     // True while an exchange waits for its reply.
@@ -123,13 +125,19 @@ public:
     std::span<const uint8_t> Results() const;
 
     // After a retried exchange the other attempt's reply may still come. The next call waits
-    // up to this long (from the end of that exchange) for it before it is sent ...
-    static constexpr int StrayWaitMs = 200;
-    // ... and until this long after, a frame of that reply's length is set aside as it, unless
+    // up to this many of that exchange's reply time-outs (from its end), and no longer than
+    // MaxStrayWaitMs (a time-out of seconds fixed by the port name), for it before it is sent ...
+    static constexpr int StrayWaitTimeouts = 2;
+    static constexpr int MaxStrayWaitMs = 2000;
+    // ... and until this many after, a frame of that reply's length is set aside as it, unless
     // this call's own reply has that very length: then the wire cannot tell them apart. To a
     // call of the same procedure whose reply ends in a text, only a frame with the results of
     // the reply taken is that late reply, and to the very same call it is as good as its own.
-    static constexpr int StrayWindowMs = 1000;
+    static constexpr int StrayWindowTimeouts = 10;
+
+    // The reply wait starts when the call has left; a call that cannot leave (a line held by
+    // flow control, a gateway that takes nothing) waits this long for that, then times out.
+    static constexpr int MaxLeaveWaitMs = 5000;
 
 private:
     // Starts a call with the procedure's argument bytes; nullptr when refused (an exchange waits).
@@ -158,7 +166,12 @@ private:
     bool m_abandoned = false;
     bool m_replyWanted = false; // a call has gone out and waits for its reply
     bool m_wentOut = false;     // a frame of the last exchange went out whole
-    ERPCt m_proc = fWhoAmI;  // the procedure of the call being made
+    bool m_portLost = false;    // the link lost its port while the call waited
+    int m_waitMs = 0;           // the reply wait of the current (or last) call
+    qint64 m_receivedMark = 0;  // the link's bytes received, when the wait was last looked at
+    int m_extendedMs = 0;       // the wait made longer by bytes that shared the line
+    int m_leaveWaitMs = 0;      // waited so far for the call to leave
+    ERPCt m_proc = fWhoAmI;     // the procedure of the call being made
     uint32_t m_ownCount = 0; // the byte count of its reply when it carries just its results, 0 when unknown
     int m_framesTaken = 0;      // frames taken as the reply during this exchange
     uint32_t m_setAsideCount = 0; // the byte count of a frame set aside as a late reply during it

@@ -8,10 +8,19 @@
 namespace Replies {
 
 namespace {
-uint32_t get32(Bytes r, size_t at) { return qFromLittleEndian<uint32_t>(r.data() + at); }
-int32_t getI(Bytes r, size_t at) { return static_cast<int32_t>(get32(r, at)); }
-float getF(Bytes r, size_t at) { return std::bit_cast<float>(get32(r, at)); }
-bool holds(Bytes r, ERPCt proc) { return r.size() >= NeededBytes(proc, r); }
+uint32_t get32(Bytes r, size_t at) {
+    return qFromLittleEndian<uint32_t>(r.data() + at);
+}
+int32_t getI(Bytes r, size_t at) {
+    return static_cast<int32_t>(get32(r, at));
+}
+float getF(Bytes r, size_t at) {
+    return std::bit_cast<float>(get32(r, at));
+}
+bool holds(Bytes r, ERPCt proc) {
+    return r.size() >= NeededBytes(proc, r);
+}
+constexpr uint32_t MaxLogText = 200; // a longer GetLog text counts as none
 } // namespace
 
 uint32_t ResultBytes(ERPCt proc) { return Procedure(proc).resultBytes; }
@@ -27,12 +36,18 @@ uint32_t ExactCount(ERPCt proc) {
     return ReplyHeaderSize + ResultBytes(proc) + 1;
 }
 
+uint32_t LongestCount(ERPCt proc) {
+    const uint32_t fixed = ReplyHeaderSize + ResultBytes(proc) + 1;
+    if (!Procedure(proc).endsInText) return fixed;
+    return proc == fGetLog ? fixed + MaxLogText : Maxbc + 1;
+}
+
 uint32_t NeededBytes(ERPCt proc, Bytes r) {
     const uint32_t fixed = ResultBytes(proc);
     if (r.size() < fixed) return fixed;
     if (!Procedure(proc).endsInText) return fixed;
     const uint32_t len = get32(r, fixed - 4); // the text's length word ends the fixed part
-    if (proc == fGetLog) return fixed + (len > 200 ? 0 : len);
+    if (proc == fGetLog) return fixed + (len > MaxLogText ? 0 : len);
     return fixed + std::min<uint32_t>(len, Maxbc + 1); // beyond any packet
 }
 
@@ -121,7 +136,7 @@ bool FindZero(Bytes r, int32_t& ercode) {
 bool GetLog(Bytes r, QString& s) {
     if (!holds(r, fGetLog)) return false;
     uint32_t len = get32(r, 0);
-    if (len > 200) len = 0;
+    if (len > MaxLogText) len = 0;
     s = Text(r, 4, len);
     return true;
 }

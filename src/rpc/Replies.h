@@ -28,6 +28,10 @@ uint32_t NeededBytes(ERPCt proc, Bytes r);
 // results; 0 for a procedure whose results end in a text of any length.
 uint32_t ExactCount(ERPCt proc);
 
+// The byte count of the longest reply to `proc` a controller may send: its results with a text
+// as long as the reader takes (GetLog: 200 bytes; WhoAmI: what the packet holds).
+uint32_t LongestCount(ERPCt proc);
+
 // The results of a received packet (byte count including the checksum byte).
 Bytes ResultsOf(const TPack& p);
 

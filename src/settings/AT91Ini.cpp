@@ -29,7 +29,9 @@ TVPos TVPos::of(const ViewRecord& r) {
     return {r.place.x(), r.place.y(), r.size.height(), r.size.width(), uint8_t(r.visible ? 1 : 0)};
 }
 
-ViewRecord TVPos::record() const { return {QPoint(l, t), QSize(w, h), s == 1}; }
+ViewRecord TVPos::record() const {
+    return {QPoint(l, t), QSize(w, h), s == 1};
+}
 
 TParams::TParams(StoreUse use) : regist(use) {}
 
@@ -73,7 +75,8 @@ void TParams::reportError(const QString& text) {
 void TParams::setErrorSink(std::function<void(const QString&)> sink) {
     m_errorSink = std::move(sink);
     const QStringList pending = std::exchange(m_pendingErrors, {});
-    for (const QString& e : pending) reportError(e);
+    for (const QString& e : pending)
+        reportError(e);
 }
 
 int32_t TParams::GetInteger(const QString& name, int32_t Default) {
@@ -106,7 +109,9 @@ QString TParams::ChkPath(const QString& s) {
     return s.endsWith(sep) ? s : s + sep;
 }
 
-void TParams::InitDuration() { pDuration = static_cast<uint32_t>(GetInteger(QStringLiteral("Duration"), 3)); }
+void TParams::InitDuration() {
+    pDuration = static_cast<uint32_t>(GetInteger(QStringLiteral("Duration"), 3));
+}
 
 void TParams::InitPath() {
     pPath = regist.ReadString(QStringLiteral("MyPath"));
@@ -157,8 +162,8 @@ void TParams::SetPath(const QString& s) {
 QString TParams::LabelRefusal(const QString& s) {
     if (s.size() > MaxLabelLength)
         return QStringLiteral("label \"%1\" is too long - at most %2 characters").arg(s).arg(MaxLabelLength);
-    // The label becomes part of a file name in the recording directory: no separator, and
-    // nothing the file system cannot hold.
+        // The label becomes part of a file name in the recording directory: no separator, and
+        // nothing the file system cannot hold.
 #ifdef Q_OS_WIN
     const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     const char16_t lowestAllowed = 32;
@@ -197,7 +202,9 @@ void TParams::SetPort(const QString& name) {
     closeKey();
 }
 
-bool TParams::HasSerialSettings() const { return regist.KeyExists(QString::fromLatin1(ComKey)); }
+bool TParams::HasSerialSettings() const {
+    return regist.KeyExists(QString::fromLatin1(ComKey));
+}
 
 SerialSettings TParams::GetSerialSettings() {
     if (!RegOpen(KEY_READ, QString::fromLatin1(ComKey), false)) return SerialSettings::Missing();
@@ -307,7 +314,8 @@ bool TParams::GetView(IViewWindow& v) {
     if (n < 0) {
         // Longer than a record or not binary: the window keeps its designed place.
         closeKey();
-        reportError(QStringLiteral("settings store error: value ") + name + QStringLiteral(" is not a view record"));
+        reportError(QStringLiteral("settings store error: value ") + name +
+                    QStringLiteral(" is not a view record"));
         return v.viewRecord().visible;
     }
     TVPos p;
@@ -325,6 +333,14 @@ bool TParams::GetView(IViewWindow& v) {
     v.setViewRecord(p.record());
     if (!columns.isEmpty()) v.setViewColumns(columns);
     return p.s == 1;
+}
+
+bool TParams::HasView(const IViewWindow& v) {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(KorvaKey), false)) return false;
+    uint8_t bytes[TVPos::Size] = {};
+    const int n = regist.ReadBinaryData(QStringLiteral("View_") + v.viewName(), bytes, TVPos::Size);
+    closeKey();
+    return n == TVPos::Size;
 }
 
 void TParams::PutView(IViewWindow& v) {

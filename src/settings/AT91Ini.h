@@ -112,6 +112,8 @@ public:
     // The view record "View_NAME", and a table's columns "Columns_NAME" (a string) where the
     // window has them.
     bool GetView(IViewWindow& v);
+    // True when the store holds a whole view record for the window (none at a first start).
+    bool HasView(const IViewWindow& v);
     void PutView(IViewWindow& v);
 
     // Store writes made while a batch lives reach the file once, when it ends (a first

@@ -1,6 +1,6 @@
 #include "windows/AutoRefresh.h"
 
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "windows/ToolWindow.h"
 
 #include <QCheckBox>
@@ -10,7 +10,9 @@
 #include <QLineEdit>
 
 namespace {
-QString intervalText(int ms) { return QStringLiteral("%1 s").arg(ms / 1000.0); }
+QString intervalText(int ms) {
+    return QStringLiteral("%1 s").arg(ms / 1000.0);
+}
 } // namespace
 
 AutoRefresh::AutoRefresh(ToolWindow& window, ToolContext& ctx, LivePoll::Read read, QLineEdit* status)
@@ -21,7 +23,8 @@ AutoRefresh::AutoRefresh(ToolWindow& window, ToolContext& ctx, LivePoll::Read re
     AutoBox->setToolTip(QStringLiteral("read again and again at the chosen interval"));
     AutoInterval = new QComboBox;
     AutoInterval->setObjectName(QStringLiteral("AutoInterval"));
-    for (int ms : IntervalsMs) AutoInterval->addItem(intervalText(ms));
+    for (int ms : IntervalsMs)
+        AutoInterval->addItem(intervalText(ms));
     AutoInterval->setCurrentIndex(DefaultInterval);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +62,7 @@ void AutoRefresh::afterRead() {
         if (m_poll.backingOff())
             m_status->setText(m_status->text() + QStringLiteral(" - tracker not answering, ") + every);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TFMsgs::TFMsgs(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FMsgs"), QStringLiteral("Messages")) {
+TFMsgs::TFMsgs(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FMsgs"), QStringLiteral("Messages")) {}
+
+void TFMsgs::build() {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true); // the program appends and clears; the operator reads and copies

@@ -21,7 +21,10 @@ public:
     void DoIt(bool clearlog);
     int32_t oldn() const { return m_log.oldn; }
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo1{};
+
+protected:
+    void build() override;
 
 private:
     TMsgLog m_log;

@@ -1,5 +1,6 @@
 #include "windows/RemoteLogLevel.h"
 
+#include "common/Util.h"
 #include "readouts/RemoteLevelText.h"
 #include "rpc/RPC.h"
 
@@ -10,7 +11,9 @@
 #include <QVBoxLayout>
 
 TFRemoteLogLevel::TFRemoteLogLevel(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FRemoteLogLevel"), QStringLiteral("Select remote Log-Level")) {
+    : ToolWindow(ctx, QStringLiteral("FRemoteLogLevel"), QStringLiteral("Select remote Log-Level")) {}
+
+void TFRemoteLogLevel::build() {
     // Only the three levels can be chosen: the box cannot be typed into, so an item is always selected.
     SelectLevelBox = new QComboBox(this);
     SelectLevelBox->setObjectName(QStringLiteral("SelectLevelBox"));
@@ -50,5 +53,13 @@ void TFRemoteLogLevel::SetLevelButtonClick() {
     const auto rl1 = static_cast<TRemoteLevel>(SelectLevelBox->currentIndex());
     TRemoteLevel rl0 = eSEVERE;
     const EStatus st = ctx.Remote.SetLogMode(rl1, rl0);
+    const QStringList names = RemoteLevelNames();
+    const auto name = [&names](uint8_t level) {
+        return QStringLiteral("%1 (%2)").arg(level).arg(level < names.size() ? names[level]
+                                                                             : QStringLiteral("?"));
+    };
+    ctx.Util.NoteAction(QStringLiteral("SetLogMode ") + name(rl1) + QStringLiteral(" - status:") +
+                        TUtil::StatusStr(st) +
+                        (st == ok ? QStringLiteral(" (was ") + name(rl0) + u')' : QString()));
     edStatusMsg->setText(st == ok ? OldLevelText(rl0) : QStringLiteral("setting remote log level failed"));
 }

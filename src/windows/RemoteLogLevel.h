@@ -14,7 +14,10 @@ public:
 
     void SetLevelButtonClick();
 
-    QComboBox* SelectLevelBox;
-    QPushButton* SetLevelButton;
-    QLineEdit* edStatusMsg;
+    QComboBox* SelectLevelBox{};
+    QPushButton* SetLevelButton{};
+    QLineEdit* edStatusMsg{};
+
+protected:
+    void build() override;
 };

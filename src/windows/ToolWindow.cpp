@@ -1,33 +1,52 @@
 #include "windows/ToolWindow.h"
 
-#include "app/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/HandlerGuard.h"
 #include "windows/WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QShortcut>
 
+namespace {
+// The program's dialogs behind a window's own (a window made by another's command gets
+// that window's context): the dialogs of this window belong to this window.
+IOperatorDialogs& programDialogs(IOperatorDialogs& d) {
+    auto* own = dynamic_cast<WindowDialogs*>(&d);
+    return own ? own->all() : d;
+}
+} // namespace
+
 ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString& title)
-    : QWidget(nullptr, Qt::Window), m_dialogs(context.dialogs, this),
-      ctx{context.Params, context.Util,  context.Remote,   m_dialogs,
-          context.clock,  context.guard, context.eeprom,   context.firstPlaces} {
+    : m_dialogs(programDialogs(context.dialogs), this), ctx{context.Params, context.Util,
+                                                            context.Remote, m_dialogs,
+                                                            context.clock,  context.guard,
+                                                            context.eeprom, context.firstPlaces,
+                                                            context.link} {
     setObjectName(name);
     setWindowTitle(title);
 }
 
 void ToolWindow::FormCreate() {
-    // The designed place, which a first start keeps: beside the main window, not on its menu.
-    if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
+    if (!ctx.Params.HasView(*this)) {
+        // A first start: the designed size, and the designed place, which it keeps: beside
+        // the main window, not on its menu.
+        ensureBuilt();
+        if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
+    }
     ctx.Params.GetView(*this);
 }
 
-ViewRecord ToolWindow::viewRecord() const { return ViewOf(*this); }
+ViewRecord ToolWindow::viewRecord() const {
+    return ViewOf(*this);
+}
 
-void ToolWindow::setViewRecord(const ViewRecord& r) { ApplyView(*this, r); }
+void ToolWindow::setViewRecord(const ViewRecord& r) {
+    ApplyView(*this, r);
+}
 
 void ToolWindow::ShowFront() {
     show();
@@ -35,7 +54,9 @@ void ToolWindow::ShowFront() {
     activateWindow();
 }
 
-QString ToolWindow::Stamped(const QString& text) const { return TUtil::TimeStamp(ctx.clock.now()) + text; }
+QString ToolWindow::Stamped(const QString& text) const {
+    return TUtil::TimeStamp(ctx.clock.now()) + text;
+}
 
 QString ToolWindow::TrackerName() const {
     const QString port = ctx.Remote.PortName();
@@ -46,6 +67,7 @@ QString ToolWindow::TrackerName() const {
 }
 
 void ToolWindow::guarded(std::function<void()> command) {
+    ensureBuilt(); // a command from the menu may come before the first showing
     // No status line of an earlier command outlives one that failed.
     ctx.guard.run(std::move(command), this, [self = QPointer<ToolWindow>(this)](const QString& error) {
         if (self && self->m_statusLine) self->m_statusLine->setText(self->Stamped(error));
@@ -60,7 +82,8 @@ void ToolWindow::setMainButton(QAbstractButton* button) {
     m_mainButton = button;
     // Enter anywhere in the window, a field or a list included, once.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &ToolWindow::pressMainButton);
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &ToolWindow::pressMainButton);
 }
 
 void ToolWindow::pressMainButton() {

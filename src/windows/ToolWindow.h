@@ -5,17 +5,23 @@
 // commands run inside the one handler guard, and the dialogs they raise belong to
 // it; Enter presses its main button; its status line starts with the time stamp
 // of the PC's clock and tells also of a command that an error cut short.
+//
+// The window object exists from the start and holds its view record, but its
+// controls are made when it is first shown or given a command (LazyWindow). A
+// window without a view record yet (a first start) is made at once: its designed
+// place and size go into the record.
 
 #include "common/OperatorDialogs.h"
 #include "settings/ViewWindow.h"
+#include "windows/LazyWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 
 class TParams;
 class TUtil;
 class TRemote;
+class TCIF;
 class IClock;
 class HandlerGuard;
 class FirstPlaces;
@@ -35,9 +41,11 @@ struct ToolContext {
     std::function<const TIROM&()> eeprom;
     // Where windows without a view record open (beside the main window); none: where they are made.
     FirstPlaces* firstPlaces = nullptr;
+    // The link, whose state tells when read values can no longer be refreshed; none in some tests.
+    const TCIF* link = nullptr;
 };
 
-class ToolWindow : public QWidget, public IViewWindow {
+class ToolWindow : public LazyWindow, public IViewWindow {
     Q_OBJECT
 public:
     // name: the instance's and the view record's name ("FMode"); title: the window's title.
@@ -71,8 +79,7 @@ protected:
     // The window's status line, where each command says how it ended.
     void setStatusLine(QLineEdit* line) { m_statusLine = line; }
     // A button's click runs the handler inside the guard.
-    template <typename W>
-    void onClick(QAbstractButton* button, void (W::*handler)()) {
+    template <typename W> void onClick(QAbstractButton* button, void (W::*handler)()) {
         bindClick(button, [this, handler] { (static_cast<W*>(this)->*handler)(); });
     }
     void bindClick(QAbstractButton* button, std::function<void()> handler);

@@ -15,10 +15,12 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     emit clicked();
 }
 
-TFAbout::TFAbout(IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), openUrl(&QDesktopServices::openUrl), m_dialogs(dialogs, this) {
+TFAbout::TFAbout(IOperatorDialogs& dialogs) : openUrl(&QDesktopServices::openUrl), m_dialogs(dialogs, this) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About"));
+}
+
+void TFAbout::build() {
     setFont(QFont(QStringLiteral("Tahoma")));
     About_Text = new QPlainTextEdit(this);
     About_Text->setObjectName(QStringLiteral("About_Text"));

@@ -2,9 +2,9 @@
 // "About": version, purpose and two links to the maker.
 
 #include "common/OperatorDialogs.h"
+#include "windows/LazyWindow.h"
 
 #include <QLabel>
-#include <QWidget>
 #include <functional>
 
 class QPlainTextEdit;
@@ -22,20 +22,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
-class TFAbout : public QWidget {
+class TFAbout : public LazyWindow {
     Q_OBJECT
 public:
     // dialogs: where a link that nothing could open is shown with its address.
-    explicit TFAbout(IOperatorDialogs& dialogs, QWidget* parent = nullptr);
+    explicit TFAbout(IOperatorDialogs& dialogs);
 
     // Asks the system to open a link; false when no program could be started for it.
     std::function<bool(const QUrl&)> openUrl;
 
-    QPlainTextEdit* About_Text;
+    QPlainTextEdit* About_Text{};
     // The program's own version, as --version gives it, on a line of its own.
-    QLabel* lbVersion;
-    LinkLabel* Web_Lbl;
-    LinkLabel* Mail_Lbl;
+    QLabel* lbVersion{};
+    LinkLabel* Web_Lbl{};
+    LinkLabel* Mail_Lbl{};
 
     static constexpr const char* WebLink = "https://velmora.example/korva";
     static constexpr const char* MailLink =
@@ -45,6 +45,9 @@ public:
 
     // What the operator is told when a link could not be opened.
     static QString NotOpenedMessage(const QUrl& url);
+
+protected:
+    void build() override;
 
 private:
     WindowDialogs m_dialogs; // the program's dialogs, belonging to this window

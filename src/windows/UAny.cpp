@@ -1,8 +1,8 @@
 #include "windows/UAny.h"
 
-#include "readouts/MemText.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
+#include "readouts/MemText.h"
 #include "rpc/RPC.h"
 
 #include <QButtonGroup>
@@ -53,7 +53,10 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, bool
 }
 } // namespace
 
-TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), QStringLiteral("Get- / SetMemory")) {
+TFAny::TFAny(ToolContext& ctx)
+    : ToolWindow(ctx, QStringLiteral("FAny"), QStringLiteral("Get- / SetMemory")) {}
+
+void TFAny::build() {
     // Read panel: address and value, the read size, the (inactive) format, the buttons.
     auto* getPanel = new QFrame(this);
     getPanel->setObjectName(QStringLiteral("GetPanel"));
@@ -162,7 +165,14 @@ void TFAny::SetButtonClick() {
         ctx.dialogs.showMessage(NotAnIntegerText(edValueC->text()));
         return;
     }
+    const QString asked = QStringLiteral("SetMem %1 size code %2 value %3 - status:")
+                              .arg(AddressText(adr), ReturnedSizeText(n), ReturnedValueText(value));
     st = ctx.Remote.SetMem(adr, n, value);
+    // The controller's answer only when it answered (it names what it wrote).
+    ctx.Util.NoteAction(asked + TUtil::StatusStr(st) +
+                        (st == ok ? QStringLiteral(" (answered %1 size code %2 value %3)")
+                                        .arg(AddressText(adr), ReturnedSizeText(n), ReturnedValueText(value))
+                                  : QString()));
     edStatus->setText(QStringLiteral("SetAny status:") + TUtil::StatusStr(st));
     if (st != ok) return;
     edAdrR->setText(ReturnedAddressText(adr));

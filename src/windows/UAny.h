@@ -1,8 +1,8 @@
 #pragma once
 // "Get- / SetMemory": reads and writes single words of the tracker's memory by address.
 
-#include "windows/ToolWindow.h"
 #include "common/AT91def.h"
+#include "windows/ToolWindow.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -25,13 +25,16 @@ public:
 
     EStatus st = ok; // of the last GetMem or SetMem
 
-    QLineEdit *edA, *edV, *edAdrC, *edValueC, *edAdrR, *edSizeR, *edValR, *edStatus;
-    QGroupBox *rgGet, *rgSet, *RGFormat;
-    QPushButton *GetButton, *IncButton, *SetButton;
+    QLineEdit *edA{}, *edV{}, *edAdrC{}, *edValueC{}, *edAdrR{}, *edSizeR{}, *edValR{}, *edStatus{};
+    QGroupBox *rgGet{}, *rgSet{}, *RGFormat{};
+    QPushButton *GetButton{}, *IncButton{}, *SetButton{};
+
+protected:
+    void build() override;
 
 private:
     uint32_t readSize() const;
 
-    QButtonGroup* m_getItems;
-    QButtonGroup* m_setItems;
+    QButtonGroup* m_getItems{};
+    QButtonGroup* m_setItems{};
 };

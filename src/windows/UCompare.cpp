@@ -26,7 +26,9 @@ const QColor MarkText(Qt::black);
 } // namespace
 
 TFCompare::TFCompare(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FCompare"), QStringLiteral("Compare")) {
+    : ToolWindow(ctx, QStringLiteral("FCompare"), QStringLiteral("Compare")) {}
+
+void TFCompare::build() {
     tbCompare = new QTableWidget(0, ColumnCount, this);
     tbCompare->setObjectName(QStringLiteral("tbCompare"));
     tbCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -137,7 +139,13 @@ void TFCompare::FlashClick() {
     }
     m_ram = ram;
     QString text;
+    // The steps that touched the tracker's RAM, for the recording.
+    QStringList steps;
     const EStatus load = ctx.Remote.ROMPrw(0, outcome);
+    steps << QStringLiteral("ROMPrw(read) status: ") + TUtil::StatusStr(load) +
+                 (load != ok     ? QString()
+                  : outcome == 0 ? QStringLiteral(" read done")
+                                 : QStringLiteral(" but read failed"));
     if (load != ok || outcome != 0) {
         m_flashStatus = load != ok ? TUtil::StatusStr(load) : QStringLiteral("read failed");
         text = QStringLiteral("ROMPrw(read) status: ") + TUtil::StatusStr(load) +
@@ -148,9 +156,13 @@ void TFCompare::FlashClick() {
     } else {
         m_flash = flash;
         text = QStringLiteral("flash read");
+        if (flashRead) flashRead(flash);
     }
     // Sent back whatever the answers were: the flash copy may be in RAM even when no reply said so.
     const EStatus back = ctx.Remote.SetROMP(ram);
+    steps << QStringLiteral("SetROMP (the RAM block put back) status:") + TUtil::StatusStr(back);
+    ctx.Util.NoteAction(QStringLiteral("Compare: flash copy read through RAM - ") +
+                        steps.join(QStringLiteral(", ")));
     if (back == ok) {
         text += QStringLiteral(" - RAM block put back");
     } else {

@@ -6,10 +6,11 @@
 // stored copy, the defaults and optionally a file. Cells that differ from the
 // editor's block are marked.
 
-#include "windows/ToolWindow.h"
 #include "params/BlockCompare.h"
 #include "params/IROM.h"
+#include "windows/ToolWindow.h"
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -26,18 +27,24 @@ public:
     // the flash column waits for "Flash..." again.
     void Refresh();
     // Refresh as this window's own command, given from another window's (its errors are told here).
-    void RefreshAsCommand() { guarded([this] { Refresh(); }); }
+    void RefreshAsCommand() {
+        guarded([this] { Refresh(); });
+    }
 
     enum Column { colEditor, colRam, colFlash, colStore, colDefaults, colFile, ColumnCount };
 
-    QTableWidget* tbCompare;
-    QCheckBox* cbOnlyDiff;
-    QPushButton* btRefresh;
-    QPushButton* btFile;
-    QPushButton* btFlash;
-    QLineEdit* edStatus;
+    // Told the tracker's flash copy each time "Flash..." has read it.
+    std::function<void(const TIROM&)> flashRead;
+
+    QTableWidget* tbCompare{};
+    QCheckBox* cbOnlyDiff{};
+    QPushButton* btRefresh{};
+    QPushButton* btFile{};
+    QPushButton* btFlash{};
+    QLineEdit* edStatus{};
 
 protected:
+    void build() override;
     // Coming to the front shows the editor's block as it is now (a check may have changed it).
     void changeEvent(QEvent* e) override;
 

@@ -1,6 +1,7 @@
 #include "windows/UComsettings.h"
 
 #include "common/OperatorDialogs.h"
+#include "link/PortName.h"
 #include "link/SerialSettings.h"
 #include "settings/AT91Ini.h"
 
@@ -16,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QStringList reportedPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
-    return names;
-}
-
 QString reportedDescription(const QString& name) {
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         if (info.portName() != name) continue;
@@ -55,27 +50,48 @@ QComboBox* box(const char* name, const QStringList& items) {
 }
 } // namespace
 
-const QStringList TFComsettings::BaudRates = {"110",   "300",   "600",   "1200",   "2400",   "4800",
-                                              "9600",  "14400", "19200", "38400",  "56000",  "57600",
-                                              "115200", "128000", "256000"};
+const QStringList TFComsettings::BaudRates = {"110",   "300",   "600",    "1200",   "2400",
+                                              "4800",  "9600",  "14400",  "19200",  "38400",
+                                              "56000", "57600", "115200", "128000", "256000"};
 
-TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), systemPorts(reportedPorts), portDescription(reportedDescription),
+TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs)
+    : systemPorts(ReportedPorts), portDescription(reportedDescription), m_listed(DesignedPorts()),
       m_params(params), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FComsettings"));
     setWindowTitle(QStringLiteral("ComPort-Setting"));
+}
+
+QStringList TFComsettings::DesignedPorts() {
+#ifdef Q_OS_WIN
+    QStringList names;
+    for (int i = 1; i <= 15; ++i)
+        names << QStringLiteral("COM%1").arg(i);
+    return names;
+#else
+    return {};
+#endif
+}
+
+QStringList TFComsettings::ReportedPorts() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+void TFComsettings::build() {
     cbCOMno = new QComboBox(this);
     cbCOMno->setObjectName(QStringLiteral("cbCOMno"));
     cbCOMno->setEditable(true); // a device path or a network port can be typed in
     cbCOMno->setToolTip(QStringLiteral("A serial device (/dev/ttyUSB0, COM3), a gateway's raw TCP port "
                                        "(socket://HOST:PORT) or its RFC 2217 port (rfc2217://HOST:PORT); "
                                        "?timeout=MS (100 to 5000) sets the reply time-out"));
+    cbCOMno->lineEdit()->setPlaceholderText(QStringLiteral("a device path or socket://HOST:PORT"));
     cbCOMno->setInsertPolicy(QComboBox::NoInsert);
     // Wide enough for a device path; a longer one widens the window.
     cbCOMno->setMinimumContentsLength(32);
     cbCOMno->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbCOMno->setItemDelegate(new PortItemDelegate(cbCOMno));
-    for (int i = 1; i <= 15; ++i) m_listed << QStringLiteral("COM%1").arg(i);
     cbCOMno->addItems(m_listed);
     cbCOMno->setCurrentIndex(-1);
     lbPortInfo = new QLabel(this);
@@ -97,6 +113,10 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget
                 {cbParity, QStringLiteral("Parity"), {}},
                 {cbStopBits, QStringLiteral("StopBits"), {}},
                 {cbFlowControl, QStringLiteral("FlowControl"), {}}};
+    lbLineNote = new QLabel(QStringLiteral("raw TCP: the gateway's own line settings apply"), this);
+    lbLineNote->setObjectName(QStringLiteral("lbLineNote"));
+    lbLineNote->setEnabled(false); // a hint, drawn as the settings it explains
+    lbLineNote->hide();
     lbSettingsNote = new QLabel(this);
     lbSettingsNote->setObjectName(QStringLiteral("lbSettingsNote"));
     lbSettingsNote->setWordWrap(true);
@@ -113,6 +133,7 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs, QWidget
     form->addRow(QStringLiteral("Parity"), cbParity);
     form->addRow(QStringLiteral("Stop bits"), cbStopBits);
     form->addRow(QStringLiteral("Flow control"), cbFlowControl);
+    form->addRow(QString(), lbLineNote);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -142,25 +163,34 @@ void TFComsettings::fillPorts() {
     const QStringList names = systemPorts();
     const bool reported = !names.isEmpty();
     if (reported) m_listed = names; // else the list keeps what it had
-    cbCOMno->clear();
-    for (const QString& name : m_listed) {
-        cbCOMno->addItem(name);
-        if (reported) cbCOMno->setItemData(cbCOMno->count() - 1, portDescription(name), DescriptionRole);
-    }
-    const auto add = [this](const QString& name, const QString& description) {
-        if (cbCOMno->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
-        cbCOMno->addItem(name);
-        cbCOMno->setItemData(cbCOMno->count() - 1, description, DescriptionRole);
-    };
-    // Ports that opened lately, the one in use among them, also paths the system does not list.
-    for (const QString& name : m_params.RecentPorts()) add(name, QStringLiteral("used lately"));
+    const QString open = openPort();
     const QString stored = m_params.Port();
-    if (stored.isEmpty()) {
-        cbCOMno->setCurrentIndex(-1);
-        return;
-    }
-    add(stored, QStringLiteral("in use"));
-    cbCOMno->setCurrentIndex(cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    const QStringList recent = m_params.RecentPorts();
+    // What the list says of a port beside the system's words: in use (open now), chosen but
+    // not open, or opened lately.
+    const auto state = [&](const QString& name) {
+        if (name == open) return QStringLiteral("in use");
+        if (name == stored) return QStringLiteral("not open");
+        if (recent.contains(name)) return QStringLiteral("used lately");
+        return QString();
+    };
+    const auto add = [&](const QString& name, const QString& said) {
+        if (cbCOMno->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
+        const QString tag = state(name);
+        cbCOMno->addItem(name);
+        cbCOMno->setItemData(cbCOMno->count() - 1,
+                             said.isEmpty() || tag.isEmpty() ? said + tag : said + QStringLiteral(", ") + tag,
+                             DescriptionRole);
+    };
+    cbCOMno->clear();
+    for (const QString& name : m_listed)
+        add(name, reported ? portDescription(name) : QString());
+    // Ports that opened lately and the chosen one, also paths the system does not list.
+    for (const QString& name : recent)
+        add(name, QString());
+    if (!stored.isEmpty()) add(stored, QString());
+    cbCOMno->setCurrentIndex(
+        stored.isEmpty() ? -1 : cbCOMno->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive));
     showPortInfo();
 }
 
@@ -170,7 +200,8 @@ void TFComsettings::fillLineSettings() {
     const SerialSettings stored = m_params.GetSerialSettings();
     const QStringList inForce = {stored.baudText(), stored.dataText(), stored.parityText(), stored.stopText(),
                                  stored.flowText()};
-    const QStringList raw = {stored.BaudRate, stored.DataBits, stored.Parity, stored.StopBits, stored.FlowControl};
+    const QStringList raw = {stored.BaudRate, stored.DataBits, stored.Parity, stored.StopBits,
+                             stored.FlowControl};
     QStringList unknown;
     for (int i = 0; i < m_fields.size(); ++i) {
         Field& f = m_fields[i];
@@ -185,20 +216,29 @@ void TFComsettings::fillLineSettings() {
         }
         if (!named) unknown << QStringLiteral("%1 \"%2\"").arg(f.value, raw[i]);
     }
-    lbSettingsNote->setText(unknown.isEmpty() ? QString()
-                                              : QStringLiteral("The store holds %1, which %2 no setting: "
-                                                               "shown is the setting in force.")
-                                                    .arg(unknown.join(QStringLiteral(", ")),
-                                                         unknown.size() == 1 ? QStringLiteral("names")
-                                                                             : QStringLiteral("name")));
+    lbSettingsNote->setText(
+        unknown.isEmpty() ? QString()
+                          : QStringLiteral("The store holds %1, which %2 no setting: "
+                                           "shown is the setting in force.")
+                                .arg(unknown.join(QStringLiteral(", ")),
+                                     unknown.size() == 1 ? QStringLiteral("names") : QStringLiteral("name")));
     lbSettingsNote->setVisible(!unknown.isEmpty());
 }
 
 void TFComsettings::showPortInfo() {
-    const int i = cbCOMno->findText(cbCOMno->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QString text = cbCOMno->currentText();
+    const int i = cbCOMno->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QString description = i >= 0 ? cbCOMno->itemData(i, DescriptionRole).toString() : QString();
-    lbPortInfo->setText(description);
+    lbPortInfo->setText(cbCOMno->count() == 0 && text.isEmpty()
+                            ? QStringLiteral("no serial port found: connect the adapter, or type its "
+                                             "device path or a gateway's socket://HOST:PORT")
+                            : description);
     cbCOMno->setToolTip(description);
+    // A raw TCP stream carries no line settings: the gateway keeps its own.
+    const bool gatewaysOwn = PortName::parse(text.trimmed()).kind == PortName::RawTcp;
+    for (const Field& f : m_fields)
+        f.box->setEnabled(!gatewaysOwn);
+    lbLineNote->setVisible(gatewaysOwn);
 }
 
 void TFComsettings::okButtonClick() {

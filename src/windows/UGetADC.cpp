@@ -1,10 +1,11 @@
 #include "windows/UGetADC.h"
 
+#include "common/Clock.h"
 #include "readouts/LocaleFormat.h"
 #include "readouts/SignalTexts.h"
-#include "common/Clock.h"
 #include "rpc/RPC.h"
 #include "windows/AutoRefresh.h"
+#include "windows/StaleReadouts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC"), QStringLiteral("GetADC")) {
+TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC"), QStringLiteral("GetADC")) {}
+
+void TFGetADC::build() {
     SigModeBox = new QComboBox;
     SigModeBox->setObjectName(QStringLiteral("SigModeBox"));
     // Text may be typed into the box; it chooses a scaling only when it names one.
@@ -22,10 +25,11 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     SigModeBox->addItems(SigModeItems);
     SigModeBox->setCurrentIndex(ePHYS);
     // Wide enough for the longest scaling ("physical") beside the arrow.
-    SigModeBox->setMinimumContentsLength(int(std::max_element(SigModeItems.begin(), SigModeItems.end(),
-                                                              [](const QString& a, const QString& b) {
-                                                                  return a.size() < b.size();
-                                                              })->size()) + 1);
+    SigModeBox->setMinimumContentsLength(
+        int(std::max_element(SigModeItems.begin(), SigModeItems.end(),
+                             [](const QString& a, const QString& b) { return a.size() < b.size(); })
+                ->size()) +
+        1);
     SigModeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ADCButton = new QPushButton(QStringLiteral("Update"));
     ADCButton->setObjectName(QStringLiteral("ADCButton"));
@@ -52,11 +56,18 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
     eStatus->setReadOnly(true);
     grid->addWidget(eStatus, 9, 0, 1, -1); // the whole row, under the auto box too
     edp = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
-    Auto = new AutoRefresh(*this, ctx, [this] {
-        ADCButtonClick();
-        return m_read;
-    }, eStatus);
+    Auto = new AutoRefresh(
+        *this, ctx,
+        [this] {
+            ADCButtonClick();
+            return m_read;
+        },
+        eStatus);
     grid->addWidget(Auto, 0, 2);
+    lbStale = new QLabel;
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    grid->addWidget(lbStale, 10, 0, 1, -1);
+    m_stale = new StaleReadouts(ctx.clock, ctx.link, QList<QWidget*>(edp.begin(), edp.end()), lbStale, this);
     showUnits(ePHYS);
 
     resize(sizeHint());
@@ -67,7 +78,8 @@ TFGetADC::TFGetADC(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FGetADC")
 }
 
 void TFGetADC::showUnits(ESig mode) {
-    for (int i = 0; i < 8; ++i) m_units[i]->setText(SignalUnit(mode, i));
+    for (int i = 0; i < 8; ++i)
+        m_units[i]->setText(SignalUnit(mode, i));
 }
 
 void TFGetADC::ADCButtonClick() {
@@ -89,4 +101,5 @@ void TFGetADC::ADCButtonClick() {
     for (int i = 0; i < 8; ++i)
         edp[i]->setText(SignalText(mode, sigs[i]));
     showUnits(mode); // the units of the values shown, whatever the box says later
+    m_stale->fresh();
 }

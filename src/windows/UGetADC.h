@@ -11,6 +11,7 @@
 #include <optional>
 
 class AutoRefresh;
+class StaleReadouts;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,23 +24,28 @@ public:
 
     void ADCButtonClick();
 
-    QComboBox* SigModeBox;
-    QPushButton* ADCButton;
-    AutoRefresh* Auto; // "auto": Update again and again
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    QLineEdit* Edit6;
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* eStatus;
+    QComboBox* SigModeBox{};
+    QPushButton* ADCButton{};
+    AutoRefresh* Auto{}; // "auto": Update again and again
+    QLineEdit* Edit1{};
+    QLineEdit* Edit2{};
+    QLineEdit* Edit3{};
+    QLineEdit* Edit4{};
+    QLineEdit* Edit5{};
+    QLineEdit* Edit6{};
+    QLineEdit* Edit7{};
+    QLineEdit* Edit8{};
+    QLineEdit* eStatus{};
+    QLabel* lbStale{}; // when the values were read, while they can no longer be refreshed
+
+protected:
+    void build() override;
 
 private:
     void showUnits(ESig mode);
 
-    std::array<QLineEdit*, 8> edp{}; // the value fields in signal order
-    std::optional<EStatus> m_read;   // what the last Update came to (nothing: nothing sent)
+    std::array<QLineEdit*, 8> edp{};  // the value fields in signal order
+    std::optional<EStatus> m_read;    // what the last Update came to (nothing: nothing sent)
     std::array<QLabel*, 8> m_units{}; // beside each field: the unit of the value it shows
+    StaleReadouts* m_stale{};
 };

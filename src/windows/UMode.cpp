@@ -1,11 +1,12 @@
 #include "windows/UMode.h"
 
-#include "readouts/ModeTexts.h"
-#include "windows/AutoRefresh.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "params/IROM.h"
+#include "readouts/ModeTexts.h"
 #include "rpc/RPC.h"
+#include "windows/AutoRefresh.h"
+#include "windows/StaleReadouts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +82,9 @@ void selectItem(QButtonGroup* group, int index) {
 } // namespace
 
 TFMode::TFMode(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {
+    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {}
+
+void TFMode::build() {
     ModeGroup = radioGroup(QStringLiteral("Mode"), "ModeGroup", ModeItems, m_modes, this);
     SubGroup = radioGroup(QStringLiteral("Sub-Mode"), "SubGroup", SubItems, m_subs, this);
     SubGroup->setEnabled(false); // display only
@@ -166,7 +169,20 @@ TFMode::TFMode(ToolContext& ctx)
 
     meShow = named(new QLineEdit, "meShow");
     meShow->setReadOnly(true);
-    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readPositions()); }, meShow);
+    // The live refresh reports on a line of its own: the last command's outcome stays readable.
+    meRefresh = named(new QLineEdit, "meRefresh");
+    meRefresh->setReadOnly(true);
+    meRefresh->setPlaceholderText(QStringLiteral("auto: not reading"));
+    Auto = new AutoRefresh(
+        *this, ctx, [this] { return std::optional<EStatus>(readPositions(meRefresh)); }, meRefresh);
+    lbFlags = named(new QLabel, "lbFlags");
+    lbFlags->setToolTip(QStringLiteral("the axis flags set in the word beside"));
+    lbStale = named(new QLabel, "lbStale");
+    m_stalePositions = new StaleReadouts(
+        ctx.clock, ctx.link,
+        {edTAPA, edTASA, edTTPA, edTTSA, edCAPA, edCASA, edCTPA, edCTSA, edePA, edeSA, edhPA, edhSA}, lbStale,
+        this);
+    m_staleFlags = new StaleReadouts(ctx.clock, ctx.link, {edflg, lbFlags}, nullptr, this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(ModeGroup);
@@ -183,9 +199,11 @@ TFMode::TFMode(ToolContext& ctx)
     auto* flags = new QHBoxLayout;
     flags->addWidget(new QLabel(QStringLiteral("flags")));
     flags->addWidget(edflg);
-    flags->addWidget(GetPosButton);
-    flags->addWidget(Auto);
-    flags->addStretch();
+    flags->addWidget(lbFlags, 1);
+    auto* reads = new QHBoxLayout;
+    reads->addWidget(GetPosButton);
+    reads->addWidget(Auto);
+    reads->addWidget(meRefresh, 1);
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(ZeroBox);
@@ -194,7 +212,9 @@ TFMode::TFMode(ToolContext& ctx)
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(positions);
+    all->addWidget(lbStale);
     all->addLayout(flags);
+    all->addLayout(reads);
     all->addLayout(commands);
     all->addWidget(meShow);
 
@@ -290,9 +310,17 @@ void TFMode::GoToPosButtonClick() {
                     QString::asprintf(" err-returned:%d", int32_t(err)));
 }
 
-void TFMode::GetPosButtonClick() { readPositions(); }
+void TFMode::GetPosButtonClick() {
+    readPositions(meShow);
+}
 
-EStatus TFMode::readPositions() {
+void TFMode::showFlags(const QString& word, uint32_t flags) {
+    edflg->setText(word);
+    const QStringList names = AxisFlagNames(flags);
+    lbFlags->setText(names.isEmpty() ? QStringLiteral("no flag set") : names.join(QStringLiteral(", ")));
+}
+
+EStatus TFMode::readPositions(QLineEdit* line) {
     Emode mode{};
     Esubm subm{};
     Single4 trg{}, pos{};
@@ -300,7 +328,7 @@ EStatus TFMode::readPositions() {
     uint32_t flg = 0;
     const EStatus st = ctx.Remote.GetPos(mode, subm, trg, pos, raw, flg);
     if (st != ok) {
-        meShow->setText(QStringLiteral("GetPos failed status:") + TUtil::StatusStr(st));
+        line->setText(QStringLiteral("GetPos failed status:") + TUtil::StatusStr(st));
         return st;
     }
     QLineEdit* const targets[4] = {edTAPA, edTASA, edTTPA, edTTSA};
@@ -311,8 +339,10 @@ EStatus TFMode::readPositions() {
         current[i]->setText(AngleText(pos[i]));
         counts[i]->setText(CountText(raw[i]));
     }
-    edflg->setText(FlagsText(flg));
-    meShow->setText(Stamped(QStringLiteral(" GetPos done - status:ok")) + showModes(mode, subm));
+    showFlags(FlagsText(flg), flg);
+    m_stalePositions->fresh();
+    m_staleFlags->fresh();
+    line->setText(Stamped(QStringLiteral(" GetPos done - status:ok")) + showModes(mode, subm));
     return st;
 }
 
@@ -334,7 +364,8 @@ void TFMode::GoButtonClick() {
 void TFMode::CheckButtonClick() {
     uint32_t word = 0;
     const EStatus st = ctx.Remote.ChkAxis(word);
-    edflg->setText(AxisWordText(word));
+    showFlags(AxisWordText(word), word); // as it came, also after a failed exchange
+    if (st == ok) m_staleFlags->fresh();
     meShow->setText(ChkAxisText(st, word));
 }
 
@@ -352,7 +383,8 @@ void TFMode::RunButtonClick() {
     edPAmot->setText(QString::number(pa));
     edSAmot->setText(QString::number(sa));
     const EStatus st = ctx.Remote.RunMotors(1, pa * MotorDriveScale, sa * MotorDriveScale);
-    ctx.Util.NoteAction(QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
+    ctx.Util.NoteAction(
+        QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
     meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
     afterMotors(st);
 }

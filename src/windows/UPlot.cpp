@@ -1,12 +1,12 @@
 #include "windows/UPlot.h"
 
-#include "readouts/ModeTexts.h"
-#include "app/HandlerGuard.h"
 #include "common/Clock.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "link/Link.h"
+#include "readouts/ModeTexts.h"
 #include "settings/AT91Ini.h"
+#include "windows/HandlerGuard.h"
 
 #include <QChart>
 #include <QChartView>
@@ -54,9 +54,9 @@ protected:
             const double x1 = std::max(x0 + minWidth, area.left() + double(r.to - m_from) * scale);
             const QRectF box(x0, 1, std::min(x1, area.right()) - x0, height() - 2);
             p.fillRect(box, colour(r.mode, r.subm));
-            const QString text = modeText(r.mode) + u'/' + (r.subm < uint32_t(SubItems.size())
-                                                                ? SubItems[int(r.subm)]
-                                                                : QString::number(r.subm));
+            const QString text =
+                modeText(r.mode) + u'/' +
+                (r.subm < uint32_t(SubItems.size()) ? SubItems[int(r.subm)] : QString::number(r.subm));
             if (p.fontMetrics().horizontalAdvance(text) + 6 <= box.width()) {
                 p.setPen(Qt::black);
                 p.drawText(box, Qt::AlignCenter, text);
@@ -69,8 +69,9 @@ private:
         return mode < uint32_t(ModeItems.size()) ? ModeItems[int(mode)] : QString::number(mode);
     }
     static QColor colour(uint32_t mode, uint32_t subm) {
-        static const QColor modes[] = {QColor(0xb0, 0xb0, 0xb0), QColor(0xf2, 0xc9, 0x4c), QColor(0x8f, 0xc1, 0xe3),
-                                       QColor(0xb3, 0xe0, 0x9a), QColor(0xe3, 0x9a, 0x9a)};
+        static const QColor modes[] = {QColor(0xb0, 0xb0, 0xb0), QColor(0xf2, 0xc9, 0x4c),
+                                       QColor(0x8f, 0xc1, 0xe3), QColor(0xb3, 0xe0, 0x9a),
+                                       QColor(0xe3, 0x9a, 0x9a)};
         const QColor base = mode < 5 ? modes[mode] : QColor(0xd0, 0xd0, 0xd0);
         return subm % 2 ? base.darker(115) : base; // neighbouring sub-modes stay apart
     }
@@ -148,12 +149,15 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     m_sampler.foldRepeatsIn(ctx.Util);
     m_sampler.followLink(link);
     m_sampler.setRunning(false); // until the window is shown
+}
 
+void TFPlot::build() {
     IntervalBox = named(new QComboBox, "IntervalBox");
     IntervalBox->addItems(RateItems);
     IntervalBox->setCurrentIndex(DefaultRate);
     SpanBox = named(new QComboBox, "SpanBox");
-    for (int m : SpanMinutes) SpanBox->addItem(QStringLiteral("%1 min").arg(m));
+    for (int m : SpanMinutes)
+        SpanBox->addItem(QStringLiteral("%1 min").arg(m));
     PauseButton = named(new QPushButton(QStringLiteral("Pause")), "PauseButton");
     ExportButton = named(new QPushButton(QStringLiteral("Export CSV...")), "ExportButton");
     PictureButton = named(new QPushButton(QStringLiteral("Save picture...")), "PictureButton");
@@ -170,12 +174,13 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     m_sumY->setGridLineVisible(false); // the offsets' grid is the chart's grid
     const QColor pa(0x4f, 0xa8, 0xff), sa(0xff, 0x9f, 0x40);
     m_pos = {{Curve{posChart, QStringLiteral("target PA"), pen(pa.lighter(140), Qt::DashLine), m_posY, {}},
-             Curve{posChart, QStringLiteral("target SA"), pen(sa.lighter(140), Qt::DashLine), m_posY, {}},
-             Curve{posChart, QStringLiteral("current PA"), pen(pa), m_posY, {}},
-             Curve{posChart, QStringLiteral("current SA"), pen(sa), m_posY, {}}}};
-    m_sun = {{Curve{sunChart, QStringLiteral("PA offset"), pen(pa), m_sunY, {}},
-             Curve{sunChart, QStringLiteral("SA offset"), pen(sa), m_sunY, {}},
-             Curve{sunChart, QStringLiteral("sum"), pen(QColor(0xa0, 0xe0, 0x80), Qt::DotLine), m_sumY, {}}}};
+              Curve{posChart, QStringLiteral("target SA"), pen(sa.lighter(140), Qt::DashLine), m_posY, {}},
+              Curve{posChart, QStringLiteral("current PA"), pen(pa), m_posY, {}},
+              Curve{posChart, QStringLiteral("current SA"), pen(sa), m_posY, {}}}};
+    m_sun = {
+        {Curve{sunChart, QStringLiteral("PA offset"), pen(pa), m_sunY, {}},
+         Curve{sunChart, QStringLiteral("SA offset"), pen(sa), m_sunY, {}},
+         Curve{sunChart, QStringLiteral("sum"), pen(QColor(0xa0, 0xe0, 0x80), Qt::DotLine), m_sumY, {}}}};
     for (Curve* c : {&m_pos[0], &m_pos[1], &m_pos[2], &m_pos[3], &m_sun[0], &m_sun[1], &m_sun[2]})
         setCurve(*c, {});
 
@@ -214,9 +219,9 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     connect(&m_sampler, &PlotSampler::sampled, this, [this](const PlotSample& s) {
         m_dirty = true;
         const auto part = [](const char* name, PlotSample::Part p, EStatus st) {
-            return p == PlotSample::Part::Skipped ? QString()
-                                                  : QStringLiteral(" %1 %2").arg(QLatin1String(name),
-                                                                                 TUtil::StatusStr(st));
+            return p == PlotSample::Part::Skipped
+                       ? QString()
+                       : QStringLiteral(" %1 %2").arg(QLatin1String(name), TUtil::StatusStr(st));
         };
         m_last = part("GetPos", s.posPart, s.posStatus) + part("GetSun", s.sunPart, s.sunStatus);
         showState();
@@ -249,8 +254,10 @@ void TFPlot::showState() {
                     .arg(m_sampler.currentIntervalMs() / 1000.0);
     else
         state = QStringLiteral("polling %1").arg(IntervalBox->currentText());
-    meShow->setText(Stamped(QStringLiteral("%1 - %2 samples%3").arg(state).arg(m_sampler.totalSamples()).arg(
-        m_last.isEmpty() ? QString() : QStringLiteral(" - last:") + m_last)));
+    meShow->setText(Stamped(QStringLiteral("%1 - %2 samples%3")
+                                .arg(state)
+                                .arg(m_sampler.totalSamples())
+                                .arg(m_last.isEmpty() ? QString() : QStringLiteral(" - last:") + m_last)));
 }
 
 void TFPlot::PauseButtonClick() {
@@ -285,7 +292,8 @@ void TFPlot::setCurve(Curve& c, const PlotCurves::Segments& segments) {
         s->attachAxis(c.chart->axes(Qt::Horizontal).first());
         s->attachAxis(c.y);
         if (!c.parts.isEmpty())
-            for (QLegendMarker* m : c.chart->legend()->markers(s)) m->setVisible(false);
+            for (QLegendMarker* m : c.chart->legend()->markers(s))
+                m->setVisible(false);
         c.parts << s;
     }
     for (int i = 0; i < c.parts.size(); ++i)
@@ -295,15 +303,17 @@ void TFPlot::setCurve(Curve& c, const PlotCurves::Segments& segments) {
 void TFPlot::redraw() {
     m_dirty = false;
     const auto& samples = m_sampler.samples();
-    const qint64 to = samples.empty() ? ctx.clock.now().toMSecsSinceEpoch()
-                                      : samples.back().time.toMSecsSinceEpoch();
+    const qint64 to =
+        samples.empty() ? ctx.clock.now().toMSecsSinceEpoch() : samples.back().time.toMSecsSinceEpoch();
     const qint64 from = to - qint64(SpanMinutes[std::clamp(SpanBox->currentIndex(), 0, 2)]) * 60'000;
     const double rate = m_sampler.rate() > 0 ? m_sampler.rate() : 1.0;
     // More than three missed ticks (and at least 2.5 s): polling paused, the line breaks.
     const qint64 gap = std::max<qint64>(2500, qint64(3000.0 / rate));
     m_curves = BuildCurves(samples, from, to, MaxPoints, gap);
-    for (int i = 0; i < 4; ++i) setCurve(m_pos[i], m_curves.pos[i]);
-    for (int i = 0; i < 3; ++i) setCurve(m_sun[i], m_curves.sun[i]);
+    for (int i = 0; i < 4; ++i)
+        setCurve(m_pos[i], m_curves.pos[i]);
+    for (int i = 0; i < 3; ++i)
+        setCurve(m_sun[i], m_curves.sun[i]);
     for (QDateTimeAxis* x : {m_posX, m_sunX})
         x->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
     fitAxis(m_posY, {&m_curves.pos[0], &m_curves.pos[1], &m_curves.pos[2], &m_curves.pos[3]});
@@ -322,12 +332,11 @@ void TFPlot::ExportButtonClick() {
         ctx.dialogs.showMessage(QStringLiteral("Cannot write %1: %2").arg(name, why));
         return;
     }
-    meShow->setText(Stamped(QStringLiteral("CSV: %1 samples%2 written to %3")
-                                .arg(m_sampler.exportComplete() ? m_sampler.totalSamples()
-                                                                : qint64(m_sampler.samples().size()))
-                                .arg(m_sampler.exportComplete() ? QString()
-                                                                : QStringLiteral(" (only those in memory)"))
-                                .arg(name)));
+    meShow->setText(Stamped(
+        QStringLiteral("CSV: %1 samples%2 written to %3")
+            .arg(m_sampler.exportComplete() ? m_sampler.totalSamples() : qint64(m_sampler.samples().size()))
+            .arg(m_sampler.exportComplete() ? QString() : QStringLiteral(" (only those in memory)"))
+            .arg(name)));
 }
 
 void TFPlot::PictureButtonClick() {

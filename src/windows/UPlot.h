@@ -41,27 +41,28 @@ public:
     // Draws the charts from the samples now (otherwise twice a second while shown).
     void redraw();
 
-    QComboBox* IntervalBox;
-    QComboBox* SpanBox;
-    QPushButton* PauseButton;
-    QPushButton* ExportButton;
-    QPushButton* PictureButton;
-    QChartView* PosChart;
-    ModeBand* Band;
-    QChartView* SunChart;
-    QLineEdit* meShow;
+    QComboBox* IntervalBox{};
+    QComboBox* SpanBox{};
+    QPushButton* PauseButton{};
+    QPushButton* ExportButton{};
+    QPushButton* PictureButton{};
+    QChartView* PosChart{};
+    ModeBand* Band{};
+    QChartView* SunChart{};
+    QLineEdit* meShow{};
 
 protected:
+    void build() override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     // One curve: a line series per unbroken run of points, the first one in the legend.
     struct Curve {
-        QChart* chart;
+        QChart* chart{};
         QString name;
         QPen pen;
-        QValueAxis* y;
+        QValueAxis* y{};
         QList<QLineSeries*> parts;
     };
     void setCurve(Curve& c, const PlotCurves::Segments& segments);
@@ -73,11 +74,11 @@ private:
     PlotCurves m_curves;
     std::array<Curve, 4> m_pos;
     std::array<Curve, 3> m_sun;
-    QDateTimeAxis* m_posX;
-    QDateTimeAxis* m_sunX;
-    QValueAxis* m_posY;
-    QValueAxis* m_sunY;
-    QValueAxis* m_sumY;
+    QDateTimeAxis* m_posX{};
+    QDateTimeAxis* m_sunX{};
+    QValueAxis* m_posY{};
+    QValueAxis* m_sunY{};
+    QValueAxis* m_sumY{};
     QTimer m_redraw;
     bool m_dirty = true;
     bool m_open = false;   // shown and not closed: polling may run

@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,11 +43,14 @@ QString labelRule() {
 
 } // namespace
 
-TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this),
-      m_hintTimer(new QTimer(this)) {
+TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs)
+    : m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this), m_hintTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("FSave"));
     setWindowTitle(QStringLiteral("Save-Parameters"));
+    FormCreate();
+}
+
+void TFSave::build() {
     auto make = [this](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
@@ -66,14 +69,16 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     connect(m_hintTimer, &QTimer::timeout, this, [this] { showHint(QString()); });
     connect(edLabel, &QLineEdit::inputRejected, this, [this, validator] {
         const QString refusal = validator->takeRefusal();
-        showHint(!refusal.isEmpty() ? refusal
-                                    : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
+        showHint(!refusal.isEmpty()
+                     ? refusal
+                     : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
     });
     RecBox = make(new QCheckBox(QStringLiteral("recording on"), this), "RecBox");
     RecBox->setChecked(true);
     Label1 = make(new QLabel(QStringLiteral("Duration [minutes]"), this), "Label1");
     DauerCombo = make(new QComboBox(this), "DauerCombo");
-    for (const char* text : DurationTexts) DauerCombo->addItem(QString::fromLatin1(text));
+    for (const char* text : DurationTexts)
+        DauerCombo->addItem(QString::fromLatin1(text));
     DauerCombo->setCurrentIndex(DefaultDurationIndex);
     Label2 = make(new QLabel(QStringLiteral("Current path:"), this), "Label2");
     edSave = make(new PathField(this), "edSave");
@@ -99,21 +104,26 @@ TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& d
     connect(edLabel, &QLineEdit::textChanged, this, &TFSave::edLabelChange);
     connect(DauerCombo, &QComboBox::activated, this, &TFSave::DauerComboChange); // the operator's choice only
     connect(SaveOk, &QPushButton::clicked, this, &TFSave::SaveOkClick);
-    FormCreate();
+    Nachfueren();
 }
 
 void TFSave::FormCreate() {
-    Nachfueren();
-    RecBox->setChecked(true);
-    m_save1.setChecked(RecBox->isChecked());
+    // A stored index outside the list selects the default duration.
+    pMinutes = DurationMinutes[DurationIndexOrDefault(m_params.Duration())];
+    // Recording on ("recording on" checked): a file with a generated name when none is open.
+    if (!m_myio.LogOpen()) {
+        const IOperatorDialogs::OwnedBy owned(m_dialogs.all(), this);
+        m_myio.OpenFiles(false);
+    }
+    m_save1.setChecked(true);
 }
 
 void TFSave::Nachfueren() {
-    RecBox->setChecked(m_myio.LogStatus.open);
-    // A stored index outside the list selects the default duration.
     const uint32_t index = DurationIndexOrDefault(m_params.Duration());
-    DauerCombo->setCurrentIndex(int(index));
     pMinutes = DurationMinutes[index];
+    if (!isBuilt()) return; // made from these when first shown
+    RecBox->setChecked(m_myio.LogStatus.open);
+    DauerCombo->setCurrentIndex(int(index));
     edLabel->setText(m_params.MyLabel());
     edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname);
 }
@@ -126,11 +136,13 @@ void TFSave::ShowSave() {
 }
 
 void TFSave::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
+    LazyWindow::showEvent(e);
     FormShow();
 }
 
-void TFSave::FormShow() { edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname); }
+void TFSave::FormShow() {
+    edSave->setText(m_params.MyPath() + m_myio.LogStatus.curname);
+}
 
 void TFSave::RecBoxClick() {
     // A file that cannot be opened is reported over this window.
@@ -154,7 +166,8 @@ void TFSave::DauerComboChange(int index) {
 void TFSave::edLabelChange(const QString& text) {
     const QString refusal = TParams::LabelRefusal(text);
     if (refusal.isEmpty()) {
-        m_params.SetLabel(text);
+        // The field is filled with the label in use at every start: that is no change to store.
+        if (text != m_params.MyLabel()) m_params.SetLabel(text);
         return;
     }
     // Only a text set from outside the keyboard gets here (typed keys are refused as they
@@ -172,7 +185,9 @@ void TFSave::showHint(const QString& refusal) {
         m_hintTimer->start(); // says it for a while, then the rule again
 }
 
-void TFSave::SaveOkClick() { hide(); }
+void TFSave::SaveOkClick() {
+    hide();
+}
 
 void TFSave::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;

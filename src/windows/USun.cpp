@@ -1,9 +1,10 @@
 #include "windows/USun.h"
 
-#include "readouts/SunMath.h"
 #include "common/Util.h"
-#include "windows/AutoRefresh.h"
+#include "readouts/SunMath.h"
 #include "rpc/RPC.h"
+#include "windows/AutoRefresh.h"
+#include "windows/StaleReadouts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,7 +21,9 @@ QLineEdit* valueField(const char* name) {
 }
 } // namespace
 
-TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QStringLiteral("Sun-Sensor")) {
+TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QStringLiteral("Sun-Sensor")) {}
+
+void TFSun::build() {
     edq0 = valueField("edq0");
     edq1 = valueField("edq1");
     edq2 = valueField("edq2");
@@ -33,7 +36,8 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     meShow = valueField("meShow");
     meShow->setMinimumWidth(0);
     meShow->setMaximumWidth(QWIDGETSIZE_MAX);
-    Auto = new AutoRefresh(*this, ctx, [this] { return std::optional<EStatus>(readSun()); }, meShow);
+    Auto = new AutoRefresh(
+        *this, ctx, [this] { return std::optional<EStatus>(readSun()); }, meShow);
 
     // The fields stand where the quadrants lie on the sensor: q0 q3 above, q1 q2 below.
     auto* grid = new QGridLayout(this);
@@ -51,6 +55,11 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     grid->addWidget(SunButton, 2, 3);
     grid->addWidget(Auto, 2, 4);
     grid->addWidget(meShow, 4, 0, 1, -1);
+    lbStale = new QLabel;
+    lbStale->setObjectName(QStringLiteral("lbStale"));
+    grid->addWidget(lbStale, 5, 0, 1, -1);
+    m_stale =
+        new StaleReadouts(ctx.clock, ctx.link, {edq0, edq1, edq2, edq3, edSum, edPA, edSA}, lbStale, this);
 
     resize(sizeHint());
 
@@ -59,7 +68,9 @@ TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QString
     setStatusLine(meShow);
 }
 
-void TFSun::SunButtonClick() { readSun(); }
+void TFSun::SunButtonClick() {
+    readSun();
+}
 
 EStatus TFSun::readSun() {
     std::array<float, 4> q{};
@@ -72,5 +83,6 @@ EStatus TFSun::readSun() {
     edSum->setText(QuadrantText(r.sum));
     edPA->setText(OffsetText(r.pa));
     edSA->setText(OffsetText(r.sa));
+    if (st == ok) m_stale->fresh();
     return st;
 }

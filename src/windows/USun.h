@@ -2,10 +2,12 @@
 // "Sun-Sensor": the four quadrant values of the sun sensor, their sum and the
 // sun's offset on both axes, read when "Update" is pressed.
 
-#include "windows/ToolWindow.h"
 #include "common/AT91def.h"
+#include "windows/ToolWindow.h"
 
 class AutoRefresh;
+class QLabel;
+class StaleReadouts;
 class QLineEdit;
 class QPushButton;
 
@@ -16,18 +18,24 @@ public:
 
     void SunButtonClick();
 
-    QLineEdit* edq0;
-    QLineEdit* edq1;
-    QLineEdit* edq2;
-    QLineEdit* edq3;
-    QLineEdit* edSum;
-    QLineEdit* edPA;
-    QLineEdit* edSA;
-    QPushButton* SunButton;
-    AutoRefresh* Auto; // "auto": Update again and again
-    QLineEdit* meShow;
+    QLineEdit* edq0{};
+    QLineEdit* edq1{};
+    QLineEdit* edq2{};
+    QLineEdit* edq3{};
+    QLineEdit* edSum{};
+    QLineEdit* edPA{};
+    QLineEdit* edSA{};
+    QPushButton* SunButton{};
+    AutoRefresh* Auto{}; // "auto": Update again and again
+    QLineEdit* meShow{};
+    QLabel* lbStale{}; // when the values were read, while they can no longer be refreshed
+
+protected:
+    void build() override;
 
 private:
     // GetSun, shown in the fields.
     EStatus readSun();
+
+    StaleReadouts* m_stale{};
 };

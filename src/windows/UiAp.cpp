@@ -1,14 +1,15 @@
 #include "windows/UiAp.h"
 
-#include "app/HandlerGuard.h"
 #include "common/Util.h"
-#include "windows/ElidedLabel.h"
 #include "link/Link.h"
 #include "link/PortName.h"
 #include "recording/Files.h"
-#include "windows/USave.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/ElidedLabel.h"
+#include "windows/HandlerGuard.h"
+#include "windows/TerminalFind.h"
+#include "windows/USave.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -21,9 +22,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
-TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock, HandlerGuard& guard)
-    : m_params(params), m_util(util), m_dialogs(dialogs, this), m_guard(guard), m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
+TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClock& clock,
+             HandlerGuard& guard)
+    : m_params(params), m_util(util), m_dialogs(dialogs, this), m_guard(guard),
+      m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
       m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
     setObjectName(QStringLiteral("FiAp"));
     setWindowTitle(QStringLiteral("Korva-Terminal"));
@@ -38,8 +42,9 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(16);
     Memo1->setFont(font);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap at the window's edge, so a reason at the end of one stays readable.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setContentsMargins(4, 4, 4, 4);
     // Typed keys go to the port only: the text changes through received lines alone,
@@ -49,7 +54,14 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Memo1->setAttribute(Qt::WA_InputMethodEnabled); // composed characters go to the port as well
     Memo1->installEventFilter(this);
-    setCentralWidget(Memo1);
+    FindBar = new TerminalFind(*Memo1);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Memo1, 1);
+    column->addWidget(FindBar);
+    setCentralWidget(central);
     m_terminal = std::make_unique<MemoTerminal>(*Memo1);
     buildMenu();
     buildStatusBar();
@@ -67,7 +79,8 @@ QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (T
     QAction* a = menu->addAction(QString::fromLatin1(caption));
     a->setObjectName(QString::fromLatin1(name));
     if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }, this); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { m_guard.run([this, handler] { (this->*handler)(); }, this); });
     return a;
 }
 
@@ -145,20 +158,20 @@ void TFiAp::buildStatusBar() {
     lbExchange = m_exchange;
 }
 
-void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port,
-                          const SerialSettings& inForce, bool otherDevice) {
+void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port, const SerialSettings& inForce,
+                          bool otherDevice) {
     // A long device path is shortened in the middle, so the state after it stays in sight;
     // the whole name is in the hint.
     constexpr int longest = 32;
-    const QString shortName = port.size() <= longest
-                                  ? port
-                                  : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
+    const QString shortName =
+        port.size() <= longest ? port : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
     const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + shortName;
     lbPort->setToolTip(port);
     QString what = QStringLiteral("not open");
     if (state == LinkState::Open) what = QStringLiteral("open");
     if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
-    if (state == LinkState::Lost && otherDevice) what = QStringLiteral("lost, another device there: confirm the port");
+    if (state == LinkState::Lost && otherDevice)
+        what = QStringLiteral("lost, another device there: confirm the port");
     lbPort->setText(name + QStringLiteral(": ") + what);
     // A raw TCP stream carries no line settings (the gateway keeps its own); RFC 2217 sends them.
     const PortName::Kind kind = PortName::parse(port).kind;
@@ -239,17 +252,19 @@ void TFiAp::SetLocalLogLevel(int level) {
 
 bool TFiAp::Memo1KeyPress(QChar key) {
     bool written = false;
-    m_guard.runNow([&] {
-        const char16_t c = key.unicode();
-        if (c >= 32) {
-            CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
-        } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
-            CIF->WriteRaw(QByteArray(1, '\r'));
-            CIF->WriteRaw(QByteArray(1, '\n'));
-        }
-        prevkey = key;
-        written = true;
-    }, this); // a refused key's message belongs to this window
+    m_guard.runNow(
+        [&] {
+            const char16_t c = key.unicode();
+            if (c >= 32) {
+                CIF->WriteRaw(QByteArray(1, char(c & 0xFF)));
+            } else if (c == 13 || (c == 10 && prevkey != QChar(13))) {
+                CIF->WriteRaw(QByteArray(1, '\r'));
+                CIF->WriteRaw(QByteArray(1, '\n'));
+            }
+            prevkey = key;
+            written = true;
+        },
+        this); // a refused key's message belongs to this window
     return written;
 }
 
@@ -279,7 +294,8 @@ void TFiAp::exit1Click() {
     m_myio->CloseFiles();
     if (viewRecordsAtExit) {
         const TParams::WriteBatch batch(m_params); // one store write for all records
-        for (IViewWindow* v : viewRecordsAtExit()) m_params.PutView(*v);
+        for (IViewWindow* v : viewRecordsAtExit())
+            m_params.PutView(*v);
     }
     // A call that still waits for its reply ends now, so nothing runs on after the exit.
     if (Remote) Remote->Abandon();

@@ -1,9 +1,9 @@
 #pragma once
 // "Korva-Terminal": the main window with the terminal and the menu.
 
-#include "app/QtSeams.h"
 #include "common/AT91def.h"
 #include "link/Link.h"
+#include "windows/QtSeams.h"
 #include "windows/WindowPlace.h"
 
 #include <QList>
@@ -16,6 +16,7 @@ class QLabel;
 class ElidedLabel;
 class QMenu;
 class QPlainTextEdit;
+class TerminalFind;
 class TParams;
 class TUtil;
 class TMyIO;
@@ -50,6 +51,7 @@ public:
     std::function<void()> requestTermination;
 
     QPlainTextEdit* Memo1;
+    TerminalFind* FindBar; // Ctrl+F: finds text in the terminal
     QMenu *Files1, *meRemote, *meUtilities, *meLoglevel, *Log1;
     QAction *save1, *path1, *exit1;
     QAction *meEEProm, *meTimeDate, *comsettings, *SetRemoteLogLevel1;

@@ -6,9 +6,11 @@
 #include "link/SerialSettings.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
-#include "windows/UCompare.h"
+#include "readouts/BlockChanges.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/UCompare.h"
+#include "windows/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,16 +33,6 @@ namespace {
 EStatus withResults(const TRemote& remote, EStatus st, int resultBytes) {
     const int arrived = int(remote.Recvd().bc) - 1 - ReplyHeaderSize; // the last byte is the checksum
     return st == ok && arrived < resultBytes ? bcerror : st;
-}
-
-QGroupBox* group(const QString& title, QWidget* parent) {
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(QString(title).remove(u' ') + QStringLiteral("Group"));
-    return g;
-}
-
-QLabel* label(const QString& text, QWidget* parent) {
-    return new QLabel(text, parent);
 }
 
 // The compare window's marker: readable on the dark style and on a light one.
@@ -80,195 +72,6 @@ uint32_t bitsAt(const TIROM& b, std::size_t offset) {
 
 TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStringLiteral("IROM")) {
     eeprom = ctx.Params.EEData();
-
-    const int digit = fontMetrics().horizontalAdvance(u'0');
-    auto edit = [this, digit](const QString& name, const QString& design, int chars) {
-        auto* e = new QLineEdit(design, this);
-        e->setObjectName(name);
-        e->setAlignment(Qt::AlignRight);
-        e->setFixedWidth(digit * (chars + 1) + 14);
-        return e;
-    };
-    for (int i = 0; i < IROMFieldCount; ++i) {
-        const IROMField& f = IROMFields[i];
-        fields[i] = edit(QString::fromLatin1(f.control),
-                         i == 0 ? QStringLiteral("iii.eee") : QStringLiteral("x"), f.width);
-        fields[i]->installEventFilter(this);
-    }
-    edSerno = fields[0];
-    edVers = edit(QStringLiteral("edVers"), QStringLiteral("$0010"), 6);
-    edVers->setReadOnly(true);
-    edStatus = new QLineEdit(QStringLiteral("undefined"), this);
-    edStatus->setObjectName(QStringLiteral("edStatus"));
-    edStatus->setReadOnly(true);
-    edSource = new QLineEdit(this);
-    edSource->setObjectName(QStringLiteral("edSource"));
-    edSource->setReadOnly(true);
-    edSource->setMinimumWidth(digit * 44);
-    edBaudLocal = edit(QStringLiteral("edBaudLocal"), QStringLiteral("Baudlocal"), 8);
-    edBaudLocal->setEnabled(false);
-    edBaudRemote = edit(QStringLiteral("edBaudRemote"), QStringLiteral("57600"), 8);
-    edBaudRemote->setEnabled(false);
-    auto gear = [this](const char* name) {
-        auto* c = new QComboBox(this); // not editable: only the three ratios can be chosen
-        c->setObjectName(QString::fromLatin1(name));
-        c->addItems({QStringLiteral("66:1"), QStringLiteral("592:1"), QStringLiteral("14:1")});
-        return c;
-    };
-    gearPA = gear("gearPA");
-    gearSA = gear("gearSA");
-
-    // Top line: the version, the fields of the table's top line, and where the block came from.
-    auto* top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("RomVersion is:"), this));
-    top->addWidget(edVers);
-    top->addSpacing(24);
-
-    std::array<QGroupBox*, FieldGroupCount> groups{};
-    for (FieldGroup g : {FieldGroup::Site, FieldGroup::Alignment, FieldGroup::Axis, FieldGroup::SunSensor}) {
-        groups[int(g)] = group(QString::fromLatin1(GroupTitle(g)), this);
-        new QGridLayout(groups[int(g)]);
-    }
-    QGroupBox* site = groups[int(FieldGroup::Site)];
-    QGroupBox* alignment = groups[int(FieldGroup::Alignment)];
-    QGroupBox* axis = groups[int(FieldGroup::Axis)];
-    QGroupBox* sun = groups[int(FieldGroup::SunSensor)];
-    {
-        // Above the table's rows: the column heads and the gear choices.
-        auto* grid = static_cast<QGridLayout*>(axis->layout());
-        grid->addWidget(label(QStringLiteral("PA        SA"), axis), 0, 1, 1, 2, Qt::AlignHCenter);
-        grid->addWidget(label(QStringLiteral("Gears"), axis), 1, 0);
-        grid->addWidget(gearPA, 1, 1);
-        grid->addWidget(gearSA, 1, 2);
-    }
-    PlaceFields(top, groups);
-    for (QGroupBox* g : {axis, sun}) {
-        auto* grid = static_cast<QGridLayout*>(g->layout());
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
-    top->addSpacing(24);
-    top->addWidget(label(QStringLiteral("Block:"), this));
-    top->addWidget(edSource, 1);
-
-    QGroupBox* serCfg = group(QStringLiteral("SerCfg"), this);
-    {
-        auto* grid = new QGridLayout(serCfg);
-        grid->addWidget(label(QStringLiteral("Baud local"), serCfg), 0, 0);
-        grid->addWidget(edBaudLocal, 0, 1);
-        grid->addWidget(label(QStringLiteral("Baud remote"), serCfg), 1, 0);
-        grid->addWidget(edBaudRemote, 1, 1);
-    }
-    QGroupBox* tbits = group(QStringLiteral("tbits"), this);
-    CreaRB32(tbits);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(site);
-    left->addWidget(alignment);
-    left->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(serCfg);
-    right->addWidget(tbits);
-    right->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(left);
-    middle->addWidget(axis);
-    middle->addWidget(sun);
-    middle->addLayout(right);
-
-    auto* status = new QHBoxLayout;
-    status->addWidget(label(QStringLiteral("Status:"), this));
-    status->addWidget(edStatus, 1);
-
-    auto button = [this](QGroupBox* g, const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, g);
-        b->setObjectName(QString::fromLatin1(name));
-        g->layout()->addWidget(b);
-        return b;
-    };
-    QGroupBox* flash = group(QStringLiteral("EEProm in Flash"), this);
-    new QHBoxLayout(flash);
-    flashRead = button(flash, "flashRead", QStringLiteral("Read"));
-    flashWrite = button(flash, "flashWrite", QStringLiteral("Write"));
-    flashErase = button(flash, "flashErase", QStringLiteral("Erase"));
-    QGroupBox* ram = group(QStringLiteral("eeRAM of KORVA"), this);
-    new QHBoxLayout(ram);
-    Button1 = button(ram, "Button1", QStringLiteral("GetRAM"));
-    Button2 = button(ram, "Button2", QStringLiteral("PutRAM"));
-    QGroupBox* registry = group(QStringLiteral("Registry"), this);
-    new QHBoxLayout(registry);
-    SaveButton = button(registry, "SaveButton", QStringLiteral("Save"));
-    ReadButton = button(registry, "ReadButton", QStringLiteral("Read"));
-    DefaultsButton = button(registry, "DefaultsButton", QStringLiteral("Defaults"));
-    QGroupBox* file = group(QStringLiteral("File"), this);
-    new QHBoxLayout(file);
-    ExportButton = button(file, "ExportButton", QStringLiteral("Export..."));
-    ImportButton = button(file, "ImportButton", QStringLiteral("Import..."));
-    CompareButton = new QPushButton(QStringLiteral("Compare..."), this);
-    CompareButton->setObjectName(QStringLiteral("CompareButton"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(flash);
-    bottom->addWidget(ram);
-    bottom->addWidget(registry);
-    bottom->addWidget(file);
-    bottom->addWidget(CompareButton, 0, Qt::AlignBottom);
-    bottom->addStretch();
-
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addLayout(middle);
-    all->addLayout(status);
-    all->addLayout(bottom);
-    all->setSizeConstraint(QLayout::SetFixedSize);
-
-    onClick(Button1, &TFIROM::GetRAMButtonClick);
-    onClick(Button2, &TFIROM::PutRAMButtonClick);
-    onClick(flashRead, &TFIROM::flashReadClick);
-    onClick(flashWrite, &TFIROM::flashWriteClick);
-    onClick(flashErase, &TFIROM::flashEraseClick);
-    onClick(SaveButton, &TFIROM::SaveButtonClick);
-    onClick(ReadButton, &TFIROM::ReadButtonClick);
-    onClick(DefaultsButton, &TFIROM::DefaultsButtonClick);
-    onClick(ExportButton, &TFIROM::ExportButtonClick);
-    onClick(ImportButton, &TFIROM::ImportButtonClick);
-    onClick(CompareButton, &TFIROM::CompareButtonClick);
-    setStatusLine(edStatus);
-
-    // The markers follow every keystroke and choice, before any check.
-    for (QLineEdit* f : fields)
-        connect(f, &QLineEdit::textChanged, this, &TFIROM::UpdateMarkers);
-    for (QComboBox* c : {gearPA, gearSA})
-        connect(c, &QComboBox::currentIndexChanged, this, &TFIROM::UpdateMarkers);
-    for (QCheckBox* b : boxes)
-        connect(b, &QCheckBox::toggled, this, &TFIROM::UpdateMarkers);
-}
-
-void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups) {
-    // In a group, each new caption opens a row; a field whose caption has a row already
-    // goes beside the fields there (PA, then SA).
-    std::array<QStringList, FieldGroupCount> captions;
-    for (int i = 0; i < IROMFieldCount; ++i) {
-        const IROMField& f = IROMFields[i];
-        const QString caption = QString::fromUtf8(f.caption);
-        QGroupBox* g = groups[int(f.group)];
-        if (!g) {
-            top->addWidget(label(caption, this));
-            top->addWidget(fields[i]);
-            continue;
-        }
-        auto* grid = static_cast<QGridLayout*>(g->layout());
-        QStringList& rows = captions[int(f.group)];
-        const int first = f.group == FieldGroup::Axis ? 2 : 0; // below the heads and the gears
-        int row = int(rows.indexOf(caption));
-        if (row < 0) {
-            row = int(rows.size());
-            rows << caption;
-            grid->addWidget(label(caption, g), first + row, 0);
-        }
-        int column = 1;
-        while (grid->itemAtPosition(first + row, column))
-            ++column;
-        grid->addWidget(fields[i], first + row, column);
-    }
 }
 
 TFIROM::~TFIROM() = default;
@@ -278,19 +81,6 @@ void TFIROM::FormCreate() {
     SetOrigin(QStringLiteral("stored copy"));
     StatusMsg(QStringLiteral("parameters from registry"));
     ToolWindow::FormCreate();
-}
-
-void TFIROM::CreaRB32(QGroupBox* tbits) {
-    // Four columns of eight: bits 0 to 7 run down the first column.
-    auto* grid = new QGridLayout(tbits);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(0);
-    for (int n = 0; n < 32; ++n) {
-        auto* box = new QCheckBox(QString::asprintf("b%2.2d", n), tbits);
-        box->setObjectName(QString::asprintf("RB%2.2d", n));
-        grid->addWidget(box, n % 8, n / 8);
-        boxes[n] = box;
-    }
 }
 
 void TFIROM::showEvent(QShowEvent* e) {
@@ -319,7 +109,7 @@ void TFIROM::WertExit() {
         [this] {
             guarded([this] {
                 m_checkWaiting = false;
-                ChkSettings();
+                ChkSettings(Telling::NewFaultsAside);
             });
         },
         Qt::QueuedConnection);
@@ -347,7 +137,29 @@ void TFIROM::UpdateView() {
     UpdateMarkers();
 }
 
-void TFIROM::ChkSettings() {
+namespace {
+// The check's messages, kept in their order instead of shown.
+class CollectedMessages final : public IOperatorDialogs {
+public:
+    QStringList messages;
+    void showMessage(const QString& text) override { messages << text; }
+    QString askSaveFileName(const QString&) override { return {}; }
+};
+
+// The field a message of the check is about ("Bad string in Io", "Io is too large - fixed").
+int FieldOfMessage(const QString& m) {
+    for (int i = 0; i < IROMFieldCount; ++i) {
+        const QString name = QString::fromLatin1(IROMFields[i].msg);
+        if (m == QStringLiteral("Bad string in ") + name ||
+            m == name + QStringLiteral(" is too small - fixed") ||
+            m == name + QStringLiteral(" is too large - fixed"))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+void TFIROM::ChkSettings(Telling telling) {
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
     IROMForm form;
@@ -358,7 +170,19 @@ void TFIROM::ChkSettings() {
     form.tbits = 0;
     for (int n = 0; n < 32; ++n)
         if (boxes[n]->isChecked()) form.tbits |= 1u << n;
-    chkok = ReadForm(form, m_filled, m_shown, ctx.Params.pGears, ctx.Util, ee);
+    CollectedMessages collected;
+    TUtil reader(collected, ctx.clock, [] { return Severe; });
+    chkok = ReadForm(form, m_filled, m_shown, ctx.Params.pGears, reader, ee);
+    for (const QString& m : collected.messages) {
+        const int field = FieldOfMessage(m);
+        const QString typed = field >= 0 ? fields[field]->text() : QString();
+        if (telling == Telling::Every) {
+            ctx.dialogs.showMessage(m);
+        } else if (field < 0 || !m_told.contains(field) || m_told[field] != typed) {
+            ctx.dialogs.showNotice(m); // the operator may be typing in the next field
+        }
+        if (field >= 0) m_told[field] = typed;
+    }
     if (chkok) {
         eeprom = ee;
         UpdateView();
@@ -366,14 +190,17 @@ void TFIROM::ChkSettings() {
 }
 
 void TFIROM::StatusMsg(const QString& s) {
-    edStatus->setText(Stamped(s));
+    m_status = Stamped(s);
+    if (isBuilt()) edStatus->setText(m_status);
 }
 
 void TFIROM::SetOrigin(const QString& what) {
     const QDateTime now = ctx.clock.now();
     m_origin = what + QStringLiteral(" at ") + now.toString(QStringLiteral("hh:mm"));
+    m_originTip = what + QStringLiteral(" at ") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     m_base = eeprom;
-    edSource->setToolTip(what + QStringLiteral(" at ") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    if (!isBuilt()) return;
+    edSource->setToolTip(m_originTip);
     UpdateMarkers();
 }
 
@@ -425,10 +252,14 @@ bool TFIROM::FromThisTrackersRam() const {
     return SameTracker(ctx.Remote, m_ram.known, m_ram.port, m_ram.identity);
 }
 
-void TFIROM::NoteThisTrackersRam() {
+TFIROM::RamSource TFIROM::ThisTracker() const {
     const QString port = ctx.Remote.PortName();
     const TRemote::Identity& id = ctx.Remote.LastIdentity();
-    m_ram = {true, port, id.port == port ? id.text : QString()};
+    return {true, port, id.port == port ? id.text : QString()};
+}
+
+void TFIROM::NoteThisTrackersRam() {
+    m_ram = ThisTracker();
     m_ramHeld = m_ram;
     m_ramBlock = eeprom;
 }
@@ -437,7 +268,8 @@ QString TFIROM::ChangedSinceRam(const TIROM& sent) const {
     if (!SameTracker(ctx.Remote, m_ramHeld.known, m_ramHeld.port, m_ramHeld.identity))
         return QStringLiteral(" (changed: unknown - tracker RAM not read)");
     QStringList keys;
-    for (const QJsonValue& d : BlockDifferences(m_ramBlock, sent, QStringLiteral("ram"), QStringLiteral("sent")))
+    for (const QJsonValue& d :
+         BlockDifferences(m_ramBlock, sent, QStringLiteral("ram"), QStringLiteral("sent")))
         keys << d.toObject().value(QStringLiteral("key")).toString();
     const QString list = keys.isEmpty() ? QStringLiteral("none") : keys.join(QStringLiteral(", "));
     return QStringLiteral(" (changed: ") + list + u')';
@@ -468,19 +300,28 @@ void TFIROM::PutRAMButtonClick() {
         StatusMsg(QStringLiteral("send skipped - errors in settings"));
         return;
     }
-    // A block that has not come from this tracker's RAM could overwrite it with old values.
-    if (!FromThisTrackersRam() &&
-        !Confirm(QStringLiteral("PutRAM"),
-                 QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
-                                "not come from this tracker's RAM since the program started.\n\nBlock: ") +
-                     m_origin,
-                 QStringLiteral("PutRAM"))) {
-        StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
-        return;
+    // A block that has not come from this tracker's RAM could overwrite it with old values:
+    // the question names the values that change, from what the RAM holds now.
+    if (!FromThisTrackersRam()) {
+        const std::optional<TIROM> ram = ReadRamForQuestion();
+        const QString changes =
+            ram ? QStringLiteral("Values that change in the tracker's RAM (RAM -> editor):\n") +
+                      BlockChangeLines(*ram, eeprom, ctx.Params.pGears)
+                : m_unreadRam;
+        if (!Confirm(
+                QStringLiteral("PutRAM"),
+                QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
+                               "not come from this tracker's RAM since the program started.\n\nBlock: ") +
+                    m_origin + QStringLiteral("\n\n") + changes,
+                QStringLiteral("PutRAM"))) {
+            StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
+            return;
+        }
     }
     const QString changed = ChangedSinceRam(eeprom);
     const EStatus st = ctx.Remote.SetROMP(eeprom);
-    ctx.Util.NoteAction(QStringLiteral("SetROMP block sent to RAM - status:") + TUtil::StatusStr(st) + changed);
+    ctx.Util.NoteAction(QStringLiteral("SetROMP block sent to RAM - status:") + TUtil::StatusStr(st) +
+                        changed);
     if (st == ok) {
         NoteThisTrackersRam();
         SetOrigin(QStringLiteral("sent to tracker RAM"));
@@ -493,14 +334,27 @@ void TFIROM::flashReadClick() {
     flashRequest(0, QStringLiteral("read"));
 }
 void TFIROM::flashWriteClick() {
+    // What changes in flash: the RAM block as it is now against the flash copy, where this
+    // tracker's flash copy has been seen (Compare's "Flash...", or an earlier Write).
+    const std::optional<TIROM> ram = ReadRamForQuestion();
+    const bool flashKnown =
+        SameTracker(ctx.Remote, m_flashHeld.known, m_flashHeld.port, m_flashHeld.identity);
+    const QString changes =
+        !ram ? m_unreadRam
+        : flashKnown
+            ? QStringLiteral("Values that change in flash (flash -> RAM):\n") +
+                  BlockChangeLines(m_flashBlock, *ram, ctx.Params.pGears)
+            : QStringLiteral("The flash copy has not been read since the program started (\"Compare...\", "
+                             "\"Flash...\" reads it): which values change in flash is not known.");
     if (!Confirm(QStringLiteral("Flash Write"),
                  QStringLiteral("Write copies the tracker's RAM block into its flash, in place of the flash "
-                                "copy it holds now."),
+                                "copy it holds now.\n\n") +
+                     changes,
                  QStringLiteral("Write"))) {
         StatusMsg(QStringLiteral("flash write cancelled - nothing sent"));
         return;
     }
-    flashRequest(1, QStringLiteral("write"));
+    if (flashRequest(1, QStringLiteral("write")) && ram) NoteFlash(*ram);
 }
 void TFIROM::flashEraseClick() {
     if (!Confirm(QStringLiteral("Flash Erase"),
@@ -513,7 +367,7 @@ void TFIROM::flashEraseClick() {
     flashRequest(2, QStringLiteral("erase"));
 }
 
-void TFIROM::flashRequest(uint32_t code, const QString& word) {
+bool TFIROM::flashRequest(uint32_t code, const QString& word) {
     uint32_t outcome = 0;
     const EStatus st = withResults(ctx.Remote, ctx.Remote.ROMPrw(code, outcome), 4);
     QString text = QStringLiteral("ROMPrw(") + word + QStringLiteral(") status: ") + TUtil::StatusStr(st);
@@ -521,10 +375,36 @@ void TFIROM::flashRequest(uint32_t code, const QString& word) {
     if (st == ok)
         text += outcome == 0 ? QString(u' ' + word + QStringLiteral(" done"))
                              : QString(QStringLiteral(" but ") + word + QStringLiteral(" failed"));
-    // A read puts the flash copy, which this window has not seen, into the tracker's RAM.
-    if (st == ok && outcome == 0 && code == 0) m_ramHeld = {};
+    // A read puts the flash copy, which this window has not seen, into the tracker's RAM; an
+    // erase leaves a flash copy the tracker chooses.
+    const bool done = st == ok && outcome == 0;
+    if (done && code == 0) m_ramHeld = {};
+    if (done && code == 2) m_flashHeld = {};
     ctx.Util.NoteAction(text);
     StatusMsg(text);
+    return done;
+}
+
+std::optional<TIROM> TFIROM::ReadRamForQuestion() {
+    TIROM ram{};
+    uint32_t romstatus = 0;
+    const EStatus st = withResults(ctx.Remote, ctx.Remote.GetROMP(ram, romstatus), IROMSize);
+    if (st != ok) {
+        m_unreadRam =
+            QStringLiteral("The tracker's RAM could not be read first (status:%1): which values change "
+                           "is not known.")
+                .arg(TUtil::StatusStr(st));
+        return std::nullopt;
+    }
+    // Now known, also for the recording's list of what a PutRAM changes.
+    m_ramHeld = ThisTracker();
+    m_ramBlock = ram;
+    return ram;
+}
+
+void TFIROM::NoteFlash(const TIROM& flash) {
+    m_flashHeld = ThisTracker();
+    m_flashBlock = flash;
 }
 
 void TFIROM::SaveButtonClick() {
@@ -600,7 +480,13 @@ void TFIROM::ImportButtonClick() {
 
 void TFIROM::CompareButtonClick() {
     // Made when first asked for, afterwards only shown again; it keeps no view record.
-    if (!m_compare) m_compare = std::make_unique<TFCompare>(ctx);
+    if (!m_compare) {
+        m_compare = std::make_unique<TFCompare>(ctx);
+        m_compare->flashRead = [this](const TIROM& flash) { NoteFlash(flash); };
+        // Where no other window stands: it keeps no record, so this is its place each run.
+        m_compare->ensureBuilt();
+        if (ctx.firstPlaces) m_compare->move(ctx.firstPlaces->next(*m_compare));
+    }
     m_compare->ShowFront();
     m_compare->RefreshAsCommand(); // runs once this command has ended
 }

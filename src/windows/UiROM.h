@@ -4,13 +4,15 @@
 // to and from the tracker's RAM and flash and the settings store. It says where
 // its block came from and marks the fields changed since.
 
-#include "windows/ToolWindow.h"
 #include "params/IROM.h"
 #include "params/IROMFields.h"
+#include "windows/ToolWindow.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,27 +32,27 @@ public:
     // The editor's current block; other windows read it through the context.
     TIROM eeprom{};
 
-    QLineEdit* edVers;
-    QLineEdit* edSerno;
-    QLineEdit* edStatus;
-    QLineEdit* edBaudLocal;
-    QLineEdit* edBaudRemote;
-    QLineEdit* edSource; // where the block came from, when, and how many fields changed since
-    QComboBox* gearPA;
-    QComboBox* gearSA;
+    QLineEdit* edVers{};
+    QLineEdit* edSerno{};
+    QLineEdit* edStatus{};
+    QLineEdit* edBaudLocal{};
+    QLineEdit* edBaudRemote{};
+    QLineEdit* edSource{}; // where the block came from, when, and how many fields changed since
+    QComboBox* gearPA{};
+    QComboBox* gearSA{};
     std::array<QLineEdit*, IROMFieldCount> fields{}; // in the order of IROMFields
     std::array<QCheckBox*, 32> boxes{};
-    QPushButton* Button1; // GetRAM
-    QPushButton* Button2; // PutRAM
-    QPushButton* flashRead;
-    QPushButton* flashWrite;
-    QPushButton* flashErase;
-    QPushButton* SaveButton;
-    QPushButton* ReadButton;
-    QPushButton* DefaultsButton;
-    QPushButton* ExportButton;  // group "File"
-    QPushButton* ImportButton;
-    QPushButton* CompareButton;
+    QPushButton* Button1{}; // GetRAM
+    QPushButton* Button2{}; // PutRAM
+    QPushButton* flashRead{};
+    QPushButton* flashWrite{};
+    QPushButton* flashErase{};
+    QPushButton* SaveButton{};
+    QPushButton* ReadButton{};
+    QPushButton* DefaultsButton{};
+    QPushButton* ExportButton{}; // group "File"
+    QPushButton* ImportButton{};
+    QPushButton* CompareButton{};
 
     // The compare window, once "Compare..." has opened it.
     TFCompare* compareWindow() const { return m_compare.get(); }
@@ -59,6 +61,7 @@ public:
     static constexpr const char* ChangedProperty = "changed";
 
 protected:
+    void build() override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -67,7 +70,11 @@ private:
     // The edit fields where the field table puts them: the top line or their group boxes.
     void PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCount>& groups);
     void UpdateView();
-    void ChkSettings();
+    // A check that a command runs tells every fault in a message box; the check when the
+    // operator leaves a field tells only what it has not told for the field's text yet, in
+    // a box that takes no key.
+    enum class Telling : uint8_t { Every, NewFaultsAside };
+    void ChkSettings(Telling telling = Telling::Every);
     void StatusMsg(const QString& s);
     void WertExit();
     QString BaudLocal();
@@ -90,7 +97,13 @@ private:
     void flashReadClick();
     void flashWriteClick();
     void flashEraseClick();
-    void flashRequest(uint32_t code, const QString& word);
+    // True when the tracker answered that it did it.
+    bool flashRequest(uint32_t code, const QString& word);
+    // The tracker's RAM block, read before a question names what a step changes; none when
+    // it could not be read (m_unreadRam says why).
+    std::optional<TIROM> ReadRamForQuestion();
+    // This tracker's flash copy is now `flash`.
+    void NoteFlash(const TIROM& flash);
     void SaveButtonClick();
     void ReadButtonClick();
     void DefaultsButtonClick();
@@ -102,12 +115,15 @@ private:
     TIROM ee{};
     bool m_checking = false;     // a check runs (its message boxes may be up)
     bool m_checkWaiting = false; // a focus-leave check is on its way
+    QHash<int, QString> m_told;  // per field, the text whose fault was told last
     // What the view was last filled with, and from which block: a text the operator has not
     // changed since stands for that block's exact value.
     IROMForm m_filled;
     TIROM m_shown{};
+    // The status line's text (kept while the controls are not made yet).
+    QString m_status;
     // Where the block came from, and the block as it came.
-    QString m_origin;
+    QString m_origin, m_originTip;
     TIROM m_base{};
     // The tracker whose RAM the block came from or went to, since the program started.
     struct RamSource {
@@ -118,5 +134,11 @@ private:
     // loaded since; unknown after a flash read.
     RamSource m_ramHeld;
     TIROM m_ramBlock{};
+    QString m_unreadRam; // why the last read for a question failed
+    // The tracker's flash copy as last seen (Compare's flash read, or a Write); unknown after an erase.
+    RamSource m_flashHeld;
+    TIROM m_flashBlock{};
+    // The tracker on the link's port now.
+    RamSource ThisTracker() const;
     std::unique_ptr<TFCompare> m_compare;
 };

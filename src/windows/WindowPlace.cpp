@@ -8,12 +8,15 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 const QString PlacerName = QStringLiteral("korvaPlaceKeeper");
 
-QPoint cornerOffset(const QMargins& m) { return {m.left(), m.top()}; }
+QPoint cornerOffset(const QMargins& m) {
+    return {m.left(), m.top()};
+}
 
 // The window manager's frame around a shown window; none while it is not framed.
 QMargins liveMargins(const QWidget& w) {
@@ -23,7 +26,8 @@ QMargins liveMargins(const QWidget& w) {
 
 QList<QRect> screenAreas() {
     QList<QRect> areas;
-    for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
+    for (const QScreen* s : QGuiApplication::screens())
+        areas << s->availableGeometry();
     return areas;
 }
 
@@ -183,6 +187,35 @@ QPoint CascadePlace(const QRect& main, int workTop, const QSize& frame, int k, c
     return FitInto(QRect(p, frame), area).topLeft();
 }
 
+QPoint FreePlace(const QRect& main, int workTop, const QSize& frame, int k, const QRect& area,
+                 const QList<QPoint>& taken) {
+    constexpr int step = 28;
+    const auto free = [&taken](const QPoint& p) {
+        return std::none_of(taken.begin(), taken.end(), [&p](const QPoint& t) {
+            return std::abs(t.x() - p.x()) < step / 2 && std::abs(t.y() - p.y()) < step / 2;
+        });
+    };
+    QPoint p = CascadePlace(main, workTop, frame, k, area);
+    for (int i = 1; i < 8 && !free(p); ++i)
+        p = CascadePlace(main, workTop, frame, k + i, area);
+    // The cascade has no free step left for this size: on from there, diagonally, below the
+    // main window's menu bar.
+    const int top = std::max(area.top(), workTop);
+    const QRect below(area.left(), top, area.width(), area.bottom() - top + 1);
+    const QPoint from = p;
+    for (const int dir : {-1, 1}) {
+        p = from;
+        for (int i = 1; i < 64 && !free(p); ++i) {
+            const QPoint q =
+                FitInto(QRect(from + QPoint(dir * i * step, dir * i * step), frame), below).topLeft();
+            if (q == p) break; // the screen's edge
+            p = q;
+        }
+        if (free(p)) break;
+    }
+    return p;
+}
+
 QPoint FirstPlaces::next(const QWidget& w) {
     const QMainWindow* main = m_main;
     if (!main) return w.pos();
@@ -192,5 +225,11 @@ QPoint FirstPlaces::next(const QWidget& w) {
     const QWidget* menu = main->menuWidget();
     const int workTop = mainOuter.top() + mainFrame.top() + (menu ? menu->height() : 0);
     const QRect area = AreaFor(mainOuter, screenAreas(), primaryArea());
-    return CascadePlace(mainOuter, workTop, w.size().grownBy(FrameMargins(w)), k, area);
+    // Not where another window of the program stands, nor where one was put already.
+    QList<QPoint> taken = m_places;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top != main && top->isVisible() && top->isWindow()) taken << ViewOf(*top).place;
+    const QPoint p = FreePlace(mainOuter, workTop, w.size().grownBy(FrameMargins(w)), k, area, taken);
+    m_places << p;
+    return p;
 }

@@ -34,9 +34,16 @@ QRect AreaFor(const QRect& frame, const QList<QRect>& areas, const QRect& fallba
 // window's outer rectangle `main` when there is room on `area`, else cascaded over
 // the main window from below its menu bar (`workTop`); always in area.
 QPoint CascadePlace(const QRect& main, int workTop, const QSize& frame, int k, const QRect& area);
+// The first of the cascade's places from step k on that is not (within half a step) at one of
+// the `taken` places, so that windows do not stack at one place; where the screen leaves
+// no such place in the cascade (a window nearly as large as the screen), a step up and to
+// the left of the last one tried, or down and right, as far as the screen goes.
+QPoint FreePlace(const QRect& main, int workTop, const QSize& frame, int k, const QRect& area,
+                 const QList<QPoint>& taken);
 
 // Hands out the places of windows that have no view record yet: beside the main
-// window, or cascaded over it below its menu bar, each one a step on.
+// window, or cascaded over it below its menu bar, each one a step on and none where
+// another window of the program stands or was put.
 class FirstPlaces {
 public:
     explicit FirstPlaces(const QMainWindow& main) : m_main(&main) {}
@@ -46,4 +53,5 @@ public:
 private:
     QPointer<const QMainWindow> m_main;
     int m_given = 0;
+    QList<QPoint> m_places; // handed out so far
 };

@@ -1,7 +1,8 @@
 #include "windows/ZeitDatum.h"
 
-#include "readouts/RtcText.h"
+#include "common/Clock.h"
 #include "common/Util.h"
+#include "readouts/RtcText.h"
 #include "rpc/RPC.h"
 
 #include <QGridLayout>
@@ -18,7 +19,9 @@ QFont bold(QFont f) {
 } // namespace
 
 TFZeitDatum::TFZeitDatum(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {
+    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {}
+
+void TFZeitDatum::build() {
     auto* grid = new QGridLayout(this);
     auto field = [this, grid](const char* name, const char* caption, int row, int col,
                               const char* labelName = "") {
@@ -65,7 +68,10 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
                                    QStringLiteral("24.03.07 09:15:42 GetDateTime failed status:rtimeout ")) +
                                16);
     grid->addWidget(edTimeMsg, 4, 0, 1, 6);
-    grid->setRowStretch(5, 1); // a taller window keeps the fields together at the top
+    lbOffset = new QLabel(this);
+    lbOffset->setObjectName(QStringLiteral("lbOffset"));
+    grid->addWidget(lbOffset, 5, 0, 1, 6);
+    grid->setRowStretch(6, 1); // a taller window keeps the fields together at the top
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     resize(sizeHint()); // the designed size, kept by a new view record
 
@@ -75,11 +81,21 @@ TFZeitDatum::TFZeitDatum(ToolContext& ctx)
     onClick(SendButton, &TFZeitDatum::SendButtonClick);
     setMainButton(GetButton); // Enter reads the tracker's clock; setting it takes a click
     setStatusLine(edTimeMsg);
+    if (!m_createdStatus.isEmpty()) {
+        ShowRTC(m_created);
+        edTimeMsg->setText(m_createdStatus);
+    }
 }
 
 void TFZeitDatum::FormCreate() {
     ToolWindow::FormCreate();
-    NowButtonClick();
+    if (isBuilt()) {
+        NowButtonClick();
+        return;
+    }
+    // What "Now" shows at creation, for when the controls are made.
+    ctx.Util.Jetzt(m_created);
+    m_createdStatus = Stamped(QStringLiteral("PC-time read"));
 }
 
 void TFZeitDatum::showEvent(QShowEvent* e) {
@@ -112,8 +128,8 @@ uint32_t TFZeitDatum::StrToTRTC(TRTC& dati) {
 }
 
 void TFZeitDatum::NoteSetDateTime(const TRTC& t, EStatus st) {
-    ctx.Util.NoteAction(QString::asprintf("SetDateTime %02u.%02u.%02u %02u:%02u:%02u - status:", t.dd, t.mm, t.yy,
-                                          t.ho, t.mi, t.se) +
+    ctx.Util.NoteAction(QString::asprintf("SetDateTime %02u.%02u.%02u %02u:%02u:%02u - status:", t.dd, t.mm,
+                                          t.yy, t.ho, t.mi, t.se) +
                         TUtil::StatusStr(st));
 }
 
@@ -132,6 +148,8 @@ void TFZeitDatum::GetButtonClick() {
         StatusOutcome(st, QStringLiteral("GetTime ok "), QStringLiteral("GetDateTime failed status:"));
     ShowRTC(dati);
     ShowTimeMsg(s);
+    // Beside "Remote": how far the tracker's clock is from the PC's, when it answered.
+    lbOffset->setText(st == ok ? ClockOffsetText(dati, ctx.clock.now()) : QString());
 }
 
 void TFZeitDatum::SetButtonClick() {
@@ -140,6 +158,7 @@ void TFZeitDatum::SetButtonClick() {
     t.yy %= 100;
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
+    if (st == ok) lbOffset->clear(); // the clock read before is no longer the tracker's
     ShowTimeMsg(
         StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
 }
@@ -153,5 +172,6 @@ void TFZeitDatum::SendButtonClick() {
     t.yy %= 100; // the fields keep the four-digit year
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
+    if (st == ok) lbOffset->clear();
     ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
 }

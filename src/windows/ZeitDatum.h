@@ -2,11 +2,12 @@
 // "Time & Date": reads and sets the tracker's clock; shows the PC's time, the
 // tracker's time or a typed one in seven fields.
 
-#include "windows/ToolWindow.h"
 #include "common/AT91def.h"
+#include "windows/ToolWindow.h"
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -28,10 +29,12 @@ public:
     // The fields into dati (and back, corrected); the sum of the parsers' result codes.
     uint32_t StrToTRTC(TRTC& dati);
 
-    QLineEdit *edhh, *edmm, *edss, *edYe, *edMo, *edDay, *edDoW, *edTimeMsg;
-    QPushButton *GetButton, *SetButton, *NowButton, *SendButton;
+    QLineEdit *edhh{}, *edmm{}, *edss{}, *edYe{}, *edMo{}, *edDay{}, *edDoW{}, *edTimeMsg{};
+    QPushButton *GetButton{}, *SetButton{}, *NowButton{}, *SendButton{};
+    QLabel* lbOffset{}; // the tracker's clock against the PC's, after "Remote"
 
 protected:
+    void build() override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -39,4 +42,7 @@ private:
     void NoteSetDateTime(const TRTC& t, EStatus st);
     // The fields in the order of RtcFields.
     std::array<QLineEdit*, 7> m_fields{};
+    // The PC's time and the status line at creation, while the controls were not made yet.
+    TRTC m_created{};
+    QString m_createdStatus;
 };

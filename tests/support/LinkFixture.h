@@ -11,12 +11,12 @@
 #include "common/Util.h"
 #include "link/Link.h"
 #include "recording/Files.h"
-#include "rpc/RPC.h"
+#include "rpc/Connection.h"
 #include "settings/AT91Ini.h"
 
 #include <QElapsedTimer>
-#include <QTimeZone>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 struct CoreOnPty {
     QTemporaryDir dir;
@@ -26,8 +26,9 @@ struct CoreOnPty {
     TParams params{dir.filePath(QStringLiteral("KorvaCfg.reg"))};
     TUtil util{dialogs, clock, [this] { return params.LogLevel(); }};
     Pty pty;
-    TCIF cif{util};
-    TRemote remote{cif, util};
+    Connection link{util};
+    TCIF& cif = link.CIF;
+    TRemote& remote = link.Remote;
 
     // Wired as the application's root wires them: the link's lines and messages to the terminal,
     // its settings from the store.
@@ -36,7 +37,6 @@ struct CoreOnPty {
         util.MyMemo = &term;
         QObject::connect(&cif, &TCIF::lineReceived, &cif, [this](const QString& l) { util.Show(l); });
         QObject::connect(&cif, &TCIF::message, &cif, [this](const QString& t) { util.Show(t); });
-        QObject::connect(&cif, &TCIF::replyTimeoutChanged, &cif, [this](int ms) { remote.setReplyTimeout(ms); });
         cif.settings = params.SerialSettingsForLink();
         cif.FormCreate(); // COM1 does not exist here
         term.lines.clear();

@@ -37,6 +37,13 @@ public:
         owners << owner();
         if (whileShown) whileShown();
     }
+    // Notices take no focus and wait for nothing: kept with the messages, and apart.
+    QStringList notices;
+    void showNotice(const QString& text) override {
+        shown << text;
+        owners << owner();
+        notices << text;
+    }
     QString askSaveFileName(const QString& proposal) override {
         saveProposals << proposal;
         fileOwners << owner();
@@ -65,14 +72,17 @@ public:
     // Questions asked (title, a line feed, text) and the answers in turn: true for the
     // action, false (and when none is left) for Cancel, the default button.
     QStringList asked;
+    QList<QObject*> askedOwners; // the window each question belonged to
     QList<bool> confirmAnswers;
     bool askConfirm(const QString& title, const QString& text, const QString&) override {
         asked << title + u'\n' + text;
+        askedOwners << owner();
         if (whileShown) whileShown();
         return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
     }
     void clear() {
         shown.clear();
+        notices.clear();
         owners.clear();
         fileOwners.clear();
     }

@@ -4,7 +4,7 @@
 
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 #include "windows/ToolWindow.h"
 
 #include <QLineEdit>
@@ -33,6 +33,7 @@ template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> str
     WindowOn() {
         this->remote.addExchangeListener([this](EStatus) { guard.exchangeEnded(); });
         if (!this->connect()) qFatal("the link did not open the pseudo-terminal");
+        ctx.link = &this->cif;
         w = std::make_unique<W>(ctx);
         w->FormCreate();
     }

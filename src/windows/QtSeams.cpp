@@ -1,4 +1,4 @@
-#include "app/QtSeams.h"
+#include "windows/QtSeams.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,7 +22,9 @@ int MemoTerminal::shownLines() const {
     return doc->isEmpty() ? 0 : doc->blockCount();
 }
 
-int MemoTerminal::lineCount() const { return shownLines() - m_pendingDeletes + int(m_pending.size()); }
+int MemoTerminal::lineCount() const {
+    return shownLines() - m_pendingDeletes + int(m_pending.size());
+}
 
 void MemoTerminal::deleteFirstLine() {
     if (m_pendingDeletes < shownLines())
@@ -65,6 +67,20 @@ QWidget* QtDialogs::parentWindow() const {
 
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox::information(parentWindow(), QStringLiteral("KorvaCfg2"), text);
+}
+
+void QtDialogs::showNotice(const QString& text) {
+    if (m_notice && m_notice->isVisible()) {
+        m_notice->setText(m_notice->text() + u'\n' + text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("KorvaCfg2"), text, QMessageBox::Ok,
+                                parentWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating); // the keys stay where the operator types
+    box->setWindowModality(Qt::NonModal);
+    m_notice = box;
+    box->show();
 }
 
 QString QtDialogs::askSaveFileName(const QString& proposal) {

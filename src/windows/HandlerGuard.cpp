@@ -1,4 +1,4 @@
-#include "app/HandlerGuard.h"
+#include "windows/HandlerGuard.h"
 
 #include "common/OperatorDialogs.h"
 #include "link/PortError.h"
@@ -10,9 +10,13 @@
 HandlerGuard::HandlerGuard(IOperatorDialogs& dialogs, std::function<bool()> exchangeBusy)
     : m_dialogs(dialogs), m_busy(std::move(exchangeBusy)) {}
 
-bool HandlerGuard::canRunNow() const { return m_depth == 0 && !(m_busy && m_busy()); }
+bool HandlerGuard::canRunNow() const {
+    return m_depth == 0 && !(m_busy && m_busy());
+}
 
-bool HandlerGuard::idle() const { return canRunNow() && m_queue.empty(); }
+bool HandlerGuard::idle() const {
+    return canRunNow() && m_queue.empty();
+}
 
 void HandlerGuard::run(std::function<void()> command, QObject* window, Failed failed) {
     if (!m_queue.empty() || !canRunNow()) {
@@ -44,7 +48,9 @@ bool HandlerGuard::runNow(const std::function<void()>& command, QObject* window,
     return done;
 }
 
-void HandlerGuard::exchangeEnded() { schedule(); }
+void HandlerGuard::exchangeEnded() {
+    schedule();
+}
 
 void HandlerGuard::schedule() {
     // Never from inside the handler whose exchange just ended: it finishes first.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMessageBox;
 class QPlainTextEdit;
 
 // Lines reach the text area in batches, at most 25 ms after they arrive and in
@@ -40,6 +41,8 @@ public:
     // The window dialogs belong to when no other says so: the main window.
     void setParent(QWidget* parent) { m_parent = parent; }
     void showMessage(const QString& text) override;
+    // A box that does not take the keyboard; a notice while one is up is added to it.
+    void showNotice(const QString& text) override;
     QString askSaveFileName(const QString& proposal) override;
     QString askOpenFileName(const QString& filter) override;
     QString askOpenFileIn(const QString& filter, const QString& start) override;
@@ -50,6 +53,7 @@ public:
 private:
     QWidget* parentWindow() const;
     QPointer<QWidget> m_parent;
+    QPointer<QMessageBox> m_notice;
 };
 
 // A widget's place, size and visibility for the view records.

@@ -1,0 +1,21 @@
+#include "readouts/BlockChanges.h"
+
+#include "params/BlockCompare.h"
+
+#include <QStringList>
+
+QString BlockChangeLines(const TIROM& from, const TIROM& to, const Gears& g, int most) {
+    QStringList lines;
+    int more = 0;
+    for (const CompareRow& row : CompareBlocks({&from, &to}, g)) {
+        if (!row.differs) continue;
+        if (lines.size() == most) {
+            ++more;
+            continue;
+        }
+        lines << QStringLiteral("%1: %2%4 -> %3%4")
+                     .arg(row.caption, row.cells[0].trimmed(), row.cells[1].trimmed(), row.unit);
+    }
+    if (more > 0) lines << QStringLiteral("... and %1 more").arg(more);
+    return lines.isEmpty() ? QStringLiteral("none") : lines.join(u'\n');
+}
