@@ -246,7 +246,7 @@ TFPark& KorvaCfg2::Park() {
         FPark = std::make_unique<TFPark>(*m_context, link);
         FPark->FormCreate();
         // Another port chosen in the port window: the tracker opened from the park goes back.
-        QObject::connect(CIF.get(), &TCIF::linkStateChanged, FPark.get(),
+        QObject::connect(CIF, &TCIF::linkStateChanged, FPark.get(),
                          [this](LinkState) { FPark->linkMovedTo(CIF->portName()); });
         m_toolWindows << FPark.get();
     }
