@@ -245,9 +245,11 @@ TFPark& KorvaCfg2::Park() {
         };
         FPark = std::make_unique<TFPark>(*m_context, link);
         FPark->FormCreate();
-        // Another port chosen in the port window: the tracker opened from the park goes back.
-        QObject::connect(CIF, &TCIF::linkStateChanged, FPark.get(),
-                         [this](LinkState) { FPark->linkMovedTo(CIF->portName()); });
+        // Another port opened (chosen in the port window): the tracker opened from the park goes
+        // back. Only an open port counts: the old port closes before the tracker's opens.
+        QObject::connect(CIF, &TCIF::linkStateChanged, FPark.get(), [this](LinkState state) {
+            if (state == LinkState::Open) FPark->linkMovedTo(CIF->portName());
+        });
         m_toolWindows << FPark.get();
     }
     FPark->ShowFront();

@@ -32,10 +32,13 @@ bool isAddress(const QString& choice) {
 
 TFPark::TFPark(ToolContext& context, ParkHandover::Link link)
     : ToolWindow(context, QStringLiteral("FPark"), QStringLiteral("Park")), m_link(std::move(link)) {
-    resize(1100, 560);
     m_model = new ParkTableModel(ctx.clock, this);
     m_filter = new ParkFilter(this);
     m_filter->setSourceModel(m_model);
+}
+
+void TFPark::build() {
+    resize(1100, 560);
 
     lbSource = new QLabel(QStringLiteral("no park: choose an inventory or a monitor in the menu \"Park\""), this);
     lbSource->setObjectName(QStringLiteral("lbSource"));
@@ -131,6 +134,7 @@ TFPark::TFPark(ToolContext& context, ParkHandover::Link link)
     onClick(btOpen, &TFPark::openSelected);
     onClick(btBack, &TFPark::backToPark);
     setMainButton(btOpen);
+    if (!m_columns.isEmpty()) setViewColumns(m_columns);
     showSummary();
     updateButtons();
 }
@@ -164,6 +168,7 @@ void TFPark::askMonitor() {
 }
 
 bool TFPark::openInventory(const QString& path) {
+    ensureBuilt();
     const Inventory inventory = ReadInventory(path);
     if (!inventory.faults.isEmpty()) {
         constexpr int shown = 10;
@@ -186,6 +191,7 @@ bool TFPark::openInventory(const QString& path) {
 }
 
 bool TFPark::watchMonitor(const QString& address) {
+    ensureBuilt();
     QString error;
     const QUrl url = MonitorWatch::TrackersUrl(address, &error);
     if (!url.isValid()) {
@@ -256,6 +262,7 @@ void TFPark::updateButtons() {
 }
 
 void TFPark::openSelected() {
+    ensureBuilt();
     const int tracker = selectedTracker();
     if (tracker < 0 || !m_source || !m_handover) return;
     const TrackerState& t = m_source->states()[tracker];
@@ -304,6 +311,7 @@ void TFPark::chooseColumns(const QPoint& at) {
 }
 
 QString TFPark::viewColumns() const {
+    if (!isBuilt()) return m_columns;
     const QHeaderView* header = tvPark->horizontalHeader();
     ParkColumnsView v;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -318,6 +326,8 @@ QString TFPark::viewColumns() const {
 }
 
 void TFPark::setViewColumns(const QString& columns) {
+    m_columns = columns;
+    if (!isBuilt()) return; // taken when the table is made
     const ParkColumnsView v = ParkColumnsView::fromText(columns);
     QHeaderView* header = tvPark->horizontalHeader();
     for (int visual = 0; visual < v.columns.size(); ++visual) {

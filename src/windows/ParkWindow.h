@@ -53,12 +53,17 @@ public:
     ParkTableModel* model() const { return m_model; }
     ParkFilter* filter() const { return m_filter; }
 
-    QLabel *lbSource, *lbSummary;
-    QLineEdit* edFilter;
-    QComboBox* cbGroup;
-    QPushButton *btOpen, *btBack;
-    QTableView* tvPark;
-    QLineEdit* edStatus;
+    QLabel* lbSource{};
+    QLabel* lbSummary{};
+    QLineEdit* edFilter{};
+    QComboBox* cbGroup{};
+    QPushButton* btOpen{};
+    QPushButton* btBack{};
+    QTableView* tvPark{};
+    QLineEdit* edStatus{};
+
+protected:
+    void build() override;
 
 private:
     void setSource(std::unique_ptr<ParkSource> source);
@@ -74,4 +79,6 @@ private:
     ParkFilter* m_filter;
     std::unique_ptr<ParkSource> m_source;
     std::unique_ptr<ParkHandover> m_handover;
+    // The stored columns, taken before the table is made.
+    QString m_columns;
 };
