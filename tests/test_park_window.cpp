@@ -253,10 +253,14 @@ private slots:
         f.write(lines.join('\n').toUtf8() + '\n');
         f.close();
 
+        // The technician's own tracker, on the port the program opens at start.
+        VirtualTrackers own;
+        QVERIFY(own.startOne(KORVA_TRACKER, 0));
         AppFixture fx;
         fx.dir = std::make_unique<QTemporaryDir>();
-        fx.dialogs.saveAnswers << QString(); // no recording
+        fx.systemPorts = {own.ports[0]};
         fx.startApp();
+        QTRY_VERIFY(fx.app->CIF->isOpen());
         TFPark& w = fx.app->Park();
         w.pollIntervalMs = 1000;
         QVERIFY(w.openInventory(inventory));
@@ -267,7 +271,9 @@ private slots:
         // Filtered by a group: exactly its trackers.
         const QAbstractItemModel& shown = *w.tvPark->model();
         w.cbGroup->setCurrentIndex(w.cbGroup->findText("gw-b"));
-        QCOMPARE(QSet<QString>(column(shown, ColName).begin(), column(shown, ColName).end()), inB);
+        const QStringList namesInB = column(shown, ColName);
+        QCOMPARE(namesInB.size(), inB.size());
+        QCOMPARE(QSet<QString>(namesInB.begin(), namesInB.end()), inB);
         QCOMPARE(w.lbSummary->text(), QStringLiteral("50 trackers: 50 answering, 0 not answering (%1 shown)")
                                           .arg(inB.size()));
         w.cbGroup->setCurrentIndex(0);
@@ -291,9 +297,10 @@ private slots:
 
         // Double-click opens a tracker in the technician's windows.
         const QString name = TrackerPark::Name(12, 50);
-        const int index = w.source()->states().indexOf(
-            *std::find_if(w.source()->states().begin(), w.source()->states().end(),
-                          [&](const TrackerState& s) { return s.name == name; }));
+        int index = -1;
+        for (int i = 0; i < w.source()->states().size(); ++i)
+            if (w.source()->states()[i].name == name) index = i;
+        QVERIFY(index >= 0);
         int row = -1;
         for (int r = 0; r < shown.rowCount(); ++r)
             if (shown.index(r, ColName).data().toString() == name) row = r;
@@ -313,11 +320,12 @@ private slots:
         QVERIFY(fx.app->Remote->LastIdentity().text.contains("KORVA"));
         QVERIFY(w.btBack->isEnabled());
 
-        // Back to park: the link lets the port go and the park polls the tracker again.
+        // Back to park: the link returns to its own port and the park polls the tracker again.
         w.btBack->click();
-        QTRY_VERIFY(!fx.app->CIF->isOpen());
+        QTRY_COMPARE(fx.app->CIF->portName(), own.ports[0]);
+        QTRY_VERIFY(fx.app->CIF->isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(w.source()->states()[index].polls > pollsBefore, 10000);
-        QCOMPARE(shown.index(row, ColState).data().toString(), "answering");
+        QTRY_COMPARE(shown.index(row, ColState).data().toString(), "answering");
         QVERIFY(!w.btBack->isEnabled());
 
         // The columns, their widths and the sort are kept with the window's view record.
