@@ -3,7 +3,7 @@
 // 1. a full refresh: every tracker changed at once, shown, sorted and painted;
 // 2. the longest stall of the window's event loop while the window polls a virtual
 //    park of 1000 on 127.0.0.1 (paced at 57600 baud), measured by a 5 ms timer.
-// Usage: bench_park_window [TRACKERS] [SECONDS] [INTERVAL_S]
+// Usage: bench_park_window [TRACKERS] [SECONDS (0: the refresh alone)] [INTERVAL_S]
 #include "AppFixture.h"
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
@@ -52,8 +52,7 @@ public:
     }
 };
 
-SyntheticPark synthetic(int n) {
-    SyntheticPark p;
+void fill(SyntheticPark& p, int n) {
     for (int i = 0; i < n; ++i) {
         TrackerState s;
         s.name = TrackerPark::Name(i, n);
@@ -63,7 +62,6 @@ SyntheticPark synthetic(int n) {
                                             {"version", "0x101"}};
         p.trackers << s;
     }
-    return p;
 }
 
 double percentile(QList<double> v, double q) {
@@ -75,7 +73,7 @@ double percentile(QList<double> v, double q) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const int trackers = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
-    const int seconds = argc > 2 ? std::max(5, atoi(argv[2])) : 60;
+    const int seconds = argc > 2 ? std::max(0, atoi(argv[2])) : 60;
     const int intervalS = argc > 3 ? std::max(1, atoi(argv[3])) : 10;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -90,22 +88,30 @@ int main(int argc, char** argv) {
 
     // 1. Full refreshes of a synthetic park: changes, flush, the proxy's sort, one paint.
     {
-        SyntheticPark park = synthetic(trackers);
+        SyntheticPark park;
+        fill(park, trackers);
         w.model()->setSource(&park);
-        QList<double> ms;
+        QList<double> ms, rowsMs, paintMs;
         for (int r = 0; r < 30; ++r) {
+            park.round(r); // the park's own work, before the window's
             QElapsedTimer t;
             t.start();
-            park.round(r);
-            w.model()->flush();
+            w.model()->flush(); // rows made, the proxy sorts and filters
+            const qint64 rows = t.nsecsElapsed();
             table->viewport()->repaint();
             QCoreApplication::processEvents();
             ms << double(t.nsecsElapsed()) / 1e6;
+            rowsMs << double(rows) / 1e6;
+            paintMs << double(t.nsecsElapsed() - rows) / 1e6;
         }
         w.model()->setSource(nullptr);
-        std::printf("full refresh of %d rows (%d rounds): median %.1f ms, 90%% %.1f ms, max %.1f ms\n", trackers,
-                    int(ms.size()), percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 1.0));
+        std::printf("full refresh of %d rows (%d rounds): median %.1f ms, 90%% %.1f ms, max %.1f ms "
+                    "(rows and sort: median %.1f ms; paint: median %.1f ms)\n",
+                    trackers, int(ms.size()), percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 1.0),
+                    percentile(rowsMs, 0.5), percentile(paintMs, 0.5));
     }
+
+    if (seconds == 0) return 0; // the refresh alone
 
     // 2. The window polls a virtual park; a 5 ms timer measures how late the event loop runs.
     VirtualTrackers park;
