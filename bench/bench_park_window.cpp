@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
 
     // 2. The window polls a virtual park; a 5 ms timer measures how late the event loop runs.
     VirtualTrackers park;
-    if (!park.start(KORVA_TRACKER, trackers, {"--park", QString::number(trackers), "--inventory",
-                                              fx.dir->filePath("park.txt")})) {
+    if (!park.start(KORVA_TRACKER, trackers,
+                    {"--park", QString::number(trackers), "--inventory", fx.dir->filePath("park.txt")})) {
         std::fprintf(stderr, "the virtual park did not start\n");
         return 1;
     }
@@ -152,9 +152,10 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     tick.stop();
-    std::printf("polling %d s: %d refreshes shown, %s\n", seconds, refreshes, qPrintable(w.lbSummary->text()));
-    std::printf("event loop late by: median %.2f ms, 99%% %.2f ms, longest stall %.1f ms\n", percentile(lates, 0.5),
-                percentile(lates, 0.99), worst);
+    std::printf("polling %d s: %d refreshes shown, %s\n", seconds, refreshes,
+                qPrintable(w.lbSummary->text()));
+    std::printf("event loop late by: median %.2f ms, 99%% %.2f ms, longest stall %.1f ms\n",
+                percentile(lates, 0.5), percentile(lates, 0.99), worst);
     fx.app->ReleaseWindows();
     return 0;
 }

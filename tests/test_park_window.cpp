@@ -6,6 +6,7 @@
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "link/Link.h"
+#include "park/MonitorWatch.h"
 #include "park/ParkColumns.h"
 #include "park/ParkRow.h"
 #include "park/ParkSource.h"
@@ -56,10 +57,10 @@ TrackerState tracker(int i, bool up, const QString& group = {}) {
     s.error = up ? QString() : QStringLiteral("no answer (rtimeout)");
     s.failures = up ? 0 : 1;
     s.results[PolledCommand::WhoAmI] = {{"identity", "KORVA virtual"}, {"version", "0x101"}};
-    s.results[PolledCommand::GetPos] = QJsonObject{
-        {"current", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 5.0}}}}},
-        {"target", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 7.5}}}}},
-        {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}};
+    s.results[PolledCommand::GetPos] =
+        QJsonObject{{"current", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 5.0}}}}},
+                    {"target", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 7.5}}}}},
+                    {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}};
     return s;
 }
 
@@ -91,7 +92,8 @@ private slots:
         ParkFilter filter;
         filter.setSourceModel(&model);
         QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester filterTester(&filter,
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
         filter.sort(ColState);
         filter.setGroup(QStringLiteral("a"));
         for (int i = 0; i < 20; ++i)
@@ -146,22 +148,36 @@ private slots:
         QTest::addColumn<QString>("paCurrent");
         QTest::addColumn<QString>("trackingError");
         TrackerState up = tracker(1, true);
-        QTest::newRow("answering") << up << false << "answering" << "11.00\u00b0" << "2.50\u00b0";
-        QTest::newRow("opened here") << up << true << "opened here" << "11.00\u00b0" << "2.50\u00b0";
+        QTest::newRow("answering") << up << false << "answering"
+                                   << "11.00\u00b0"
+                                   << "2.50\u00b0";
+        QTest::newRow("opened here") << up << true << "opened here"
+                                     << "11.00\u00b0"
+                                     << "2.50\u00b0";
         TrackerState lost = up;
         lost.up = false;
         lost.failures = 2;
         lost.error = "connection lost (connection closed by the gateway)";
-        QTest::newRow("lost") << lost << false << "not answering since 14:07:00" << "" << "";
+        QTest::newRow("lost") << lost << false << "not answering since 14:07:00"
+                              << ""
+                              << "";
         TrackerState refused = tracker(2, false);
         refused.error = "cannot open port socket://127.0.0.1:5002: Connection refused";
-        QTest::newRow("refused") << refused << false << "refused" << "" << "";
-        QTest::newRow("not asked yet") << [] {
-            TrackerState s;
-            s.name = "t9";
-            s.error = NotAskedYetError;
-            return s;
-        }() << false << "not asked yet"
+        QTest::newRow("refused") << refused << false << "refused"
+                                 << ""
+                                 << "";
+        TrackerState gone = lost;
+        gone.error = refused.error;
+        QTest::newRow("seen, then refused") << gone << false << "not answering since 14:07:00"
+                                            << ""
+                                            << "";
+        QTest::newRow("not asked yet") <<
+            [] {
+                TrackerState s;
+                s.name = "t9";
+                s.error = NotAskedYetError;
+                return s;
+            }() << false << "not asked yet"
                                        << ""
                                        << "";
     }
@@ -172,7 +188,8 @@ private slots:
         QFETCH(QString, paCurrent);
         QFETCH(QString, trackingError);
         QLocale::setDefault(QLocale::c());
-        const ParkRowView row = ViewOfTracker(state, openedHere, QDateTime(QDate(2014, 3, 5), QTime(14, 8, 0)));
+        const ParkRowView row =
+            ViewOfTracker(state, openedHere, QDateTime(QDate(2014, 3, 5), QTime(14, 8, 0)));
         QCOMPARE(row.text[ColState], stateText);
         QCOMPARE(row.text[ColPaCurrent], paCurrent);
         QCOMPARE(row.text[ColTrackingError], trackingError);
@@ -187,7 +204,8 @@ private slots:
         c.refused = 1;
         c.drifted = 1;
         QCOMPARE(SummaryText(c, 200), "200 trackers: 196 answering, 3 not answering, 1 refused, 1 drifted");
-        QCOMPARE(SummaryText(c, 12), "200 trackers: 196 answering, 3 not answering, 1 refused, 1 drifted (12 shown)");
+        QCOMPARE(SummaryText(c, 12),
+                 "200 trackers: 196 answering, 3 not answering, 1 refused, 1 drifted (12 shown)");
     }
 
     // The columns as the store keeps them: read back as written; a damaged text gives what it
@@ -201,8 +219,8 @@ private slots:
         v.ascending = false;
         QCOMPARE(ParkColumnsView::fromText(v.toText()), v);
 
-        const ParkColumnsView damaged =
-            ParkColumnsView::fromText("state:90,bogus:10,state:50,name:99999:hidden,port:abc|sort:nothing:up");
+        const ParkColumnsView damaged = ParkColumnsView::fromText(
+            "state:90,bogus:10,state:50,name:99999:hidden,port:abc|sort:nothing:up");
         QCOMPARE(damaged.columns.size(), int(ParkColumnCount));
         QCOMPARE(damaged.columns[0].column, int(ColState));
         QCOMPARE(damaged.columns[0].width, 90);
@@ -220,6 +238,46 @@ private slots:
         for (int c = 0; c < ParkColumnCount; ++c)
             allHidden << QLatin1String(ColumnInfo(c).key) + QStringLiteral(":50:hidden");
         QVERIFY(!ParkColumnsView::fromText(allHidden.join(',')).columns.first().hidden);
+    }
+
+    // A monitor's address as the operator gives it; garbage is refused with a reason.
+    void monitorAddress_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("url"); // empty: refused
+        QTest::newRow("host and port") << "http://127.0.0.1:9877" << "http://127.0.0.1:9877/trackers.json";
+        QTest::newRow("its metrics page") << "http://127.0.0.1:9877/metrics"
+                                          << "http://127.0.0.1:9877/trackers.json";
+        QTest::newRow("under a path") << " http://127.0.0.1/korva/north/?x=1 "
+                                      << "http://127.0.0.1/korva/north/trackers.json";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("another scheme") << "ftp://127.0.0.1/" << "";
+        QTest::newRow("garbage") << "http://" << "";
+    }
+    void monitorAddress() {
+        QFETCH(QString, given);
+        QFETCH(QString, url);
+        QString error;
+        const QUrl made = MonitorWatch::TrackersUrl(given, &error);
+        QCOMPARE(made.toString(), url);
+        QCOMPARE(error.isEmpty(), !url.isEmpty());
+    }
+
+    // Watching a monitor, a tracker is opened here only where this computer reaches its port.
+    void reachableFromHere_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("monitorHost");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("monitor's loopback, monitor here") << "socket://127.0.0.1:4001" << "127.0.0.1" << true;
+        QTest::newRow("monitor's loopback, monitor elsewhere") << "socket://127.0.0.1:4001" << "10.1.2.3" << false;
+        QTest::newRow("a gateway, monitor elsewhere") << "rfc2217://10.9.9.9:4001" << "10.1.2.3" << true;
+        QTest::newRow("a device, monitor here") << "/dev/ttyUSB0" << "localhost" << true;
+        QTest::newRow("a device, monitor elsewhere") << "/dev/ttyUSB0" << "10.1.2.3" << false;
+    }
+    void reachableFromHere() {
+        QFETCH(QString, port);
+        QFETCH(QString, monitorHost);
+        QFETCH(bool, reachable);
+        QCOMPARE(MonitorWatch::PortReachableHere(port, monitorHost), reachable);
     }
 
     // The program with a virtual park of 50 (47 in one process, 3 on their own that the test
@@ -274,8 +332,8 @@ private slots:
         const QStringList namesInB = column(shown, ColName);
         QCOMPARE(namesInB.size(), inB.size());
         QCOMPARE(QSet<QString>(namesInB.begin(), namesInB.end()), inB);
-        QCOMPARE(w.lbSummary->text(), QStringLiteral("50 trackers: 50 answering, 0 not answering (%1 shown)")
-                                          .arg(inB.size()));
+        QCOMPARE(w.lbSummary->text(),
+                 QStringLiteral("50 trackers: 50 answering, 0 not answering (%1 shown)").arg(inB.size()));
         w.cbGroup->setCurrentIndex(0);
         w.edFilter->setText(TrackerPark::Name(7, 50));
         QCOMPARE(column(shown, ColName), QStringList{TrackerPark::Name(7, 50)});
@@ -316,7 +374,8 @@ private slots:
         const int pollsBefore = w.source()->states()[index].polls;
         fx.action("meWhoAmI")->trigger();
         QTRY_COMPARE(fx.app->Remote->LastIdentity().port, portOf[name]);
-        QCOMPARE(fx.app->Remote->LastIdentity().text.trimmed(), shown.index(row, ColIdentity).data().toString());
+        QCOMPARE(fx.app->Remote->LastIdentity().text.trimmed(),
+                 shown.index(row, ColIdentity).data().toString());
         QVERIFY(fx.app->Remote->LastIdentity().text.contains("KORVA"));
         QVERIFY(w.btBack->isEnabled());
 

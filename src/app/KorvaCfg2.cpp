@@ -9,6 +9,7 @@
 #include "rpc/Connection.h"
 #include "rpc/RPC.h"
 #include "windows/Msgs.h"
+#include "windows/ParkWindow.h"
 #include "windows/QtSeams.h"
 #include "windows/RemoteLogLevel.h"
 #include "windows/UAbout.h"
@@ -16,7 +17,6 @@
 #include "windows/UComsettings.h"
 #include "windows/UGetADC.h"
 #include "windows/UMode.h"
-#include "windows/ParkWindow.h"
 #include "windows/UPlot.h"
 #include "windows/USave.h"
 #include "windows/USun.h"
@@ -99,7 +99,8 @@ void KorvaCfg2::CreateWindows() {
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
     QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
-        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings,
+                            CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
@@ -175,7 +176,8 @@ void KorvaCfg2::CreateWindows() {
     });
 
     QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
-    QObject::connect(FiAp->ParkInventory1, &QAction::triggered, FiAp.get(), [this] { Park().askInventory(); });
+    QObject::connect(FiAp->ParkInventory1, &QAction::triggered, FiAp.get(),
+                     [this] { Park().askInventory(); });
     QObject::connect(FiAp->ParkMonitor1, &QAction::triggered, FiAp.get(), [this] { Park().askMonitor(); });
 
     FiAp->viewRecordsAtExit = [this] {
@@ -238,7 +240,8 @@ TFPark& KorvaCfg2::Park() {
                     CIF->ResetLink(chosen, Params.GetSerialSettings());
                 } else {
                     CIF->FormClose();
-                    Util.Show(QStringLiteral("port ") + port + QStringLiteral(" closed: its tracker is back with the park"));
+                    Util.Show(QStringLiteral("port ") + port +
+                              QStringLiteral(" closed: its tracker is back with the park"));
                 }
                 done();
             });

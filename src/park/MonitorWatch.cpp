@@ -25,8 +25,8 @@ QUrl MonitorWatch::TrackersUrl(const QString& address, QString* error) {
         return QUrl();
     };
     if (text.isEmpty()) return refuse(QStringLiteral("no monitor's address given"));
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("http") &&
-                                                   url.scheme() != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return refuse(QStringLiteral("not a monitor's address: ") + text.left(80));
     // The monitor's own address, or one of its pages: its trackers are at /trackers.json.
     QString path = url.path();
@@ -49,7 +49,8 @@ bool MonitorWatch::PortReachableHere(const QString& port, const QString& monitor
     return monitorHere || !isLoopback(name.host);
 }
 
-MonitorWatch::MonitorWatch(const QUrl& trackersUrl, QObject* parent) : ParkSource(parent), m_url(trackersUrl) {
+MonitorWatch::MonitorWatch(const QUrl& trackersUrl, QObject* parent)
+    : ParkSource(parent), m_url(trackersUrl) {
     m_reader.setMaxThreadCount(1);
     m_nam.setProxy(QNetworkProxy::NoProxy);
     m_nam.setTransferTimeout(TimeoutMs);
@@ -94,7 +95,8 @@ void MonitorWatch::fetched() {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString where = QStringLiteral("cannot read ") + m_url.toString() + QStringLiteral(": ");
-    if (reply->bytesAvailable() > MaxDocumentBytes || reply->error() == QNetworkReply::OperationCanceledError) {
+    if (reply->bytesAvailable() > MaxDocumentBytes ||
+        reply->error() == QNetworkReply::OperationCanceledError) {
         setProblem(where + QStringLiteral("its answer is larger than %1 MiB or came too late")
                                .arg(MaxDocumentBytes / (1024 * 1024)));
     } else if (reply->error() != QNetworkReply::NoError && status == 0) {
@@ -110,7 +112,8 @@ void MonitorWatch::fetched() {
             double interval = 0;
             QList<TrackerState> states = ReadTrackersDocument(text, &error, &interval);
             QMetaObject::invokeMethod(
-                this, [this, states = std::move(states), interval, error]() mutable {
+                this,
+                [this, states = std::move(states), interval, error]() mutable {
                     apply(std::move(states), interval, error);
                 },
                 Qt::QueuedConnection);
@@ -149,4 +152,6 @@ void MonitorWatch::setProblem(const QString& problem) {
     emit problemChanged(problem);
 }
 
-void MonitorWatch::scheduleNext() { m_next.start(int(m_intervalMs)); }
+void MonitorWatch::scheduleNext() {
+    m_next.start(int(m_intervalMs));
+}

@@ -7,27 +7,30 @@ namespace {
 const std::array<ParkColumnInfo, ParkColumnCount> Columns{{
     {"name", "Name", "The tracker's name in the inventory", 9, false},
     {"group", "Group", "The gateway or line it shares", 10, false},
-    {"port", "Port", "Where it is reached", 24, false},
-    {"state", "State", "Whether it answers; its hint says why not", 26, false},
+    {"port", "Port", "Where it is reached", 26, false},
+    {"state", "State", "Whether it answers; its hint says why not", 34, false},
     {"lastseen", "Last seen", "When it last answered a poll", 10, true},
-    {"identity", "Identity", "What WhoAmI answered", 30, false},
+    {"identity", "Identity", "What WhoAmI answered", 40, false},
     {"version", "Version", "The parameter block's version WhoAmI gave", 8, true},
     {"mode", "Mode", "The operating mode (GetPos)", 8, false},
     {"pacurrent", "PA current", "The primary axis where it is, in degrees", 10, true},
     {"patarget", "PA target", "The primary axis' target, in degrees", 10, true},
     {"sacurrent", "SA current", "The secondary axis where it is, in degrees", 10, true},
     {"satarget", "SA target", "The secondary axis' target, in degrees", 10, true},
-    {"trackingerror", "Tracking error", "The larger of the two axes' distances from their targets, in degrees",
-     13, true},
+    {"trackingerror", "Tracking error",
+     "The larger of the two axes' distances from their targets, in degrees", 13, true},
     {"supply", "Supply", "The supply signal at the controller's converter, in volts (GetADC)", 9, true},
     {"clockoffset", "Clock offset", "The tracker's clock minus this computer's, in seconds", 11, true},
-    {"drift", "Drifted keys", "Values of its parameter block that differ from the park's golden block", 11, true},
+    {"drift", "Drifted keys", "Values of its parameter block that differ from the park's golden block", 11,
+     true},
     {"failures", "Failures in a row", "Polls and connection attempts that failed since it last answered", 15,
      true},
 }};
 } // namespace
 
-const ParkColumnInfo& ColumnInfo(int column) { return Columns[size_t(column)]; }
+const ParkColumnInfo& ColumnInfo(int column) {
+    return Columns[size_t(column)];
+}
 
 int ColumnOfKey(const QString& key) {
     for (int c = 0; c < ParkColumnCount; ++c)

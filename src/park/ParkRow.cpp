@@ -30,11 +30,16 @@ TrackerCondition conditionOf(const TrackerState& s, bool openedHere) {
     if (s.up) return TrackerCondition::Answering;
     if (s.failures == 0 && (s.error.isEmpty() || s.error == QLatin1String(NotAskedYetError)))
         return TrackerCondition::NotAskedYet;
+    // A tracker that answered before and whose line now fails has stopped answering, whatever
+    // the port says (nothing listens once its gateway is down); the hint tells why.
+    if (s.lastSeenMs > 0) return TrackerCondition::NotAnswering;
     return lineRefused(s.error) ? TrackerCondition::Refused : TrackerCondition::NotAnswering;
 }
 
 // How the state column sorts: the trackers that need looking at first.
-int conditionRank(TrackerCondition c) { return int(c); }
+int conditionRank(TrackerCondition c) {
+    return int(c);
+}
 
 QString whenText(qint64 ms, const QDateTime& now) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, now.timeZone());
@@ -108,13 +113,14 @@ ParkRowView ViewOfTracker(const TrackerState& s, bool openedHere, const QDateTim
         }
     if (axes[0][0] && axes[1][0] && axes[0][1] && axes[1][1])
         setNumber(row, ColTrackingError,
-                  std::max(std::abs(*axes[0][0] - *axes[1][0]), std::abs(*axes[0][1] - *axes[1][1])), 2, degrees);
+                  std::max(std::abs(*axes[0][0] - *axes[1][0]), std::abs(*axes[0][1] - *axes[1][1])), 2,
+                  degrees);
     setNumber(row, ColSupply,
-              numberOf(s.results.value(QLatin1String(PolledCommand::GetAdc))["signals"][QLatin1String("powersupply")]),
-              3,
-              QStringLiteral(" V"));
-    setNumber(row, ColClockOffset, numberOf(s.results.value(QLatin1String(PolledCommand::GetTime))["offset"]), 0,
-              QStringLiteral(" s"));
+              numberOf(s.results.value(
+                  QLatin1String(PolledCommand::GetAdc))["signals"][QLatin1String("powersupply")]),
+              3, QStringLiteral(" V"));
+    setNumber(row, ColClockOffset, numberOf(s.results.value(QLatin1String(PolledCommand::GetTime))["offset"]),
+              0, QStringLiteral(" s"));
     if (const QJsonValue differs = s.results.value(QLatin1String(PolledCommand::ParamsDiff))["differs"];
         differs.isArray()) {
         QStringList keys;

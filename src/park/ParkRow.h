@@ -16,7 +16,7 @@
 
 enum class TrackerCondition {
     NotAnswering, // its line is open but it does not answer, or the line was lost
-    Refused,      // its port refused the line (connection refused, busy, no access)
+    Refused,      // never answered here: its port refused the line (connection refused, busy, no access)
     OpenedHere,   // the technician's windows have its line
     Paused,       // its polling is paused and nobody here has its line
     NotAskedYet,
@@ -28,8 +28,8 @@ struct ParkRowView {
     // Each column's text, but "last seen", which ages with the clock (AgeText).
     std::array<QString, ParkColumnCount> text;
     std::array<QVariant, ParkColumnCount> sortKey; // invalid: nothing to show, sorted last
-    QString why;      // the error behind a condition other than answering
-    QString drifted;  // the keys that differ from the golden block, joined by ", "
+    QString why;                                   // the error behind a condition other than answering
+    QString drifted; // the keys that differ from the golden block, joined by ", "
     bool hasDrift = false;
     qint64 lastSeenMs = 0;
 };

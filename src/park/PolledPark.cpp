@@ -12,6 +12,7 @@ PolledPark::PolledPark(const QString& inventoryPath, const QList<InventoryEntry>
 
 QString PolledPark::description() const {
     const qint64 ms = m_poller.settings().intervalMs;
-    const QString every = ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+    const QString every =
+        ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
     return QStringLiteral("inventory %1, polled here every %2").arg(QFileInfo(m_path).fileName(), every);
 }

@@ -11,8 +11,8 @@ class PolledPark final : public ParkSource {
     Q_OBJECT
 public:
     // Starts polling at once.
-    PolledPark(const QString& inventoryPath, const QList<InventoryEntry>& trackers, const PollSettings& settings,
-               QObject* parent = nullptr);
+    PolledPark(const QString& inventoryPath, const QList<InventoryEntry>& trackers,
+               const PollSettings& settings, QObject* parent = nullptr);
 
     const QList<TrackerState>& states() const override { return m_poller.states(); }
     QString description() const override;

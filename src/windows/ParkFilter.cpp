@@ -15,7 +15,9 @@ void ParkFilter::setGroup(const std::optional<QString>& group) {
     invalidateRowsFilter();
 }
 
-void ParkFilter::setText(const QString& text) { setFilterFixedString(text); }
+void ParkFilter::setText(const QString& text) {
+    setFilterFixedString(text);
+}
 
 bool ParkFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     if (m_group && sourceModel()->index(sourceRow, ColGroup, sourceParent).data().toString() != *m_group)

@@ -33,7 +33,8 @@ Colours coloursOf(TrackerCondition c) {
 }
 } // namespace
 
-ParkTableModel::ParkTableModel(const IClock& clock, QObject* parent) : QAbstractTableModel(parent), m_clock(clock) {
+ParkTableModel::ParkTableModel(const IClock& clock, QObject* parent)
+    : QAbstractTableModel(parent), m_clock(clock) {
     m_now = m_clock.now();
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushMs);
@@ -103,7 +104,8 @@ void ParkTableModel::flush() {
         int last = first;
         while (last < rows && m_changed[size_t(last)]) {
             m_changed[size_t(last)] = 0;
-            if (last < states.size()) m_rows[size_t(last)] = ViewOfTracker(states[last], last == m_opened, m_now);
+            if (last < states.size())
+                m_rows[size_t(last)] = ViewOfTracker(states[last], last == m_opened, m_now);
             ++last;
         }
         emit dataChanged(index(first, 0), index(last - 1, ParkColumnCount - 1));
@@ -115,7 +117,8 @@ void ParkTableModel::flush() {
 void ParkTableModel::tickAges() {
     m_now = m_clock.now();
     if (!m_rows.empty())
-        emit dataChanged(index(0, ColLastSeen), index(int(m_rows.size()) - 1, ColLastSeen), {Qt::DisplayRole});
+        emit dataChanged(index(0, ColLastSeen), index(int(m_rows.size()) - 1, ColLastSeen),
+                         {Qt::DisplayRole});
 }
 
 void ParkTableModel::count() {
@@ -134,9 +137,13 @@ QStringList ParkTableModel::groups() const {
     return all;
 }
 
-int ParkTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ParkTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-int ParkTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ParkColumnCount; }
+int ParkTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ParkColumnCount;
+}
 
 QVariant ParkTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || size_t(index.row()) >= m_rows.size()) return {};

@@ -16,7 +16,6 @@
 
 class IClock;
 
-
 class ParkTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -40,7 +40,8 @@ TFPark::TFPark(ToolContext& context, ParkHandover::Link link)
 void TFPark::build() {
     resize(1100, 560);
 
-    lbSource = new QLabel(QStringLiteral("no park: choose an inventory or a monitor in the menu \"Park\""), this);
+    lbSource =
+        new QLabel(QStringLiteral("no park: choose an inventory or a monitor in the menu \"Park\""), this);
     lbSource->setObjectName(QStringLiteral("lbSource"));
     lbSummary = new QLabel(this);
     lbSummary->setObjectName(QStringLiteral("lbSummary"));
@@ -118,7 +119,8 @@ void TFPark::build() {
     connect(edFilter, &QLineEdit::textChanged, m_filter, &ParkFilter::setText);
     connect(cbGroup, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QString item = cbGroup->itemText(i);
-        m_filter->setGroup(i <= 0 ? std::nullopt : std::optional<QString>(item == NoGroup ? QString() : item));
+        m_filter->setGroup(i <= 0 ? std::nullopt
+                                  : std::optional<QString>(item == NoGroup ? QString() : item));
     });
     connect(m_model, &ParkTableModel::refreshed, this, [this] {
         showSummary();
@@ -161,9 +163,9 @@ void TFPark::askInventory() {
 
 void TFPark::askMonitor() {
     const QString last = ctx.Params.LastPark();
-    const QString address =
-        ctx.dialogs.askText(QStringLiteral("Watch a monitor"), QStringLiteral("The monitor's address (korvactl serve):"),
-                            isAddress(last) ? last : QStringLiteral("http://127.0.0.1:9877"));
+    const QString address = ctx.dialogs.askText(
+        QStringLiteral("Watch a monitor"), QStringLiteral("The monitor's address (korvactl serve):"),
+        isAddress(last) ? last : QStringLiteral("http://127.0.0.1:9877"));
     if (!address.isEmpty()) watchMonitor(address);
 }
 
@@ -254,10 +256,11 @@ void TFPark::updateButtons() {
     const int tracker = selectedTracker();
     const bool reachable = tracker >= 0 && m_source && m_source->reachableHere(tracker);
     btOpen->setEnabled(reachable);
-    btOpen->setToolTip(tracker >= 0 && !reachable
-                           ? QStringLiteral("This computer cannot reach the tracker's port: the monitor polls it "
-                                            "from its own")
-                           : QStringLiteral("Open the tracker in the technician's windows (double-click, Enter)"));
+    btOpen->setToolTip(
+        tracker >= 0 && !reachable
+            ? QStringLiteral("This computer cannot reach the tracker's port: the monitor polls it "
+                             "from its own")
+            : QStringLiteral("Open the tracker in the technician's windows (double-click, Enter)"));
     btBack->setEnabled(m_handover && m_handover->opened() >= 0);
 }
 
@@ -267,16 +270,18 @@ void TFPark::openSelected() {
     if (tracker < 0 || !m_source || !m_handover) return;
     const TrackerState& t = m_source->states()[tracker];
     if (!m_source->reachableHere(tracker)) {
-        edStatus->setText(Stamped(t.name + QStringLiteral(" cannot be reached from this computer: ") + t.port));
+        edStatus->setText(
+            Stamped(t.name + QStringLiteral(" cannot be reached from this computer: ") + t.port));
         return;
     }
     if (tracker == m_handover->opened()) return;
     if (!m_source->holdsLines() &&
-        !ctx.dialogs.askConfirm(QStringLiteral("Open ") + t.name,
-                                QStringLiteral("The monitor keeps polling %1: while its line is open here, the "
-                                               "monitor will show it down.\n\nOpen %1 on %2 here?")
-                                    .arg(t.name, t.port),
-                                QStringLiteral("Open")))
+        !ctx.dialogs.askConfirm(
+            QStringLiteral("Open ") + t.name,
+            QStringLiteral("The monitor keeps polling %1: while its line is open here, the "
+                           "monitor will show it down.\n\nOpen %1 on %2 here?")
+                .arg(t.name, t.port),
+            QStringLiteral("Open")))
         return;
     m_handover->open(tracker);
     edStatus->setText(
