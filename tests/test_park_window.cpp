@@ -244,14 +244,18 @@ private slots:
     void monitorAddress_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("url"); // empty: refused
-        QTest::newRow("host and port") << "http://127.0.0.1:9877" << "http://127.0.0.1:9877/trackers.json";
+        QTest::newRow("host and port") << "http://127.0.0.1:9877"
+                                       << "http://127.0.0.1:9877/trackers.json";
         QTest::newRow("its metrics page") << "http://127.0.0.1:9877/metrics"
                                           << "http://127.0.0.1:9877/trackers.json";
         QTest::newRow("under a path") << " http://127.0.0.1/korva/north/?x=1 "
                                       << "http://127.0.0.1/korva/north/trackers.json";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("another scheme") << "ftp://127.0.0.1/" << "";
-        QTest::newRow("garbage") << "http://" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("another scheme") << "ftp://127.0.0.1/"
+                                        << "";
+        QTest::newRow("garbage") << "http://"
+                                 << "";
     }
     void monitorAddress() {
         QFETCH(QString, given);
@@ -267,11 +271,16 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("monitorHost");
         QTest::addColumn<bool>("reachable");
-        QTest::newRow("monitor's loopback, monitor here") << "socket://127.0.0.1:4001" << "127.0.0.1" << true;
-        QTest::newRow("monitor's loopback, monitor elsewhere") << "socket://127.0.0.1:4001" << "10.1.2.3" << false;
-        QTest::newRow("a gateway, monitor elsewhere") << "rfc2217://10.9.9.9:4001" << "10.1.2.3" << true;
-        QTest::newRow("a device, monitor here") << "/dev/ttyUSB0" << "localhost" << true;
-        QTest::newRow("a device, monitor elsewhere") << "/dev/ttyUSB0" << "10.1.2.3" << false;
+        QTest::newRow("monitor's loopback, monitor here") << "socket://127.0.0.1:4001"
+                                                          << "127.0.0.1" << true;
+        QTest::newRow("monitor's loopback, monitor elsewhere") << "socket://127.0.0.1:4001"
+                                                               << "10.1.2.3" << false;
+        QTest::newRow("a gateway, monitor elsewhere") << "rfc2217://10.9.9.9:4001"
+                                                      << "10.1.2.3" << true;
+        QTest::newRow("a device, monitor here") << "/dev/ttyUSB0"
+                                                << "localhost" << true;
+        QTest::newRow("a device, monitor elsewhere") << "/dev/ttyUSB0"
+                                                     << "10.1.2.3" << false;
     }
     void reachableFromHere() {
         QFETCH(QString, port);
