@@ -182,10 +182,12 @@ private slots:
             menus << QString(a->text()).remove(u'&');
             keys << QKeySequence::mnemonic(a->text());
         }
-        QCOMPARE(menus, QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "About"}));
+        QCOMPARE(menus,
+                 QStringList({"File", "RemoteCfg", "Utilities", "Messages", "LocalLog", "Park", "About"}));
         QCOMPARE(keys,
                  (QList<QKeySequence>{QKeySequence("Alt+F"), QKeySequence("Alt+R"), QKeySequence("Alt+U"),
-                                      QKeySequence("Alt+M"), QKeySequence("Alt+L"), QKeySequence("Alt+A")}));
+                                      QKeySequence("Alt+M"), QKeySequence("Alt+L"), QKeySequence("Alt+P"),
+                                      QKeySequence("Alt+A")}));
         // Within each menu, no two items share a letter, and every item has one.
         for (QMenu* m : app->FiAp->menuBar()->findChildren<QMenu*>()) {
             QList<QKeySequence> inMenu;

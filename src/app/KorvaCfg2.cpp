@@ -9,6 +9,7 @@
 #include "rpc/Connection.h"
 #include "rpc/RPC.h"
 #include "windows/Msgs.h"
+#include "windows/ParkWindow.h"
 #include "windows/QtSeams.h"
 #include "windows/RemoteLogLevel.h"
 #include "windows/UAbout.h"
@@ -40,6 +41,7 @@ KorvaCfg2::~KorvaCfg2() {
 void KorvaCfg2::ReleaseWindows() {
     // The windows go before the link they use; the main window (and with it the recorder) last.
     m_toolWindows.clear();
+    FPark.reset(); // its polls end, and a tracker opened from it goes back
     FPlot.reset();
     FAbout.reset();
     FRemoteLogLevel.reset();
@@ -97,7 +99,8 @@ void KorvaCfg2::CreateWindows() {
                      [this](const QString& line) { FiAp->MyIO().Line2File(line); });
     // The status bar follows the link's, the recorder's and the engine's own notifications.
     QObject::connect(CIF, &TCIF::linkStateChanged, FiAp.get(), [this](LinkState state) {
-        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings, CIF->otherDeviceFound());
+        FiAp->ShowLinkState(state, CIF->reconnecting(), CIF->settings.Port, CIF->settings,
+                            CIF->otherDeviceFound());
     });
     FiAp->MyIO().fileChanged = [this] {
         if (FiAp) FiAp->ShowRecording();
@@ -173,6 +176,9 @@ void KorvaCfg2::CreateWindows() {
     });
 
     QObject::connect(FiAp->Plot1, &QAction::triggered, FiAp.get(), [this] { ShowPlot(); });
+    QObject::connect(FiAp->ParkInventory1, &QAction::triggered, FiAp.get(),
+                     [this] { Park().askInventory(); });
+    QObject::connect(FiAp->ParkMonitor1, &QAction::triggered, FiAp.get(), [this] { Park().askMonitor(); });
 
     FiAp->viewRecordsAtExit = [this] {
         MakeAbout(); // its record at exit is its designed one when it was never opened
@@ -213,6 +219,44 @@ void KorvaCfg2::ShowPlot() {
         m_toolWindows << FPlot.get();
     }
     FPlot->ShowFront();
+}
+
+TFPark& KorvaCfg2::Park() {
+    if (!FPark) {
+        // The technician's link takes a tracker's port, and gives it back to the port chosen in
+        // the port window (closed when that is the tracker's own); both after a waiting exchange.
+        ParkHandover::Link link;
+        link.take = [this](const QString& port) {
+            Guard.run([this, port] {
+                SerialSettings s = Params.GetSerialSettings();
+                s.Port = port; // named so in the link's line
+                CIF->ResetLink(port, s);
+            });
+        };
+        link.giveBack = [this](const QString& port, std::function<void()> done) {
+            Guard.run([this, port, done] {
+                const QString chosen = Params.Port();
+                if (!chosen.isEmpty() && chosen != port) {
+                    CIF->ResetLink(chosen, Params.GetSerialSettings());
+                } else {
+                    CIF->FormClose();
+                    Util.Show(QStringLiteral("port ") + port +
+                              QStringLiteral(" closed: its tracker is back with the park"));
+                }
+                done();
+            });
+        };
+        FPark = std::make_unique<TFPark>(*m_context, link);
+        FPark->FormCreate();
+        // Another port opened (chosen in the port window): the tracker opened from the park goes
+        // back. Only an open port counts: the old port closes before the tracker's opens.
+        QObject::connect(CIF, &TCIF::linkStateChanged, FPark.get(), [this](LinkState state) {
+            if (state == LinkState::Open) FPark->linkMovedTo(CIF->portName());
+        });
+        m_toolWindows << FPark.get();
+    }
+    FPark->ShowFront();
+    return *FPark;
 }
 
 QList<IViewWindow*> KorvaCfg2::ViewRecords() const {

@@ -34,6 +34,7 @@ class TFSun;
 class TFZeitDatum;
 class TFRemoteLogLevel;
 class TFPlot;
+class TFPark;
 
 // The serial link has no window of its own; its view record keeps a designed place.
 class LinkView final : public IViewWindow {
@@ -84,6 +85,9 @@ public:
     // Made when first opened (menu "Plot"), so the start does not pay for the charts.
     std::unique_ptr<TFPlot> FPlot;
     void ShowPlot();
+    // The park window, made when first wanted (menu "Park", --park, --park-monitor).
+    std::unique_ptr<TFPark> FPark;
+    TFPark& Park();
 
 private:
     // Creates a tool window, runs its creation, and lets the menu items show it.

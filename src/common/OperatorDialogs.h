@@ -26,6 +26,20 @@ public:
         (void)filter;
         return {};
     }
+    // The open-file dialog opening at `start` (a file or a folder; empty: where the
+    // dialog opens by itself).
+    virtual QString askOpenFileIn(const QString& filter, const QString& start) {
+        (void)start;
+        return askOpenFileName(filter);
+    }
+    // One line of text (an address): what was given, or an empty text when cancelled.
+    // Where no operator can be asked, the answer is cancel.
+    virtual QString askText(const QString& title, const QString& label, const QString& proposal) {
+        (void)title;
+        (void)label;
+        (void)proposal;
+        return {};
+    }
     // The save-file dialog for a new file, asking before an existing file is replaced.
     virtual QString askNewFileName(const QString& proposal, const QString& filter) {
         (void)filter;
@@ -84,6 +98,14 @@ public:
     QString askOpenFileName(const QString& filter) override {
         const OwnedBy owned(m_all, m_window);
         return m_all.askOpenFileName(filter);
+    }
+    QString askOpenFileIn(const QString& filter, const QString& start) override {
+        const OwnedBy owned(m_all, m_window);
+        return m_all.askOpenFileIn(filter, start);
+    }
+    QString askText(const QString& title, const QString& label, const QString& proposal) override {
+        const OwnedBy owned(m_all, m_window);
+        return m_all.askText(title, label, proposal);
     }
     QString askNewFileName(const QString& proposal, const QString& filter) override {
         const OwnedBy owned(m_all, m_window);

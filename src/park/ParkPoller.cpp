@@ -14,7 +14,7 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
         s.name = e.name;
         s.group = e.group;
         s.port = e.port;
-        s.error = QStringLiteral("not asked yet");
+        s.error = QLatin1String(NotAskedYetError);
         m_states.append(s);
     }
     if (threads <= 0) threads = DefaultThreads(trackers.size());

@@ -50,7 +50,7 @@ PollWorker::PollWorker(QList<Assigned> trackers, const PollSettings& settings, D
         t->state.name = a.entry.name;
         t->state.group = a.entry.group;
         t->state.port = a.entry.port;
-        t->state.error = QStringLiteral("not asked yet");
+        t->state.error = QLatin1String(NotAskedYetError);
         t->entry = std::move(a.entry);
         m_trackers.push_back(std::move(t));
     }
@@ -171,6 +171,7 @@ void PollWorker::work(Tracker& t) {
             t.state.error.clear();
             t.state.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
             ++t.state.polls;
+            t.state.failures = 0;
             if (++t.goodPolls >= PollPlan::GoodPollsToForgive) t.failures = 0;
             // Keep to the cadence; after a long hold-up go on from now instead of catching up.
             t.dueMs += m_settings.intervalMs;
@@ -187,6 +188,7 @@ void PollWorker::work(Tracker& t) {
 void PollWorker::failed(Tracker& t, const QString& why, bool closeLink) {
     if (closeLink && t.link) t.link->CIF.FormClose();
     ++t.failures;
+    ++t.state.failures;
     t.goodPolls = 0;
     t.lastPollMs = -1;
     t.state.up = false;
@@ -232,8 +234,9 @@ void PollWorker::resume(int index) {
     if (!t->paused) return;
     t->paused = false;
     t->failures = 0;
+    t->state.failures = 0;
     t->state.paused = false;
-    t->state.error = QStringLiteral("not asked yet");
+    t->state.error = QLatin1String(NotAskedYetError);
     t->dueMs = SteadyMs();
     deliver(*t);
     if (!m_running) arm();

@@ -23,6 +23,7 @@ QJsonObject TrackerJson(const TrackerState& s) {
             {"last_seen", lastSeen},
             {"error", s.error.isEmpty() ? QJsonValue() : QJsonValue(s.error)},
             {"polls", s.polls},
+            {"failures", s.failures},
             {"poll_seconds", s.pollSeconds < 0 ? QJsonValue() : QJsonValue(s.pollSeconds)},
             {"exchanges", exchanges},
             {"results", results}};
@@ -36,7 +37,7 @@ QByteArray TrackersDocument(const QList<TrackerState>& trackers, double interval
         .toJson(QJsonDocument::Compact);
 }
 
-QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error) {
+QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error, double* intervalSeconds) {
     QJsonParseError parsed;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parsed);
     const QJsonValue trackers = doc.object()["trackers"];
@@ -47,6 +48,7 @@ QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error)
                          : QStringLiteral("no \"trackers\" list");
         return {};
     }
+    if (intervalSeconds) *intervalSeconds = doc.object()["interval"].toDouble();
     QList<TrackerState> out;
     for (const QJsonValue& v : trackers.toArray()) {
         TrackerState s;
@@ -59,6 +61,7 @@ QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error)
             s.lastSeenMs = QDateTime::fromString(seen, Qt::ISODateWithMs).toMSecsSinceEpoch();
         s.error = v["error"].toString();
         s.polls = v["polls"].toInt();
+        s.failures = v["failures"].toInt();
         s.pollSeconds = v["poll_seconds"].toDouble(-1);
         const QJsonObject exchanges = v["exchanges"].toObject();
         for (auto it = exchanges.begin(); it != exchanges.end(); ++it)

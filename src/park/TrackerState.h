@@ -20,6 +20,9 @@ inline constexpr char GetTime[] = "get-time";
 inline constexpr char ParamsDiff[] = "params diff";
 } // namespace PolledCommand
 
+// A tracker's error before its first poll.
+inline constexpr char NotAskedYetError[] = "not asked yet";
+
 struct TrackerState {
     QString name;
     QString group;
@@ -29,6 +32,7 @@ struct TrackerState {
     qint64 lastSeenMs = 0;              // when it last answered a poll, ms since the epoch; 0: never
     QString error;                      // why it is not up; empty while it is
     int polls = 0;                      // polls answered since the monitor started
+    int failures = 0;                   // polls and connection attempts failed since it last answered
     double pollSeconds = -1;            // the last poll's duration, answered or not; -1: none yet
     double pollGapMaxSeconds = 0;       // the longest time between the starts of two polls in a row
     QMap<QString, quint64> exchanges;   // exchanges made, by their status ("ok", "rtimeout", ...)
@@ -36,11 +40,13 @@ struct TrackerState {
 };
 
 // One tracker as /trackers.json shows it: "tracker", "group", "port", "up", "paused",
-// "last_seen" (ISO 8601 in UTC, null: never), "error" (null while up), "polls",
+// "last_seen" (ISO 8601 in UTC, null: never), "error" (null while up), "polls", "failures",
 // "poll_seconds", "exchanges" and "results" (each command's object by the command's name).
 QJsonObject TrackerJson(const TrackerState& state);
 // The whole document: {"interval": seconds, "trackers": [...]} in inventory order.
 QByteArray TrackersDocument(const QList<TrackerState>& trackers, double intervalSeconds);
 // The trackers of such a document, as a running monitor serves it (what the park window reads
 // when it only looks). Empty, with the reason in `error`, when the text is no such document.
-QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error = nullptr);
+// intervalSeconds: the document's "interval" (0 when it has none).
+QList<TrackerState> ReadTrackersDocument(const QByteArray& text, QString* error = nullptr,
+                                         double* intervalSeconds = nullptr);

@@ -328,8 +328,10 @@ bool TParams::GetView(IViewWindow& v) {
     } else {
         p = TVPos::fromBytes(bytes);
     }
+    const QString columns = regist.ReadString(QStringLiteral("Columns_") + v.viewName());
     closeKey();
     v.setViewRecord(p.record());
+    if (!columns.isEmpty()) v.setViewColumns(columns);
     return p.s == 1;
 }
 
@@ -346,5 +348,21 @@ void TParams::PutView(IViewWindow& v) {
     TVPos::of(v.viewRecord()).toBytes(bytes);
     RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
     regist.WriteBinaryData(QStringLiteral("View_") + v.viewName(), bytes, TVPos::Size);
+    if (const QString columns = v.viewColumns(); !columns.isEmpty())
+        regist.WriteString(QStringLiteral("Columns_") + v.viewName(), columns);
+    closeKey();
+}
+
+QString TParams::LastPark() {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(KorvaKey), false)) return {};
+    const QString park = regist.ReadString(QStringLiteral("LastPark"));
+    regist.CloseKey();
+    return park;
+}
+
+void TParams::SetLastPark(const QString& park) {
+    if (park == LastPark()) return; // the store stays untouched
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteString(QStringLiteral("LastPark"), park);
     closeKey();
 }

@@ -89,6 +89,11 @@ public:
     void NoteRecentPort(const QString& name);
     static constexpr int MaxRecentPorts = 8;
 
+    // The park last opened in the park window: an inventory's path, or a monitor's address
+    // (http:// or https://); the string "LastPark" in the main key.
+    QString LastPark();
+    void SetLastPark(const QString& park);
+
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);
     static QString GetEnvVarValue(const QString& VarName);
@@ -104,6 +109,8 @@ public:
     void IROMDefaults(TIROM& ee);
     uint32_t ComputeChkSum(const TIROM& ee) const { return ChkSumRuleA(ee); }
 
+    // The view record "View_NAME", and a table's columns "Columns_NAME" (a string) where the
+    // window has them.
     bool GetView(IViewWindow& v);
     // True when the store holds a whole view record for the window (none at a first start).
     bool HasView(const IViewWindow& v);

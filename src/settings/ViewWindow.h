@@ -22,4 +22,8 @@ public:
     // Visibility of the window's first view record: as it is now (hidden at creation),
     // unless the window says otherwise (the main window is shown at its first start).
     virtual bool viewVisibleAtFirst() const { return viewRecord().visible; }
+    // A window with a table keeps its columns beside its record (their order, widths and
+    // sort, as a text of its own); empty: it has none.
+    virtual QString viewColumns() const { return {}; }
+    virtual void setViewColumns(const QString& columns) { (void)columns; }
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,6 +90,16 @@ QString QtDialogs::askSaveFileName(const QString& proposal) {
 
 QString QtDialogs::askOpenFileName(const QString& filter) {
     return QFileDialog::getOpenFileName(parentWindow(), QString(), QString(), filter);
+}
+
+QString QtDialogs::askOpenFileIn(const QString& filter, const QString& start) {
+    return QFileDialog::getOpenFileName(parentWindow(), QString(), start, filter);
+}
+
+QString QtDialogs::askText(const QString& title, const QString& label, const QString& proposal) {
+    bool given = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, label, QLineEdit::Normal, proposal, &given);
+    return given ? text : QString();
 }
 
 QString QtDialogs::askNewFileName(const QString& proposal, const QString& filter) {

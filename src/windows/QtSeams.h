@@ -45,6 +45,8 @@ public:
     void showNotice(const QString& text) override;
     QString askSaveFileName(const QString& proposal) override;
     QString askOpenFileName(const QString& filter) override;
+    QString askOpenFileIn(const QString& filter, const QString& start) override;
+    QString askText(const QString& title, const QString& label, const QString& proposal) override;
     QString askNewFileName(const QString& proposal, const QString& filter) override;
     bool askConfirm(const QString& title, const QString& text, const QString& action) override;
 

@@ -129,6 +129,10 @@ void TFiAp::buildMenu() {
         ++level;
     }
 
+    mePark = menu("&Park", "mePark");
+    ParkInventory1 = item(mePark, "Open &inventory...", "ParkInventory1");
+    ParkMonitor1 = item(mePark, "&Watch a monitor...", "ParkMonitor1");
+
     About1 = menuBar()->addAction(QStringLiteral("&About"));
     About1->setObjectName(QStringLiteral("About1"));
 }

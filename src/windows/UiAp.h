@@ -57,6 +57,9 @@ public:
     QAction *meEEProm, *meTimeDate, *comsettings, *SetRemoteLogLevel1;
     QAction *meWhoAmI, *meMode, *Sun1, *Memory1, *ADC1;
     QAction* Plot1; // the live plots, beyond the designed menu
+    // The park window, beyond the designed menu: an inventory polled here, or a monitor read.
+    QMenu* mePark;
+    QAction *ParkInventory1, *ParkMonitor1;
     QAction *LoadLog, *UpdateLog, *ClearLog1, *SetLogLevel1;
     QAction *Severe1, *Short1, *Extensive1;
     QAction* About1;

@@ -55,6 +55,20 @@ public:
         fileOwners << owner();
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
+    // Where each open-file dialog opened (askOpenFileIn); it answers from openAnswers.
+    QStringList openStarts;
+    QString askOpenFileIn(const QString& filter, const QString& start) override {
+        openStarts << start;
+        return askOpenFileName(filter);
+    }
+    // Lines of text asked for (title, a line feed, the proposal) and the answers in turn
+    // (cancel when none is left).
+    QStringList textsAsked;
+    QStringList textAnswers;
+    QString askText(const QString& title, const QString&, const QString& proposal) override {
+        textsAsked << title + u'\n' + proposal;
+        return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
+    }
     // Questions asked (title, a line feed, text) and the answers in turn: true for the
     // action, false (and when none is left) for Cancel, the default button.
     QStringList asked;
