@@ -4,7 +4,8 @@ namespace Telnet {
 
 namespace {
 void put(QByteArray& out, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) out.append(char(b));
+    for (uint8_t b : bytes)
+        out.append(char(b));
 }
 // A value inside a subnegotiation: 0xFF doubled there too.
 void putEscaped(QByteArray& out, uint8_t b) {
@@ -13,10 +14,13 @@ void putEscaped(QByteArray& out, uint8_t b) {
 }
 void request(QByteArray& out, ComPortCommand cmd, std::initializer_list<uint8_t> value) {
     put(out, {IAC, SB, COM_PORT, cmd});
-    for (uint8_t b : value) putEscaped(out, b);
+    for (uint8_t b : value)
+        putEscaped(out, b);
     put(out, {IAC, SE});
 }
-bool supported(uint8_t opt) { return opt == BINARY || opt == SGA || opt == COM_PORT; }
+bool supported(uint8_t opt) {
+    return opt == BINARY || opt == SGA || opt == COM_PORT;
+}
 } // namespace
 
 QByteArray Greeting() {
@@ -32,11 +36,20 @@ QByteArray ComPortSettings(const SerialSettings& s) {
     request(out, SET_DATASIZE, {uint8_t(s.dataBits())});
     uint8_t parity = 1; // NONE
     switch (s.parity()) {
-    case QSerialPort::OddParity: parity = 2; break;
-    case QSerialPort::EvenParity: parity = 3; break;
-    case QSerialPort::MarkParity: parity = 4; break;
-    case QSerialPort::SpaceParity: parity = 5; break;
-    default: break;
+    case QSerialPort::OddParity:
+        parity = 2;
+        break;
+    case QSerialPort::EvenParity:
+        parity = 3;
+        break;
+    case QSerialPort::MarkParity:
+        parity = 4;
+        break;
+    case QSerialPort::SpaceParity:
+        parity = 5;
+        break;
+    default:
+        break;
     }
     request(out, SET_PARITY, {parity});
     request(out, SET_STOPSIZE, {uint8_t(s.stopBits() == QSerialPort::TwoStop ? 2 : 1)});
@@ -115,7 +128,11 @@ void Receiver::feed(const uint8_t* bytes, size_t n, QByteArray& data, QByteArray
 }
 
 void Receiver::option(uint8_t verb, uint8_t opt, QByteArray& reply) {
-    if (!m_fault.isEmpty()) return; // a server out of bounds is answered no more
+    if (!m_fault.isEmpty()) { // a server out of bounds is answered no more; its data is read as before
+        QByteArray unsent;
+        answer(verb, opt, unsent);
+        return;
+    }
     const qsizetype before = reply.size();
     answer(verb, opt, reply);
     if (reply.size() > before && ++m_answers > MaxAnswers && m_fault.isEmpty())
@@ -155,7 +172,8 @@ void Receiver::answer(uint8_t verb, uint8_t opt, QByteArray& reply) {
         m_doSent[opt] = false;
         if (opt == BINARY) m_serverBinary = false;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
