@@ -111,6 +111,7 @@ uint8_t* TRemote::exchange() {
         ++cnt;
         if (cnt == 2) setXid(m_ids.retryXid(m_attemptFrames > 0));
         m_attemptFrames = 0;
+        m_held.reset();
         RxStatus = rpending;
         m_replyWanted = true;
         if (sendCall()) {
@@ -145,7 +146,10 @@ uint8_t* TRemote::exchange() {
     } while (!(RxStatus < rtimeout || cnt >= 2 || m_abandoned));
     if (cnt == 2 && !m_abandoned) noteRetried(sent);
     m_retried = sent == 2;
-    if (m_retried && ChangesTracker(SPack)) ++m_retriedChanges;
+    if (m_retried && ChangesTracker(SPack)) {
+        ++m_retriedChanges;
+        m_lastRetriedChange = SPack;
+    }
     m_ids.endCall(RPack.st<rtimeout, m_foreignFrames> 0);
     return RPack.user + ReplyHeaderSize;
 }
@@ -275,8 +279,20 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
         return;
     }
-    m_ids.noteTakenUntold(b, count);
-    takeReply(st, count, b, false);
+    if (m_ids.peer() == TransactionIds::Peer::Unknown && SPack.bc >= 4 &&
+        qFromBigEndian<uint32_t>(SPack.user) != RPC_XID) {
+        // Not yet known whether the tracker echoes: a frame without this call's id (a late
+        // duplicate of the first call's reply, say) is its reply only if none with it comes
+        // within the wait.
+        if (!m_held) m_held = std::vector<uint8_t>(b, b + count);
+        return;
+    }
+    takeUntold(b, count);
+}
+
+void TRemote::takeUntold(const uint8_t* b, uint32_t n) {
+    m_ids.noteTakenUntold(b, n);
+    takeReply(ok, n, b, false);
 }
 
 void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted) {
@@ -316,6 +332,12 @@ void TRemote::OnSignalTimeout() {
         m_receivedMark += arrived;
         m_extendedMs += more;
         ReadTimer.start(more);
+        return;
+    }
+    if (m_replyWanted && m_held) {
+        const std::vector<uint8_t> held = std::move(*m_held);
+        m_held.reset();
+        takeUntold(held.data(), uint32_t(held.size()));
         return;
     }
     RxStatus = rtimeout;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -94,6 +95,8 @@ public:
     bool Retried() const { return m_retried; }
     // Exchanges that change the tracker and sent their call a second time, since the engine was made.
     quint64 RetriedChanges() const { return m_retriedChanges; }
+    // The last of them, as sent.
+    const TPack& LastRetriedChange() const { return m_lastRetriedChange; }
     // What the reply header said when the last exchange ended with cmderror or verserror.
     const QString& ReplyFault() const { return m_replyFault; }
 
@@ -181,6 +184,8 @@ private:
     void forgetStrayReplies(qint64 now);
     // Takes a frame as the call's reply: its verdict, from the header too when it can be trusted.
     void takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted);
+    // Takes a frame of a tracker not known to echo ids as the call's reply.
+    void takeUntold(const uint8_t* b, uint32_t n);
     // Sets the transaction id into the call's header.
     void setXid(uint32_t xid);
 
@@ -204,8 +209,11 @@ private:
     int m_attemptFrames = 0; // frames that came while the current attempt waited
     int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
     TransactionIds m_ids;
+    // A frame without the call's own id, taken at the end of the wait unless one with it comes.
+    std::optional<std::vector<uint8_t>> m_held;
     bool m_retried = false;
     quint64 m_retriedChanges = 0;
+    TPack m_lastRetriedChange{};
     QString m_replyFault;
     uint32_t m_setAsideCount = 0; // the byte count of a frame set aside as a late reply during it
     // A reply that a retried exchange may still receive.
