@@ -518,8 +518,14 @@ private slots:
     }
     void duplicatedReplies() {
         QFETCH(bool, fixedXid);
-        // Each copy comes while the next call waits for its reply.
         f->server.faults.fixedXid = fixedXid;
+        // Until the tracker has shown whether it echoes ids (its reply to the second call on the
+        // connection), a copy of the first call's reply is not told from a reply.
+        uint32_t axis = 0, v = 0;
+        QString s;
+        QCOMPARE(f->remote.WhoAmI(v, s), ok);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        // Each copy comes while the next call waits for its reply.
         f->server.faults.lateMs = 20;
         f->server.faults.duplicateLateMs = 10;
         const uint32_t a = 0x20000200, b = 0x20000204;

@@ -111,7 +111,6 @@ uint8_t* TRemote::exchange() {
         ++cnt;
         if (cnt == 2) setXid(m_ids.retryXid(m_attemptFrames > 0));
         m_attemptFrames = 0;
-        m_held.reset();
         RxStatus = rpending;
         m_replyWanted = true;
         if (sendCall()) {
@@ -279,14 +278,6 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
         return;
     }
-    if (m_ids.peer() == TransactionIds::Peer::Unknown && SPack.bc >= 4 &&
-        qFromBigEndian<uint32_t>(SPack.user) != RPC_XID) {
-        // Not yet known whether the tracker echoes: a frame without this call's id (a late
-        // duplicate of the first call's reply, say) is its reply only if none with it comes
-        // within the wait.
-        if (!m_held) m_held = std::vector<uint8_t>(b, b + count);
-        return;
-    }
     takeUntold(b, count);
 }
 
@@ -332,12 +323,6 @@ void TRemote::OnSignalTimeout() {
         m_receivedMark += arrived;
         m_extendedMs += more;
         ReadTimer.start(more);
-        return;
-    }
-    if (m_replyWanted && m_held) {
-        const std::vector<uint8_t> held = std::move(*m_held);
-        m_held.reset();
-        takeUntold(held.data(), uint32_t(held.size()));
         return;
     }
     RxStatus = rtimeout;

@@ -209,8 +209,6 @@ private:
     int m_attemptFrames = 0; // frames that came while the current attempt waited
     int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
     TransactionIds m_ids;
-    // A frame without the call's own id, taken at the end of the wait unless one with it comes.
-    std::optional<std::vector<uint8_t>> m_held;
     bool m_retried = false;
     quint64 m_retriedChanges = 0;
     TPack m_lastRetriedChange{};

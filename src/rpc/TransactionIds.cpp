@@ -66,8 +66,7 @@ TransactionIds::Frame TransactionIds::classify(const uint8_t* b, uint32_t n) {
 void TransactionIds::noteTakenUntold(const uint8_t* b, uint32_t n) {
     if (m_peer != Peer::Unknown || m_xid == RPC_XID) return; // the first call shows nothing
     const std::optional<uint32_t> xid = xidOf(b, n);
-    if (!xid || !isReply(b, n)) return; // a frame cut short shows nothing either
-    if (*xid != m_xid) nonEchoSeen();
+    if (xid && *xid != m_xid) nonEchoSeen(); // a frame cut short shows nothing
 }
 
 void TransactionIds::nonEchoSeen() {
