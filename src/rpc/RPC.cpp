@@ -149,7 +149,8 @@ uint8_t* TRemote::exchange() {
         ++m_retriedChanges;
         m_lastRetriedChange = SPack;
     }
-    m_ids.endCall(RPack.st<rtimeout, m_foreignFrames> 0);
+    const bool answered = RPack.st<rtimeout, foreignSeen = m_foreignFrames> 0;
+    m_ids.endCall(answered, foreignSeen);
     return RPack.user + ReplyHeaderSize;
 }
 
@@ -253,11 +254,11 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         qCDebug(lcRpc) << "unasked frame of" << count << "bytes set aside";
         return;
     }
-    ++m_attemptFrames;
     if (st == ok && isEcho(count, b)) {
         qCDebug(lcRpc) << "echo of the call set aside";
         return;
     }
+    ++m_attemptFrames;
     if (st != ok) {
         takeReply(st, count, b, false); // its id cannot be trusted; the exchange ends as it always did
         return;
