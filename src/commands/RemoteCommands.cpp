@@ -134,7 +134,7 @@ CommandResult resultOf(const TRemote& r, ERPCt proc, EStatus st) {
     CommandResult c;
     c.procedure = proc;
     c.status = st;
-    c.retried = r.Retried() && ChangesTracker(r.Sent());
+    c.retried = st == ok && r.Retried() && ChangesTracker(r.Sent());
     if (c.retried) c.note = RetriedValueNote(r.Sent());
     if (st == cmderror || st == verserror) c.reason = r.ReplyFault();
     return c;

@@ -145,7 +145,8 @@ uint8_t* TRemote::exchange() {
     } while (!(RxStatus < rtimeout || cnt >= 2 || m_abandoned));
     if (cnt == 2 && !m_abandoned) noteRetried(sent);
     m_retried = sent == 2;
-    if (m_retried && ChangesTracker(SPack)) {
+    // A failed exchange says so itself; a result that came from the second attempt is marked.
+    if (m_retried && RPack.st == ok && ChangesTracker(SPack)) {
         ++m_retriedChanges;
         m_lastRetriedChange = SPack;
     }

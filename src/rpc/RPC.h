@@ -93,7 +93,8 @@ public:
     // True when the last exchange sent its call a second time: a call that changes the tracker
     // may then have been carried out twice, and a value from before it may be its own.
     bool Retried() const { return m_retried; }
-    // Exchanges that change the tracker and sent their call a second time, since the engine was made.
+    // Exchanges that change the tracker, sent their call a second time and got a good reply,
+    // since the engine was made.
     quint64 RetriedChanges() const { return m_retriedChanges; }
     // The last of them, as sent.
     const TPack& LastRetriedChange() const { return m_lastRetriedChange; }
