@@ -35,13 +35,15 @@ bool readExactly(int fd, char* buf, size_t n) {
 }
 
 // A pseudo-terminal in raw mode whose controlling end is served by a child process that
-// answers every `requestBytes` bytes with `reply`. Ends the child with the object.
+// answers every request, which ends in the end byte 0x03, with `reply` (a call's frame is
+// not always as long: its transaction id and checksum may need stuffing). Ends the child
+// with the object.
 struct PlainPeer {
     int slave = -1;
     pid_t child = -1;
     QString path;
 
-    PlainPeer(size_t requestBytes, const QByteArray& reply) {
+    explicit PlainPeer(const QByteArray& reply) {
         int master = -1;
         char name[256] = {};
         if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
@@ -53,9 +55,12 @@ struct PlainPeer {
         child = ::fork();
         if (child == 0) { // the answering side
             ::close(slave);
-            std::vector<char> req(requestBytes);
-            while (readExactly(master, req.data(), requestBytes))
-                if (::write(master, reply.constData(), size_t(reply.size())) != reply.size()) break;
+            char req[512];
+            for (ssize_t n; (n = ::read(master, req, sizeof req)) > 0;)
+                for (ssize_t i = 0; i < n; ++i)
+                    if (req[i] == 0x03 &&
+                        ::write(master, reply.constData(), size_t(reply.size())) != reply.size())
+                        _exit(0);
             _exit(0);
         }
         ::close(master);
@@ -85,6 +90,7 @@ struct Rate {
 
 void pingPong(const PlainPeer& peer, size_t requestBytes, size_t replyBytes, double seconds, Rate& r) {
     std::vector<char> req(requestBytes, 'q'), rep(replyBytes);
+    req.back() = 0x03;
     const double cpu = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
     const size_t requestBytes = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc).size();
     const std::vector<uint8_t> replyFrame = EncodeFrame(core.remote.RPack.user, core.remote.RPack.bc - 1);
     const QByteArray reply(reinterpret_cast<const char*>(replyFrame.data()), qsizetype(replyFrame.size()));
-    PlainPeer enginePeer(requestBytes, reply), plainPeer(requestBytes, reply);
+    PlainPeer enginePeer(reply), plainPeer(reply);
     if (enginePeer.child <= 0 || plainPeer.child <= 0) {
         std::fprintf(stderr, "cannot start the plain peers\n");
         return 1;

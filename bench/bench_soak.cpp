@@ -3,12 +3,16 @@
 // a pseudo-terminal. Every result reported ok is compared with the tracker model's own
 // state (fresh values written and read back, blocks sent and read back); a wrong one is
 // charged to the fault of the reply that gave it, found by the number that the tracker
-// writes into the reply header (which the program does not examine).
+// writes into the reply header's verifier (which the program does not examine).
 //
-//   bench_soak [EXCHANGES] [--rate P] [--seed S] [--verbose]   (10000, 0.2, a random seed)
+//   bench_soak [EXCHANGES] [--rate P] [--seed S] [--fixed-xid] [--verbose]   (10000, 0.2, a random seed)
 //
-// Exit status 1 when a result reported ok was wrong (other than a same-length late
-// duplicate, which no check of the reply can tell from the real one) or an exchange hung.
+// The tracker echoes transaction ids, and its fault mix holds late duplicates and random
+// frames too; with --fixed-xid it does not echo and draws from the mix without those. Exit
+// status 1 when a result reported ok was wrong or an exchange hung; against --fixed-xid a
+// same-length late duplicate, which nothing on such a line tells from the real reply, is
+// reported but no failure. A retried SetLogMode whose "previous" level is the one it set
+// is no failure when the result says it was retried.
 #include "LinkFixture.h"
 
 #include <QCoreApplication>
@@ -28,9 +32,10 @@ struct Outcome {
 
 class Soak {
 public:
-    Soak(double rate, quint32 seed) : m_pick(seed ^ 0x50A4u) {
+    Soak(double rate, quint32 seed, bool fixedXid) : m_pick(seed ^ 0x50A4u), m_fixedXid(fixedXid) {
         m_clock.start();
         m_server.tagReplies = true;
+        m_server.faults.fixedXid = fixedXid;
         m_server.setFaultMix(rate, seed);
         m_core.params.SetLogLevel(Severe);
         m_core.util.MyMemo = nullptr; // the engine's error lines are not wanted here
@@ -51,6 +56,7 @@ private:
     TrackerServer m_server{m_core.pty.masterFd(), m_model};
     TRemote& r = m_core.remote;
     QRandomGenerator m_pick;
+    bool m_fixedXid;
 
     int m_statuses[rpending + 1] = {};
     int m_wrong[ReplyFaultCount] = {};
@@ -60,6 +66,7 @@ private:
     // aside because it had the length (and results) of a late reply still expected: the same
     // ambiguity as a same-length late duplicate.
     int m_ownSetAside = 0;
+    int m_retriedFlagged = 0; // a retried SetLogMode naming its own level as before, flagged as retried
     int m_hangs = 0;
     int m_done = 0;
     qint64 m_longestMs = 0;
@@ -70,12 +77,13 @@ constexpr uint32_t MemBase = 0x20000100;
 
 Outcome Soak::step() {
     TrackerModel& m = m_model;
-    switch (m_pick.bounded(14)) {
+    switch (m_pick.bounded(15)) {
     case 0: {
         uint32_t v = 0;
         QString s;
         const EStatus st = r.WhoAmI(v, s);
-        return {st, v == m.version() && s == QString::fromLatin1(m.identity()), 28 + int(m.identity().size())};
+        return {st, v == m.version() && s == QString::fromLatin1(m.identity()),
+                28 + int(m.identity().size())};
     }
     case 1: {
         TIROM b = m.rom();
@@ -97,16 +105,23 @@ Outcome Soak::step() {
         return {st, error == (op == 7 ? 1u : 0u), 24};
     }
     case 4: {
-        const TRTC t{uint32_t(m_pick.bounded(100)), uint32_t(1 + m_pick.bounded(12)), uint32_t(1 + m_pick.bounded(28)),
-                     uint32_t(m_pick.bounded(24)), uint32_t(m_pick.bounded(60)), uint32_t(m_pick.bounded(60)), 1};
+        const TRTC t{uint32_t(m_pick.bounded(100)),
+                     uint32_t(1 + m_pick.bounded(12)),
+                     uint32_t(1 + m_pick.bounded(28)),
+                     uint32_t(m_pick.bounded(24)),
+                     uint32_t(m_pick.bounded(60)),
+                     uint32_t(m_pick.bounded(60)),
+                     1};
         const EStatus st = r.SetDateTime(t);
-        const QDateTime sent(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)), QTime(int(t.ho), int(t.mi), int(t.se)));
+        const QDateTime sent(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)),
+                             QTime(int(t.ho), int(t.mi), int(t.se)));
         return {st, std::abs(sent.secsTo(m.now())) <= 1, 20};
     }
     case 5: {
         TRTC t{};
         const EStatus st = r.GetDateTime(t);
-        const QDateTime got(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)), QTime(int(t.ho), int(t.mi), int(t.se)));
+        const QDateTime got(QDate(2000 + int(t.yy), int(t.mm), int(t.dd)),
+                            QTime(int(t.ho), int(t.mi), int(t.se)));
         return {st, got.isValid() && std::abs(got.secsTo(m.now())) <= 1, 48};
     }
     case 6: {
@@ -136,8 +151,9 @@ Outcome Soak::step() {
         uint32_t flg = 0;
         const EStatus st = r.GetPos(mode, subm, trg, pos, raw, flg);
         const auto truth = m.position();
-        return {st, mode == m.mode() && subm == m.submode() && std::fabs(trg[0] - truth.trg[0]) < 1e-3f &&
-                        std::fabs(trg[1] - truth.trg[1]) < 1e-3f && flg == truth.flg && raw[2] == 3 * raw[0],
+        return {st,
+                mode == m.mode() && subm == m.submode() && std::fabs(trg[0] - truth.trg[0]) < 1e-3f &&
+                    std::fabs(trg[1] - truth.trg[1]) < 1e-3f && flg == truth.flg && raw[2] == 3 * raw[0],
                 80};
     }
     case 10: {
@@ -146,7 +162,8 @@ Outcome Soak::step() {
         const uint32_t sentAdr = adr;
         int32_t n = 4, bytes = int32_t(fresh);
         const EStatus st = r.SetMem(adr, n, bytes);
-        return {st, adr == sentAdr && n == 4 && uint32_t(bytes) == fresh && m.getMem(sentAdr, 4) == fresh, 32};
+        return {st, adr == sentAdr && n == 4 && uint32_t(bytes) == fresh && m.getMem(sentAdr, 4) == fresh,
+                32};
     }
     case 11: {
         const uint32_t adr = MemBase + 4 * m_pick.bounded(8);
@@ -158,6 +175,19 @@ Outcome Soak::step() {
         uint32_t axis = 0;
         const EStatus st = r.ChkAxis(axis);
         return {st, axis == m.axisStatus(), 24};
+    }
+    case 13: {
+        const uint32_t before = m.logLevel();
+        const auto level = TRemoteLevel(m_pick.bounded(3));
+        TRemoteLevel was = TRemoteLevel(9);
+        const EStatus st = r.SetLogMode(level, was);
+        const bool right = was == before && m.logLevel() == level;
+        // A first attempt carried out without its reply: "previous" is the level just set.
+        if (st == ok && !right && r.Retried() && was == level && m.logLevel() == level) {
+            ++m_retriedFlagged;
+            return {st, true, 24};
+        }
+        return {st, right, 24};
     }
     default: {
         const int32_t n = int32_t(m_pick.bounded(6));
@@ -184,8 +214,10 @@ void Soak::charge(int callsBefore, int ownSize) {
     }
     const TrackerServer::SentReply& taken = m_server.sent[int(number) - 1];
     if (verbose)
-        std::printf("exchange %d: wrong result from reply %u (to call %d, fault %s, %d bytes); this call %d, own %d bytes\n",
-                    m_done + 1, number, taken.call, FaultName(taken.fault), taken.size, callsBefore + 1, ownSize);
+        std::printf("exchange %d: wrong result from reply %u (to call %d, fault %s, %d bytes); this call %d, "
+                    "own %d bytes\n",
+                    m_done + 1, number, taken.call, FaultName(taken.fault), taken.size, callsBefore + 1,
+                    ownSize);
     if (taken.call <= callsBefore) {
         // A reply to an earlier call. Same length as this call's own reply: nothing in the
         // frame tells them apart.
@@ -228,14 +260,15 @@ void Soak::run(int exchanges) {
 }
 
 int Soak::report(double rate, quint32 seed) const {
-    std::printf("soak: %d exchanges in %.1f s (%.0f/s), fault rate %.2f, seed %u, longest exchange %lld ms\n", m_done,
-                m_seconds, m_done / m_seconds, rate, seed, static_cast<long long>(m_longestMs));
+    std::printf("soak: %d exchanges in %.1f s (%.0f/s), fault rate %.2f, seed %u, longest exchange %lld ms\n",
+                m_done, m_seconds, m_done / m_seconds, rate, seed, static_cast<long long>(m_longestMs));
     std::printf("statuses:");
     for (int s = 0; s <= rpending; ++s)
         if (m_statuses[s]) std::printf(" %s %d", qPrintable(TUtil::StatusStr(s)), m_statuses[s]);
     std::printf("\n");
     int drawn[ReplyFaultCount] = {};
-    for (const auto& s : m_server.sent) ++drawn[int(s.fault)];
+    for (const auto& s : m_server.sent)
+        ++drawn[int(s.fault)];
     std::printf("%-34s %8s %8s\n", "fault of the reply taken", "drawn", "wrong ok");
     int wrong = m_wrongEcho + m_wrongUntagged + m_lateOther;
     for (int f = 0; f < ReplyFaultCount; ++f) {
@@ -245,10 +278,17 @@ int Soak::report(double rate, quint32 seed) const {
     std::printf("%-34s %8s %8d\n", "echo of the call", "", m_wrongEcho);
     std::printf("%-34s %8s %8d\n", "not from the tracker", "", m_wrongUntagged);
     std::printf("%-34s %8s %8d\n", "late duplicate, other length", "", m_lateOther);
-    std::printf("%-34s %8s %8d  (reported, not a failure)\n", "late duplicate, same length", "", m_lateSame);
-    std::printf("%-34s %8s %8d  (reported, not a failure)\n", "own reply set aside as one", "", m_ownSetAside);
-    std::printf("wrong results reported ok: %d (%d without same-length late duplicates); hangs: %d\n",
-                wrong + m_lateSame + m_ownSetAside, wrong, m_hangs);
+    // Only where the tracker does not echo ids can nothing tell these from the real reply.
+    const char* excused = m_fixedXid ? "  (reported, not a failure)" : "";
+    std::printf("%-34s %8s %8d%s\n", "late duplicate, same length", "", m_lateSame, excused);
+    std::printf("%-34s %8s %8d%s\n", "own reply set aside as one", "", m_ownSetAside, excused);
+    std::printf("retried SetLogMode, flagged: %d; the tracker %s transaction ids\n", m_retriedFlagged,
+                r.XidPeer() == TransactionIds::Peer::Echoing      ? "echoes"
+                : r.XidPeer() == TransactionIds::Peer::NotEchoing ? "does not echo"
+                                                                  : "has not shown whether it echoes");
+    if (!m_fixedXid) wrong += m_lateSame + m_ownSetAside;
+    std::printf("wrong results reported ok: %d (%d counted as failures); hangs: %d\n",
+                wrong + (m_fixedXid ? m_lateSame + m_ownSetAside : 0), wrong, m_hangs);
     return wrong == 0 && m_hangs == 0 ? 0 : 1;
 }
 
@@ -259,7 +299,7 @@ int main(int argc, char** argv) {
     int exchanges = 10000;
     double rate = 0.2;
     quint32 seed = QRandomGenerator::system()->generate();
-    bool verbose = false;
+    bool verbose = false, fixedXid = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         bool good = true;
@@ -269,16 +309,19 @@ int main(int argc, char** argv) {
             seed = args[++i].toUInt(&good);
         else if (args[i] == "--verbose")
             verbose = true;
+        else if (args[i] == "--fixed-xid")
+            fixedXid = true;
         else
             exchanges = args[i].toInt(&good);
         if (!good || exchanges < 1 || !(rate >= 0 && rate <= 1)) {
-            std::fprintf(stderr, "usage: bench_soak [EXCHANGES] [--rate 0..1] [--seed S] [--verbose]\n");
+            std::fprintf(
+                stderr, "usage: bench_soak [EXCHANGES] [--rate 0..1] [--seed S] [--fixed-xid] [--verbose]\n");
             return 2;
         }
     }
     std::printf("soak seed %u (repeat with --seed %u)\n", seed, seed);
     std::fflush(stdout);
-    Soak soak(rate, seed);
+    Soak soak(rate, seed, fixedXid);
     if (!soak.connect()) {
         std::fprintf(stderr, "cannot open the pseudo-terminal\n");
         return 1;

@@ -13,7 +13,9 @@ void put(QByteArray& b, uint32_t v) {
     qToLittleEndian<uint32_t>(v, w);
     b.append(w, 4);
 }
-void putF(QByteArray& b, float v) { put(b, std::bit_cast<uint32_t>(v)); }
+void putF(QByteArray& b, float v) {
+    put(b, std::bit_cast<uint32_t>(v));
+}
 void putText(QByteArray& b, const QByteArray& text) {
     put(b, uint32_t(text.size()));
     b.append(text);
@@ -22,7 +24,9 @@ uint32_t argWord(const QByteArray& call, int i) {
     const int at = CallHeaderSize + 4 * i;
     return call.size() >= at + 4 ? qFromLittleEndian<uint32_t>(call.constData() + at) : 0;
 }
-float argF(const QByteArray& call, int i) { return std::bit_cast<float>(argWord(call, i)); }
+float argF(const QByteArray& call, int i) {
+    return std::bit_cast<float>(argWord(call, i));
+}
 QByteArray frameOf(const QByteArray& payload) {
     const auto f = EncodeFrame(reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size()));
     return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size()));
@@ -30,8 +34,9 @@ QByteArray frameOf(const QByteArray& payload) {
 } // namespace
 
 const char* FaultName(ReplyFault fault) {
-    static const char* const names[ReplyFaultCount] = {"none",     "no reply",    "late",          "bad checksum",
-                                                       "cut short", "text before", "unasked after", "echo"};
+    static const char* const names[ReplyFaultCount] = {
+        "none",        "no reply",      "late", "bad checksum", "cut short",
+        "text before", "unasked after", "echo", "duplicate",    "random frame before"};
     return names[int(fault)];
 }
 
@@ -129,7 +134,9 @@ void TrackerServer::queue(const QByteArray& bytes) {
     writable();
 }
 
-void TrackerServer::setPaceBaud(int baud) { m_paceBaud = std::max(0, baud); }
+void TrackerServer::setPaceBaud(int baud) {
+    m_paceBaud = std::max(0, baud);
+}
 
 void TrackerServer::releasePaced() {
     const qint64 now = m_paceClock.nsecsElapsed();
@@ -185,7 +192,9 @@ void TrackerServer::writable() {
     m_writeNotifier.setEnabled(!m_out.isEmpty());
 }
 
-void TrackerServer::print(const QByteArray& line) { queue(line + "\r\n"); }
+void TrackerServer::print(const QByteArray& line) {
+    queue(line + "\r\n");
+}
 
 void TrackerServer::startStatusOutput() {
     print(m_model.identity() + " ready");
@@ -195,8 +204,10 @@ void TrackerServer::startStatusOutput() {
 void TrackerServer::statusTick() {
     ++m_ticks;
     const uint32_t level = m_model.logLevel();
-    if (level >= eEXTENSIVE || (level == eSHORT && m_ticks % 5 == 0)) print(m_model.statusLine());
-    else m_model.advance(); // events still happen without output
+    if (level >= eEXTENSIVE || (level == eSHORT && m_ticks % 5 == 0))
+        print(m_model.statusLine());
+    else
+        m_model.advance(); // events still happen without output
 }
 
 void TrackerServer::typed(uint8_t c) {
@@ -220,7 +231,8 @@ ReplyFault TrackerServer::drawFault() {
     if (m_mixShare <= 0) return ReplyFault::None; // seeding costs more than the whole answer
     m_mix.seed(m_mixSeed ^ (quint32(callsReceived) * 2654435761u));
     if (m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
-    return ReplyFault(1 + m_mix.bounded(ReplyFaultCount - 1));
+    const int kinds = faults.fixedXid ? FixedXidFaultCount : ReplyFaultCount;
+    return ReplyFault(1 + m_mix.bounded(kinds - 1));
 }
 
 void TrackerServer::tag(QByteArray& payload, ReplyFault fault) {
@@ -229,11 +241,17 @@ void TrackerServer::tag(QByteArray& payload, ReplyFault fault) {
     qToLittleEndian<uint32_t>(uint32_t(sent.size()), payload.data() + 12);
 }
 
-QByteArray TrackerServer::withFault(ReplyFault fault, const QByteArray& call, QByteArray reply, int& delayMs) {
+QByteArray TrackerServer::withFault(ReplyFault fault, const QByteArray& call, QByteArray reply,
+                                    int& delayMs) {
     switch (fault) {
-    case ReplyFault::None: break;
-    case ReplyFault::NoReply: tag(reply, fault); return {}; // counted, not sent
-    case ReplyFault::Late: delayMs = int(m_mix.bounded(401)); break;
+    case ReplyFault::None:
+        break;
+    case ReplyFault::NoReply:
+        tag(reply, fault);
+        return {}; // counted, not sent
+    case ReplyFault::Late:
+        delayMs = int(m_mix.bounded(401));
+        break;
     case ReplyFault::BadChecksum: {
         tag(reply, fault);
         QByteArray frame = frameOf(reply);
@@ -254,11 +272,29 @@ QByteArray TrackerServer::withFault(ReplyFault fault, const QByteArray& call, QB
     case ReplyFault::UnaskedAfter: {
         tag(reply, ReplyFault::None);
         QByteArray unasked = reply.left(ReplyHeaderSize);
-        while (unasked.size() < reply.size()) unasked.append(char(m_mix.bounded(256)));
+        while (unasked.size() < reply.size())
+            unasked.append(char(m_mix.bounded(256)));
         tag(unasked, fault);
         return frameOf(reply) + frameOf(unasked);
     }
-    case ReplyFault::Echo: tag(reply, fault); return frameOf(call) + frameOf(reply);
+    case ReplyFault::Echo:
+        tag(reply, fault);
+        return frameOf(call) + frameOf(reply);
+    case ReplyFault::Duplicate: {
+        tag(reply, fault);
+        const QByteArray again = frameOf(reply);
+        QTimer::singleShot(int(m_mix.bounded(401)), this,
+                           [this, again, line = m_line] { queueFor(line, again); });
+        return again;
+    }
+    case ReplyFault::RandomFrame: {
+        tag(reply, ReplyFault::None);
+        QByteArray random(ReplyHeaderSize + int(m_mix.bounded(64)), '\0');
+        for (char& c : random)
+            c = char(m_mix.bounded(256));
+        tag(random, fault);
+        return frameOf(random) + frameOf(reply);
+    }
     }
     tag(reply, fault);
     return frameOf(reply);
@@ -311,6 +347,9 @@ void TrackerServer::onCall(const QByteArray& call) {
     if (faults.cutReply) frame.truncate(frame.size() / 2);
     bytes += frame;
     ++repliesSent;
+    if (faults.duplicateLateMs > 0)
+        QTimer::singleShot(delayMs + faults.duplicateLateMs, this,
+                           [this, frame, line = m_line] { queueFor(line, frame); });
     if (delayMs > 0)
         QTimer::singleShot(delayMs, this, [this, bytes, line = m_line] { queueFor(line, bytes); });
     else
@@ -320,44 +359,77 @@ void TrackerServer::onCall(const QByteArray& call) {
 QByteArray TrackerServer::answer(const QByteArray& call) {
     const uint32_t proc = qFromBigEndian<uint32_t>(call.constData() + 20); // the call header's proc
     QByteArray r;
-    r.append(call.left(4));            // xid
-    r.append("\0\0\0\1", 4);           // REPLY
-    r.append(QByteArray(12, '\0'));    // accepted, no verifier, success
+    if (faults.fixedXid) { // a controller that fills in a constant
+        char xid[4];
+        qToBigEndian<uint32_t>(RPC_XID, xid);
+        r.append(xid, 4);
+    } else {
+        r.append(call.left(4)); // xid, echoed
+    }
+    r.append("\0\0\0\1", 4);        // REPLY
+    r.append(QByteArray(12, '\0')); // accepted, no verifier, success
     TrackerModel& m = m_model;
     if (!KnownProcedure(proc)) return {}; // a number no procedure has: no reply
     switch (static_cast<ERPCt>(proc)) {
-    case fWhoAmI: put(r, m.version()); putText(r, m.identity()); break;
+    case fWhoAmI:
+        put(r, m.version());
+        putText(r, m.identity());
+        break;
     case fSetROMP: {
         TIROM b{};
-        if (call.size() >= CallHeaderSize + IROMSize) std::memcpy(&b, call.constData() + CallHeaderSize, IROMSize);
+        if (call.size() >= CallHeaderSize + IROMSize)
+            std::memcpy(&b, call.constData() + CallHeaderSize, IROMSize);
         if (faults.romDrift) b.serno += 1; // a read-back then differs from what was sent
         m.setRom(b);
         break;
     }
-    case fGetROMP: r.append(reinterpret_cast<const char*>(&m.rom()), IROMSize); put(r, m.romStatus()); break;
-    case fROMPrw: put(r, m.romRw(argWord(call, 0))); break;
-    case fSetDateTime: m.setDateTime({argWord(call, 0), argWord(call, 1), argWord(call, 2), argWord(call, 3), argWord(call, 4), argWord(call, 5),
-                           argWord(call, 6)}); break;
+    case fGetROMP:
+        r.append(reinterpret_cast<const char*>(&m.rom()), IROMSize);
+        put(r, m.romStatus());
+        break;
+    case fROMPrw:
+        put(r, m.romRw(argWord(call, 0)));
+        break;
+    case fSetDateTime:
+        m.setDateTime({argWord(call, 0), argWord(call, 1), argWord(call, 2), argWord(call, 3),
+                       argWord(call, 4), argWord(call, 5), argWord(call, 6)});
+        break;
     case fGetDateTime: {
         const TRTC t = m.dateTime();
-        for (uint32_t w : {t.yy, t.mm, t.dd, t.ho, t.mi, t.se, t.dw}) put(r, w);
+        for (uint32_t w : {t.yy, t.mm, t.dd, t.ho, t.mi, t.se, t.dw})
+            put(r, w);
         break;
     }
-    case fSetMode: put(r, m.setMode(argWord(call, 0))); break;
-    case fGetMode: put(r, m.mode()); put(r, m.submode()); break;
-    case fSetPos: put(r, m.setPos(argWord(call, 0), argF(call, 1), argF(call, 2))); break;
+    case fSetMode:
+        put(r, m.setMode(argWord(call, 0)));
+        break;
+    case fGetMode:
+        put(r, m.mode());
+        put(r, m.submode());
+        break;
+    case fSetPos:
+        put(r, m.setPos(argWord(call, 0), argF(call, 1), argF(call, 2)));
+        break;
     case fGetPos: {
         const auto p = m.position();
         put(r, m.mode());
         put(r, m.submode());
-        for (float v : p.trg) putF(r, v);
-        for (float v : p.pos) putF(r, v);
-        for (int32_t v : p.raw) put(r, uint32_t(v));
+        for (float v : p.trg)
+            putF(r, v);
+        for (float v : p.pos)
+            putF(r, v);
+        for (int32_t v : p.raw)
+            put(r, uint32_t(v));
         put(r, p.flg);
         break;
     }
-    case fGetSun: for (float v : m.sun()) putF(r, v); break;
-    case fGetMem: put(r, m.getMem(argWord(call, 0), argWord(call, 1))); break;
+    case fGetSun:
+        for (float v : m.sun())
+            putF(r, v);
+        break;
+    case fGetMem:
+        put(r, m.getMem(argWord(call, 0), argWord(call, 1)));
+        break;
     case fSetMem: {
         uint32_t adr = argWord(call, 0);
         int32_t n = int32_t(argWord(call, 1)), v = int32_t(argWord(call, 2));
@@ -367,13 +439,28 @@ QByteArray TrackerServer::answer(const QByteArray& call) {
         put(r, uint32_t(v));
         break;
     }
-    case fFindZero: put(r, uint32_t(m.findZero(int32_t(argWord(call, 0))))); break;
-    case fChkAxis: m.advance(); put(r, m.axisStatus()); break;
-    case fGetLog: putText(r, m.logEntry(int32_t(argWord(call, 0)))); break;
-    case fRunMot: m.runMotors(int32_t(argWord(call, 0)), int32_t(argWord(call, 1)), int32_t(argWord(call, 2))); break;
-    case fGetADC: for (float v : m.adc(argWord(call, 0))) putF(r, v); break;
-    case fSetLogMode: put(r, m.setLogLevel(argWord(call, 0))); break;
-    case fChkZero: return {}; // this controller does not serve it: no reply
+    case fFindZero:
+        put(r, uint32_t(m.findZero(int32_t(argWord(call, 0)))));
+        break;
+    case fChkAxis:
+        m.advance();
+        put(r, m.axisStatus());
+        break;
+    case fGetLog:
+        putText(r, m.logEntry(int32_t(argWord(call, 0))));
+        break;
+    case fRunMot:
+        m.runMotors(int32_t(argWord(call, 0)), int32_t(argWord(call, 1)), int32_t(argWord(call, 2)));
+        break;
+    case fGetADC:
+        for (float v : m.adc(argWord(call, 0)))
+            putF(r, v);
+        break;
+    case fSetLogMode:
+        put(r, m.setLogLevel(argWord(call, 0)));
+        break;
+    case fChkZero:
+        return {}; // this controller does not serve it: no reply
     }
     return r;
 }

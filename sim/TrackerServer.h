@@ -25,23 +25,30 @@ enum class ReplyFault : uint8_t {
     TextBefore,   // a text line goes just before the reply
     UnaskedAfter, // an unasked frame of the reply's length follows it at once
     Echo,         // the line echoes the call back before the reply
+    // Of a tracker that echoes ids only: what no check of the reply could catch from one that
+    // does not (a --fixed-xid tracker draws from the faults above alone, as it always did).
+    Duplicate,   // the reply comes once more, 0 to 400 ms later
+    RandomFrame, // a well-formed frame of random bytes goes just before the reply
 };
-constexpr int ReplyFaultCount = 8;
+constexpr int ReplyFaultCount = 10;
+constexpr int FixedXidFaultCount = 8; // the faults above Duplicate
 const char* FaultName(ReplyFault fault);
 
 struct TrackerFaults {
-    double dropShare = 0;     // share of calls that get no reply (0..1)
-    bool dropFirst = false;   // no reply to a first attempt; its repetition is answered
-    int lateMs = 0;           // each reply is held back this long
-    bool badChecksum = false; // replies carry a wrong checksum
-    bool strayFrame = false;  // an unasked frame follows each reply 30 ms later
-    bool textInStream = false;// a text line goes before each reply
-    bool cutReply = false;    // replies stop short of their end byte
-    bool echo = false;        // the line gives each call back before the reply
-    bool headerOnly = false;  // replies are whole frames that end after the header
-    bool romDrift = false;    // SetROMP keeps the block with its serial number one higher
-    bool hangUpOnWrite = false; // SetROMP: the block is taken, then the line breaks without a reply
+    double dropShare = 0;          // share of calls that get no reply (0..1)
+    bool dropFirst = false;        // no reply to a first attempt; its repetition is answered
+    int lateMs = 0;                // each reply is held back this long
+    bool badChecksum = false;      // replies carry a wrong checksum
+    bool strayFrame = false;       // an unasked frame follows each reply 30 ms later
+    bool textInStream = false;     // a text line goes before each reply
+    bool cutReply = false;         // replies stop short of their end byte
+    bool echo = false;             // the line gives each call back before the reply
+    bool headerOnly = false;       // replies are whole frames that end after the header
+    bool romDrift = false;         // SetROMP keeps the block with its serial number one higher
+    bool hangUpOnWrite = false;    // SetROMP: the block is taken, then the line breaks without a reply
     bool hangUpAfterWrite = false; // SetROMP is taken and answered; the line breaks at the next call
+    bool fixedXid = false;         // replies carry RPC_XID whatever the call's transaction id (no echo)
+    int duplicateLateMs = 0;       // each reply comes once more this long after it (0: never)
 };
 
 class TrackerServer : public QObject {
@@ -77,9 +84,9 @@ public:
     // with tagReplies on, bytes 12..15 of every frame's header (the verifier, which the
     // program does not examine) carry its number here, counted from 1.
     struct SentReply {
-        int call;         // callsReceived when it was made
+        int call; // callsReceived when it was made
         ReplyFault fault;
-        int size;         // payload bytes of the whole reply, before any fault shortened it
+        int size; // payload bytes of the whole reply, before any fault shortened it
     };
     bool tagReplies = false;
     QList<SentReply> sent;
@@ -90,7 +97,6 @@ signals:
     void lineClosed();
 
 public:
-
     // Prints one text line (CR LF appended) between frames.
     void print(const QByteArray& line);
     // Status lines: every second at the extensive level, every 5 s at the short level.
@@ -123,8 +129,8 @@ private:
     void releaseReceived();
 
     int m_fd = -1;
-    quint64 m_line = 0; // counts setFd calls: late bytes for an earlier line are dropped
-    bool m_broken = false; // the line closed or broke; nothing more is read or written
+    quint64 m_line = 0;        // counts setFd calls: late bytes for an earlier line are dropped
+    bool m_broken = false;     // the line closed or broke; nothing more is read or written
     bool m_blockTaken = false; // a SetROMP answered on this line (hangUpAfterWrite)
     TrackerModel& m_model;
     TRxMachine m_rx;

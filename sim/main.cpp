@@ -39,13 +39,15 @@ int main(int argc, char** argv) {
         "--park N, N independent trackers on N TCP ports, one line each."));
     cli.addHelpOption();
     cli.addVersionOption();
-    const QCommandLineOption link("link", "Symbolic link to the serial device (default: " + defaultLink() + ").",
+    const QCommandLineOption link("link",
+                                  "Symbolic link to the serial device (default: " + defaultLink() + ").",
                                   "PATH", defaultLink());
-    const QCommandLineOption tcp("tcp",
-                                 "Serve on a raw TCP port instead of a pseudo-terminal: ADDRESS:PORT with an "
-                                 "IPv4 address or an IPv6 address in brackets ([::1]:5000); port 0 takes any free "
-                                 "one. One client at a time; a new client takes over from the old one.",
-                                 "ADDRESS:PORT");
+    const QCommandLineOption tcp(
+        "tcp",
+        "Serve on a raw TCP port instead of a pseudo-terminal: ADDRESS:PORT with an "
+        "IPv4 address or an IPv6 address in brackets ([::1]:5000); port 0 takes any free "
+        "one. One client at a time; a new client takes over from the old one.",
+        "ADDRESS:PORT");
     const QCommandLineOption drop("drop", "Share of calls left without reply (0..1).", "SHARE", "0");
     const QCommandLineOption dropFirst("drop-first", "No reply to first attempts; repetitions are answered.");
     const QCommandLineOption late("late", "Hold each reply back by MS milliseconds.", "MS", "0");
@@ -53,39 +55,51 @@ int main(int argc, char** argv) {
     const QCommandLineOption stray("stray-frame", "An unasked frame follows each reply 30 ms later.");
     const QCommandLineOption text("text-in-stream", "A text line goes before each reply.");
     const QCommandLineOption cut("cut-reply", "Replies stop short of their end byte.");
-    const QCommandLineOption romDrift("rom-drift", "SetROMP keeps the block with its serial number one higher.");
-    const QCommandLineOption hangUp("hang-up-on-write",
-                                    "SetROMP: the block is taken, then the line breaks without a reply (on TCP the "
-                                    "connection closes).");
+    const QCommandLineOption romDrift("rom-drift",
+                                      "SetROMP keeps the block with its serial number one higher.");
+    const QCommandLineOption hangUp(
+        "hang-up-on-write", "SetROMP: the block is taken, then the line breaks without a reply (on TCP the "
+                            "connection closes).");
     const QCommandLineOption hangUpAfter(
         "hang-up-after-write", "SetROMP: the block is taken and answered, then the line breaks at the "
                                "next call (on TCP the connection closes).");
+    const QCommandLineOption fixedXid("fixed-xid",
+                                      "Replies carry the transaction id 0x11223344 whatever the call's "
+                                      "(a controller that does not echo ids).");
+    const QCommandLineOption duplicateLate(
+        "duplicate-late", "Each reply comes once more, MS milliseconds after it.", "MS", "0");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
-    const QCommandLineOption faultRate("fault-rate",
-                                       "Share of replies (0..1) that get one fault drawn at random: no reply, late "
-                                       "by 0-400 ms, bad checksum, cut short, text before, unasked frame after, "
-                                       "echo of the call.",
-                                       "P", "0");
+    const QCommandLineOption faultRate(
+        "fault-rate",
+        "Share of replies (0..1) that get one fault drawn at random: no reply, late "
+        "by 0-400 ms, bad checksum, cut short, text before, unasked frame after, "
+        "echo of the call; unless --fixed-xid also the reply twice (again 0-400 ms "
+        "later) and a frame of random bytes before it.",
+        "P", "0");
     const QCommandLineOption seed("seed", "Seed of the fault mix (default: a random one, printed).", "S");
-    const QCommandLineOption park("park",
-                                  "A virtual park: N independent trackers (own model, clock and block) on N "
-                                  "consecutive TCP ports from the --tcp port (port 0: any free port for each). "
-                                  "Faults apply to each.",
-                                  "N");
-    const QCommandLineOption pace("pace-baud",
-                                  "Serve at the pace of a line of B baud, both ways: every byte takes 10 bit times "
-                                  "(0: at once; default 57600 for a park, 0 otherwise).",
-                                  "B");
-    const QCommandLineOption drift("drift",
-                                   "K trackers, spread over the park, get a different block (without --park: 0 or 1).",
-                                   "K", "0");
-    const QCommandLineOption inventory("inventory", "With --tcp: write the matching inventory for korvactl fleet.",
-                                       "FILE");
-    cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed, park, pace,
-                    drift, inventory});
+    const QCommandLineOption park(
+        "park",
+        "A virtual park: N independent trackers (own model, clock and block) on N "
+        "consecutive TCP ports from the --tcp port (port 0: any free port for each). "
+        "Faults apply to each.",
+        "N");
+    const QCommandLineOption pace(
+        "pace-baud",
+        "Serve at the pace of a line of B baud, both ways: every byte takes 10 bit times "
+        "(0: at once; default 57600 for a park, 0 otherwise).",
+        "B");
+    const QCommandLineOption drift(
+        "drift", "K trackers, spread over the park, get a different block (without --park: 0 or 1).", "K",
+        "0");
+    const QCommandLineOption inventory(
+        "inventory", "With --tcp: write the matching inventory for korvactl fleet.", "FILE");
+    cli.addOptions({link, tcp, drop, dropFirst, late, badSum, stray, text, cut, level, faultRate, seed, park,
+                    pace, drift, inventory});
     cli.addOption(romDrift);
     cli.addOption(hangUp);
     cli.addOption(hangUpAfter);
+    cli.addOption(fixedXid);
+    cli.addOption(duplicateLate);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -94,7 +108,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool seedOk = true;
-    const quint32 mixSeed = cli.isSet(seed) ? cli.value(seed).toUInt(&seedOk) : QRandomGenerator::system()->generate();
+    const quint32 mixSeed =
+        cli.isSet(seed) ? cli.value(seed).toUInt(&seedOk) : QRandomGenerator::system()->generate();
     if (!seedOk) {
         std::fprintf(stderr, "korva-tracker: --seed takes a whole number from 0 to 4294967295\n");
         return 2;
@@ -104,8 +119,8 @@ int main(int argc, char** argv) {
         bool okNum = false;
         v = cli.value(o).toInt(&okNum);
         if (okNum && v >= low && v <= high) return true;
-        std::fprintf(stderr, "korva-tracker: --%s takes a whole number from %d to %d\n", qPrintable(o.names().first()),
-                     low, high);
+        std::fprintf(stderr, "korva-tracker: --%s takes a whole number from %d to %d\n",
+                     qPrintable(o.names().first()), low, high);
         return false;
     };
     int parkSize = 0, paceBaud = 0, driftCount = 0;
@@ -139,8 +154,8 @@ int main(int argc, char** argv) {
         if (!cli.isSet(inventory)) return true;
         QSaveFile f(cli.value(inventory));
         if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit()) return true;
-        std::fprintf(stderr, "korva-tracker: cannot write the inventory %s: %s\n", qPrintable(cli.value(inventory)),
-                     qPrintable(f.errorString()));
+        std::fprintf(stderr, "korva-tracker: cannot write the inventory %s: %s\n",
+                     qPrintable(cli.value(inventory)), qPrintable(f.errorString()));
         return false;
     };
 
@@ -156,6 +171,8 @@ int main(int argc, char** argv) {
     faults.romDrift = cli.isSet(romDrift);
     faults.hangUpOnWrite = cli.isSet(hangUp);
     faults.hangUpAfterWrite = cli.isSet(hangUpAfter);
+    faults.fixedXid = cli.isSet(fixedXid);
+    if (!whole(duplicateLate, 0, 60000, faults.duplicateLateMs)) return 2;
 
     if (parkSize > 0) {
         TrackerPark::Options o;
@@ -169,9 +186,11 @@ int main(int argc, char** argv) {
         o.drift = driftCount;
         o.logLevel = cli.value(level).toUInt();
         if (rate > 0)
-            std::fprintf(stderr, "korva-tracker: fault rate %g, seed %u for the first tracker, one more for each next "
-                                 "(repeat with --fault-rate %g --seed %u)\n",
-                         rate, mixSeed, rate, mixSeed);
+            std::fprintf(
+                stderr,
+                "korva-tracker: fault rate %g, seed %u for the first tracker, one more for each next "
+                "(repeat with --fault-rate %g --seed %u)\n",
+                rate, mixSeed, rate, mixSeed);
         TrackerPark trackers;
         QString error;
         if (!trackers.start(o, error)) {
@@ -181,7 +200,8 @@ int main(int argc, char** argv) {
         }
         // The inventory first: whoever reads the first address may read the inventory at once.
         if (!writeInventory(trackers.inventory())) return 1;
-        for (int i = 0; i < trackers.size(); ++i) std::printf("%s\n", qPrintable(trackers.url(i)));
+        for (int i = 0; i < trackers.size(); ++i)
+            std::printf("%s\n", qPrintable(trackers.url(i)));
         std::fflush(stdout);
         QuitOnSignals quitOnSignals;
         return app.exec();
@@ -223,7 +243,8 @@ int main(int argc, char** argv) {
     if (rate > 0) {
         server.setFaultMix(rate, mixSeed);
         // On standard error: the first line of standard output is the device's path or address.
-        std::fprintf(stderr, "korva-tracker: fault rate %g, seed %u (repeat with --fault-rate %g --seed %u)\n", rate,
+        std::fprintf(stderr,
+                     "korva-tracker: fault rate %g, seed %u (repeat with --fault-rate %g --seed %u)\n", rate,
                      mixSeed, rate, mixSeed);
     }
     std::unique_ptr<TrackerListener> listener;
@@ -234,7 +255,8 @@ int main(int argc, char** argv) {
                          qPrintable(listener->errorString()));
             return 1;
         }
-        if (!writeInventory("# one virtual tracker (korva-tracker --tcp)\nt01 " + listener->url().toUtf8() + "\n"))
+        if (!writeInventory("# one virtual tracker (korva-tracker --tcp)\nt01 " + listener->url().toUtf8() +
+                            "\n"))
             return 1;
         std::printf("%s\n", qPrintable(listener->url()));
     } else {

@@ -236,6 +236,20 @@ private slots:
         QCOMPARE(rec.lines(), QStringList{"05.03.14 14:07:09, [KorvaCfg2] " + note});
     }
 
+    // The first attempt was carried out but its reply lost: the second names the level just set as
+    // the old one, and the status line says that it may be.
+    void retriedSetLevelSaysSo() {
+        WindowOn<LinkFixture, TFRemoteLogLevel> f;
+        f.peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
+            if (index == 1) f.peer.send(ScriptedPeer::replyFrame(le32(eEXTENSIVE)));
+        };
+        f.w->findChild<QComboBox*>("SelectLevelBox")->setCurrentIndex(eEXTENSIVE);
+        f.w->findChild<QPushButton*>("SetLevelButton")->click();
+        QCOMPARE(f.w->findChild<QLineEdit*>("edStatusMsg")->text(),
+                 "done - old was: eEXTENSIVE - retried, sent twice: the previous level may be the one this call set");
+        QCOMPARE(f.peer.frames.size(), 2);
+    }
+
     void sameLevelTwiceReportsIt() {
         WindowOn<TrackerFixture, TFRemoteLogLevel> f;
         f.model.setLogLevel(eSEVERE);

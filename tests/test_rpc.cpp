@@ -2,10 +2,14 @@
 #include "BlockHelpers.h"
 #include "LinkFixture.h"
 #include "WireBytes.h"
+#include "commands/RemoteCommands.h"
 #include "link/PortError.h"
 #include "rpc/CallLost.h"
 
 #include <QFile>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
@@ -13,9 +17,35 @@
 #include <unistd.h>
 
 namespace {
-QByteArray hex(const char* s) { return QByteArray::fromHex(QByteArray(s).replace(' ', "")); }
-QByteArray leF(float v) { return le32(std::bit_cast<uint32_t>(v)); }
+QByteArray hex(const char* s) {
+    return QByteArray::fromHex(QByteArray(s).replace(' ', ""));
+}
+QByteArray leF(float v) {
+    return le32(std::bit_cast<uint32_t>(v));
+}
 const QByteArray whoAmIResults = hex("05 01 00 00 03 00 00 00 41 42 43");
+
+// Big-endian words, as the call and reply headers carry them.
+QByteArray be32(std::initializer_list<uint32_t> ws) {
+    QByteArray b;
+    for (uint32_t w : ws) {
+        char c[4];
+        qToBigEndian(w, c);
+        b.append(c, 4);
+    }
+    return b;
+}
+uint32_t xidOf(const QByteArray& payload) {
+    return qFromBigEndian<uint32_t>(payload.constData());
+}
+// A reply with the transaction id `xid` and an accepted, successful header.
+QByteArray replyWithXid(uint32_t xid, const QByteArray& results) {
+    return ScriptedPeer::frame(be32({xid, REPLY, MSG_ACCEPTED, AUTH_NONE, SUCCESS}) + results);
+}
+// The reply of a tracker that echoes transaction ids.
+QByteArray echoReply(const ScriptedPeer::Frame& call, const QByteArray& results) {
+    return replyWithXid(xidOf(call.payload), results);
+}
 
 // Waits, without running the event loop, until bytes wait in the input queue of the
 // device at `path` (they reach the queue a little after the peer wrote them).
@@ -54,14 +84,17 @@ private slots:
     }
 
     void reply() {
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(whoAmIResults)); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(whoAmIResults));
+        };
         uint32_t v = 0;
         QString s;
         QCOMPARE(f->remote.WhoAmI(v, s), ok);
         QCOMPARE(v, 0x105u);
         QCOMPARE(s, QStringLiteral("ABC"));
         QCOMPARE(f->peer.frames.size(), 1);
-        QCOMPARE(f->peer.frames[0].payload, hex("11223344 00000000 00000002 23456789 00000064 00000000 00000000 00000000"));
+        QCOMPARE(f->peer.frames[0].payload,
+                 hex("11223344 00000000 00000002 23456789 00000064 00000000 00000000 00000000"));
         QCOMPARE(f->linesContaining("----- RPack received cnt:1 RxStatus:ok").size(), 1);
         QCOMPARE(f->linesContaining("RPack: bc:32").size(), 1);
         QCOMPARE(f->linesContaining(" Send raw:  2 11 22 33 44").size(), 1);
@@ -102,7 +135,9 @@ private slots:
         QCOMPARE(f->remote.ChkAxis(st), chkserr);
         QCOMPARE(f->linesContaining("ERROR rtatus:chkserr").size(), 1);
         // No second attempt: the next frame the peer sees is the next call.
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(whoAmIResults)); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(whoAmIResults));
+        };
         uint32_t v;
         QString s;
         QCOMPARE(f->remote.WhoAmI(v, s), ok);
@@ -124,7 +159,9 @@ private slots:
         f->peer.send(ScriptedPeer::replyFrame(le32(0xAAAA)) + "seen\r\n");
         QTRY_COMPARE(f->linesContaining("seen").size(), 1); // the frame before it has been handled
         QCOMPARE(f->remote.RPack.bc, 0u);
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(1))); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(1)));
+        };
         uint32_t st = 0;
         QCOMPARE(f->remote.ChkAxis(st), ok);
         QCOMPARE(st, 1u);
@@ -145,7 +182,9 @@ private slots:
         QCOMPARE(s, QStringLiteral("ABC"));
         QCOMPARE(f->peer.frames[0].payload.mid(20, 4), hex("00000000")); // the WhoAmI call, untouched
         // Nothing of the refused call went out: the next frame is the next call.
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(3))); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(3)));
+        };
         uint32_t axis = 0;
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 3u);
@@ -165,7 +204,9 @@ private slots:
             QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Port Not Open"));
         }
         QVERIFY(f->connect());
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(5))); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(5)));
+        };
         QCOMPARE(f->remote.ChkAxis(st), ok);
         QCOMPARE(st, 5u);
     }
@@ -177,9 +218,11 @@ private slots:
         QTest::addColumn<int>("proc");
         QTest::addColumn<QString>("text");
         const QString lead = "port lost after the call was sent: ";
-        QTest::newRow("SetROMP") << int(fSetROMP) << lead + "the tracker may hold the new block, read it back";
+        QTest::newRow("SetROMP") << int(fSetROMP)
+                                 << lead + "the tracker may hold the new block, read it back";
         QTest::newRow("SetMode") << int(fSetMode) << lead + "the tracker may have done it, read it back";
-        QTest::newRow("GetLog -1 (clears)") << int(fGetLog) << lead + "the tracker may have done it, read it back";
+        QTest::newRow("GetLog -1 (clears)")
+            << int(fGetLog) << lead + "the tracker may have done it, read it back";
         QTest::newRow("GetLog 0 (reads)") << -int(fGetLog) << lead + "no reply came";
         QTest::newRow("GetPos") << int(fGetPos) << lead + "no reply came";
     }
@@ -195,11 +238,21 @@ private slots:
             Single4 trg{}, pos{};
             Int4 raw{};
             switch (proc) {
-            case fSetROMP: f->remote.SetROMP(defaultBlock()); break;
-            case fSetMode: f->remote.SetMode(1, err); break;
-            case fGetLog: f->remote.GetLog(-1, s); break;
-            case -fGetLog: f->remote.GetLog(0, s); break;
-            default: f->remote.GetPos(m, sm, trg, pos, raw, err); break;
+            case fSetROMP:
+                f->remote.SetROMP(defaultBlock());
+                break;
+            case fSetMode:
+                f->remote.SetMode(1, err);
+                break;
+            case fGetLog:
+                f->remote.GetLog(-1, s);
+                break;
+            case -fGetLog:
+                f->remote.GetLog(0, s);
+                break;
+            default:
+                f->remote.GetPos(m, sm, trg, pos, raw, err);
+                break;
             }
         };
         try {
@@ -210,7 +263,8 @@ private slots:
         }
         QVERIFY(f->remote.CallWentOut());
         QCOMPARE(f->peer.frames.size(), 1);
-        QCOMPARE(qFromBigEndian<uint32_t>(f->peer.frames[0].payload.constData() + 20), uint32_t(std::abs(proc)));
+        QCOMPARE(qFromBigEndian<uint32_t>(f->peer.frames[0].payload.constData() + 20),
+                 uint32_t(std::abs(proc)));
         QVERIFY(!f->remote.Busy());
         QVERIFY(!f->remote.replyTimerActive());
         // The next call finds the port closed: nothing of it goes out, and it says so.
@@ -254,25 +308,46 @@ private slots:
         const auto none = [] { return true; };
         const QList<Case> cases = {
             {"SetROMP", 1, blockBytes, {}, [&](TRemote& r) { return r.SetROMP(block); }, none},
-            {"GetROMP", 2, {}, blockBytes + le32(3), [&](TRemote& r) { return r.GetROMP(got, u); },
+            {"GetROMP",
+             2,
+             {},
+             blockBytes + le32(3),
+             [&](TRemote& r) { return r.GetROMP(got, u); },
              [&] { return std::memcmp(&got, &block, IROMSize) == 0 && u == 3; }},
-            {"ROMPrw", 3, le32(1), le32(6), [&](TRemote& r) { return r.ROMPrw(1, u); }, [&] { return u == 6; }},
-            {"SetDateTime", 4, hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"), {},
-             [&](TRemote& r) { return r.SetDateTime(TRTC{14, 3, 9, 7, 5, 3, 1}); }, none},
-            {"GetDateTime", 5, {}, hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"),
+            {"ROMPrw", 3, le32(1), le32(6), [&](TRemote& r) { return r.ROMPrw(1, u); },
+             [&] { return u == 6; }},
+            {"SetDateTime",
+             4,
+             hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"),
+             {},
+             [&](TRemote& r) {
+                 return r.SetDateTime(TRTC{14, 3, 9, 7, 5, 3, 1});
+             },
+             none},
+            {"GetDateTime",
+             5,
+             {},
+             hex("0e000000 03000000 09000000 07000000 05000000 03000000 01000000"),
              [&](TRemote& r) { return r.GetDateTime(dati); },
              [&] {
-                 return dati.yy == 14 && dati.mm == 3 && dati.dd == 9 && dati.ho == 7 && dati.mi == 5 && dati.se == 3 &&
-                        dati.dw == 1;
+                 return dati.yy == 14 && dati.mm == 3 && dati.dd == 9 && dati.ho == 7 && dati.mi == 5 &&
+                        dati.se == 3 && dati.dw == 1;
              }},
-            {"SetMode", 6, hex("03000000"), le32(1), [&](TRemote& r) { return r.SetMode(3, u); }, [&] { return u == 1; }},
-            {"GetMode", 7, {}, hex("02000000 05000000"), [&](TRemote& r) { return r.GetMode(mode, subm); },
+            {"SetMode", 6, hex("03000000"), le32(1), [&](TRemote& r) { return r.SetMode(3, u); },
+             [&] { return u == 1; }},
+            {"GetMode",
+             7,
+             {},
+             hex("02000000 05000000"),
+             [&](TRemote& r) { return r.GetMode(mode, subm); },
              [&] { return mode == CLOCK && subm == MORNING; }},
             {"SetPos", 8, hex("00000000 0000003F 000080BE"), le32(2),
              [&](TRemote& r) { return r.SetPos(ASTRO, 0.5f, -0.25f, u); }, [&] { return u == 2; }},
-            {"GetPos", 9, {},
-             hex("03000000 01000000") + leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8) +
-                 le32(uint32_t(-9)) + le32(10) + le32(11) + le32(12) + le32(0x2020),
+            {"GetPos",
+             9,
+             {},
+             hex("03000000 01000000") + leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) +
+                 leF(8) + le32(uint32_t(-9)) + le32(10) + le32(11) + le32(12) + le32(0x2020),
              [&](TRemote& r) { return r.GetPos(mode, subm, trg, pos, raw, u); },
              [&] {
                  const auto is = [](const auto& a, std::initializer_list<double> v) {
@@ -281,10 +356,16 @@ private slots:
                  return mode == REMOTE && subm == EVENING && is(trg, {1, 2, 3, 4}) && is(pos, {5, 6, 7, 8}) &&
                         is(raw, {-9, 10, 11, 12}) && u == 0x2020;
              }},
-            {"GetSun", 10, {}, leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f), [&](TRemote& r) { return r.GetSun(q4); },
-             [&] { return q4 == std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}; }},
-            {"GetMem", 11, hex("00100000 04000000"), le32(0xDEADBEEF), [&](TRemote& r) { return r.GetMem(0x1000, 4, u); },
-             [&] { return u == 0xDEADBEEF; }},
+            {"GetSun",
+             10,
+             {},
+             leF(0.1f) + leF(0.2f) + leF(0.3f) + leF(0.4f),
+             [&](TRemote& r) { return r.GetSun(q4); },
+             [&] {
+                 return q4 == std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f};
+             }},
+            {"GetMem", 11, hex("00100000 04000000"), le32(0xDEADBEEF),
+             [&](TRemote& r) { return r.GetMem(0x1000, 4, u); }, [&] { return u == 0xDEADBEEF; }},
             {"SetMem", 12, hex("00200000 feffffff 2a000000"), hex("00300000 02000000 2b000000"),
              [&](TRemote& r) {
                  adr = 0x2000;
@@ -293,14 +374,24 @@ private slots:
                  return r.SetMem(adr, n, b);
              },
              [&] { return adr == 0x3000 && n == 2 && b == 43; }},
-            {"FindZero", 13, hex("ffffffff"), le32(uint32_t(-3)), [&](TRemote& r) { return r.FindZero(-1, i); },
-             [&] { return i == -3; }},
-            {"ChkAxis", 15, {}, hex("28200000"), [&](TRemote& r) { return r.ChkAxis(u); }, [&] { return u == 0x2028; }},
+            {"FindZero", 13, hex("ffffffff"), le32(uint32_t(-3)),
+             [&](TRemote& r) { return r.FindZero(-1, i); }, [&] { return i == -3; }},
+            {"ChkAxis",
+             15,
+             {},
+             hex("28200000"),
+             [&](TRemote& r) { return r.ChkAxis(u); },
+             [&] { return u == 0x2028; }},
             {"GetLog", 16, le32(uint32_t(-1)), le32(2) + "hi", [&](TRemote& r) { return r.GetLog(-1, s); },
              [&] { return s == QStringLiteral("hi"); }},
-            {"RunMotors", 17, hex("01000000 64000000 9cffffff"), {},
-             [&](TRemote& r) { return r.RunMotors(1, 100, -100); }, none},
-            {"GetADC", 18, hex("02000000"), leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8),
+            {"RunMotors",
+             17,
+             hex("01000000 64000000 9cffffff"),
+             {},
+             [&](TRemote& r) { return r.RunMotors(1, 100, -100); },
+             none},
+            {"GetADC", 18, hex("02000000"),
+             leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8),
              [&](TRemote& r) { return r.GetADC(ePHYS, q); },
              [&] { return q == std::array<float, 8>{1, 2, 3, 4, 5, 6, 7, 8}; }},
             {"SetLogMode", 19, hex("02000000"), hex("01000000"),
@@ -308,7 +399,9 @@ private slots:
         };
         for (const Case& c : cases) {
             f->peer.frames.clear();
-            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(c.results)); };
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                f->peer.send(ScriptedPeer::replyFrame(c.results));
+            };
             QCOMPARE(c.call(f->remote), ok);
             QCOMPARE(f->peer.frames.size(), 1);
             const QByteArray payload = f->peer.frames[0].payload;
@@ -359,7 +452,9 @@ private slots:
             {le32(2) + QByteArray("\xE9\xFF"), ok, QString::fromLatin1("\xE9\xFF")},
         };
         for (const TextCase& c : logs) {
-            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(c.results)); };
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                f->peer.send(ScriptedPeer::replyFrame(c.results));
+            };
             QString s = QStringLiteral("old");
             QCOMPARE(f->remote.GetLog(3, s), c.status);
             QCOMPARE(s, c.expected);
@@ -393,7 +488,8 @@ private slots:
             QVERIFY(f->connect());
         } else {
             f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
-                f->peer.send(ScriptedPeer::replyFrame(le32(1)) + (when == "behind the reply" ? stale : QByteArray()));
+                f->peer.send(ScriptedPeer::replyFrame(le32(1)) +
+                             (when == "behind the reply" ? stale : QByteArray()));
             };
             QCOMPARE(f->remote.ChkAxis(axis), ok);
             QCOMPARE(axis, 1u);
@@ -403,7 +499,9 @@ private slots:
             }
         }
         // The call's own reply comes a little later than the unasked frame would be read.
-        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(le32(2)), 30); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+            f->peer.send(ScriptedPeer::replyFrame(le32(2)), 30);
+        };
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 2u);
         QCOMPARE(f->remote.RPack.user[20], uint8_t(2));
@@ -420,7 +518,9 @@ private slots:
         QCOMPARE(axis, 0x2028u);
         QCOMPARE(f->peer.frames.size(), 1);
 
-        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) { f->peer.send(ScriptedPeer::frame(call.payload)); };
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            f->peer.send(ScriptedPeer::frame(call.payload));
+        };
         axis = 7;
         QCOMPARE(f->remote.ChkAxis(axis), rtimeout);
         QCOMPARE(axis, 0x2028u); // from the last reply, as after any time-out
@@ -471,16 +571,22 @@ private slots:
         };
         uint32_t v = 0;
         const QList<Case> cases = {
-            {"WhoAmI without its length word", hex("05 01 00 00 03 00"), [&](TRemote& r, QString& s) { return r.WhoAmI(v, s); },
-             bcerror, "no answer"},
-            {"GetLog without its length word", hex("02 00"), [](TRemote& r, QString& s) { return r.GetLog(0, s); },
-             bcerror, "unchanged"},
-            {"GetLog with the word only", le32(0), [](TRemote& r, QString& s) { return r.GetLog(0, s); }, ok, ""},
-            {"SetROMP with the header only", {}, [](TRemote& r, QString&) { return r.SetROMP(TIROM{}); }, ok,
+            {"WhoAmI without its length word", hex("05 01 00 00 03 00"),
+             [&](TRemote& r, QString& s) { return r.WhoAmI(v, s); }, bcerror, "no answer"},
+            {"GetLog without its length word", hex("02 00"),
+             [](TRemote& r, QString& s) { return r.GetLog(0, s); }, bcerror, "unchanged"},
+            {"GetLog with the word only", le32(0), [](TRemote& r, QString& s) { return r.GetLog(0, s); }, ok,
+             ""},
+            {"SetROMP with the header only",
+             {},
+             [](TRemote& r, QString&) { return r.SetROMP(TIROM{}); },
+             ok,
              "unchanged"},
         };
         for (const Case& c : cases) {
-            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) { f->peer.send(ScriptedPeer::replyFrame(c.results)); };
+            f->peer.onFrame = [&](const ScriptedPeer::Frame&, int) {
+                f->peer.send(ScriptedPeer::replyFrame(c.results));
+            };
             QString s = QStringLiteral("unchanged");
             QVERIFY2(c.call(f->remote, s) == c.status, c.name);
             QVERIFY2(s == c.text, c.name);
@@ -530,19 +636,24 @@ private slots:
         QTest::addColumn<QString>("secondText");
         QTest::newRow("late reply, then a longer own")
             << 1 << QList<QByteArray>{"entry 00", "a longer entry 1"} << "a longer entry 1";
-        QTest::newRow("late reply, then an own as long") << 1 << QList<QByteArray>{"entry 00", "entry 01"} << "entry 01";
+        QTest::newRow("late reply, then an own as long")
+            << 1 << QList<QByteArray>{"entry 00", "entry 01"} << "entry 01";
         QTest::newRow("own as long, late reply lost") << 1 << QList<QByteArray>{"entry 01"} << "entry 01";
-        QTest::newRow("same call: late reply taken") << 0 << QList<QByteArray>{"entry 00", "garbled!"} << "entry 00";
+        QTest::newRow("same call: late reply taken")
+            << 0 << QList<QByteArray>{"entry 00", "garbled!"} << "entry 00";
     }
     void duplicateAfterRetriedTextCall() {
         QFETCH(int, secondIndex);
         QFETCH(QList<QByteArray>, sentToSecondCall);
         QFETCH(QString, secondText);
-        const auto entry = [](const QByteArray& text) { return ScriptedPeer::replyFrame(le32(text.size()) + text); };
+        const auto entry = [](const QByteArray& text) {
+            return ScriptedPeer::replyFrame(le32(text.size()) + text);
+        };
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
             if (index == 1) f->peer.send(entry("entry 00")); // the first attempt is answered later
             if (index == 2)
-                for (int i = 0; i < sentToSecondCall.size(); ++i) f->peer.send(entry(sentToSecondCall[i]), 30 * i);
+                for (int i = 0; i < sentToSecondCall.size(); ++i)
+                    f->peer.send(entry(sentToSecondCall[i]), 30 * i);
         };
         QString first, second;
         QCOMPARE(f->remote.GetLog(0, first), ok);
@@ -574,7 +685,9 @@ private slots:
     // A retried text call that got no whole reply: its late reply, of a length nobody knows, does
     // not answer the next call whose reply length is fixed.
     void lateTextReplyAfterFailedRetry() {
-        const auto entry = [](const QByteArray& text) { return ScriptedPeer::replyFrame(le32(text.size()) + text); };
+        const auto entry = [](const QByteArray& text) {
+            return ScriptedPeer::replyFrame(le32(text.size()) + text);
+        };
         f->peer.onFrame = [&](const ScriptedPeer::Frame&, int index) {
             if (index == 2) {
                 f->peer.send(entry("the first attempt's entry"));
@@ -587,6 +700,218 @@ private slots:
         QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(axis, 0x2020u);
         QCOMPARE(f->peer.frames.size(), 3);
+    }
+
+    // A tracker that echoes transaction ids: the first call on a connection carries 0x11223344 as
+    // always, each later one an id of its own, kept by its second attempt; a port opened again
+    // starts over.
+    void echoingTrackerGetsOwnIds() {
+        bool dropNext = false;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            if (dropNext) {
+                dropNext = false;
+                return;
+            }
+            f->peer.send(echoReply(call, le32(100 + index)));
+        };
+        uint32_t axis = 0;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 102u);
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
+        dropNext = true;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(axis, 104u);
+        QVERIFY(f->remote.Retried());
+        QCOMPARE(f->remote.RetriedChanges(), 0u); // ChkAxis changes nothing
+        QCOMPARE(f->peer.frames.size(), 5);
+        QList<uint32_t> xids;
+        for (const auto& fr : f->peer.frames)
+            xids << xidOf(fr.payload);
+        QCOMPARE(xids[0], RPC_XID);
+        QCOMPARE(QSet<uint32_t>(xids.begin(), xids.end()).size(), 4);
+        QCOMPARE(xids[3], xids[4]);
+        QVERIFY(!xids.mid(1).contains(RPC_XID));
+
+        QVERIFY(f->connect());
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Unknown);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(xidOf(f->peer.frames.last().payload), RPC_XID);
+    }
+
+    // Once the tracker echoes ids, a frame with another id is never the reply: a late duplicate of
+    // the last reply, a random well-formed frame, a reply to an earlier call, a frame too short to
+    // carry an id. The call's own reply, behind it, is taken; without one the call times out.
+    void echoingTrackerTakesOnlyItsOwnReply_data() {
+        QTest::addColumn<QString>("intruder");
+        QTest::addColumn<bool>("ownReply");
+        for (const char* row :
+             {"duplicate of the last reply", "random frame", "reply to the first call", "no id"})
+            QTest::newRow(row) << row << true;
+        QTest::newRow("only a duplicate, no reply") << "duplicate of the last reply" << false;
+    }
+    void echoingTrackerTakesOnlyItsOwnReply() {
+        QFETCH(QString, intruder);
+        QFETCH(bool, ownReply);
+        QList<QByteArray> replies;
+        QRandomGenerator random(4711);
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            const QByteArray own = echoReply(call, le32(100 + index));
+            if (index >= 2) {
+                QByteArray stray;
+                if (intruder == "duplicate of the last reply") stray = replies.last();
+                if (intruder == "reply to the first call") stray = replies.first();
+                if (intruder == "no id") stray = ScriptedPeer::frame(hex("01 02"));
+                if (intruder == "random frame") {
+                    QByteArray bytes(ReplyHeaderSize + 4, '\0');
+                    for (char& c : bytes)
+                        c = char(random.bounded(256));
+                    stray = ScriptedPeer::frame(bytes);
+                }
+                f->peer.send(stray);
+                if (ownReply) f->peer.send(own, 30);
+                return;
+            }
+            replies << own;
+            f->peer.send(own);
+        };
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
+        axis = 7;
+        QCOMPARE(f->remote.ChkAxis(axis), ownReply ? ok : rtimeout);
+        if (ownReply) QCOMPARE(axis, 102u);
+        QCOMPARE(f->peer.frames.size(), ownReply ? 3 : 4);
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
+    }
+
+    // Of a tracker that echoes ids the reply header is read: a reply that is no reply, was denied
+    // or was not carried out ends the exchange at once with a status of its own and the reason.
+    void replyHeaderOfAnEchoingTracker_data() {
+        QTest::addColumn<QByteArray>("header"); // the words after the id
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        const QString lead = "reply header: ";
+        QTest::newRow("a call, not a reply") << be32({CALL, 2, RPROG, RPROG_VERS, fWhoAmI, 0, 0})
+                                             << int(cmderror) << lead + "message type 0, not a reply";
+        QTest::newRow("program version mismatch")
+            << be32({REPLY, MSG_ACCEPTED, 0, PROG_MISMATCH, 101, 103}) << int(verserror)
+            << lead + "program version mismatch: the tracker serves versions 101 to 103";
+        QTest::newRow("procedure not served")
+            << be32({REPLY, MSG_ACCEPTED, 0, 3}) << int(cmderror)
+            << lead + "the tracker did not carry out the call: accept status 3";
+        QTest::newRow("RPC version mismatch")
+            << be32({REPLY, MSG_DENIED, RPC_MISMATCH, 3, 4}) << int(verserror)
+            << lead + "the tracker denied the call: RPC version mismatch, it takes versions 3 to 4";
+        QTest::newRow("authentication")
+            << be32({REPLY, MSG_DENIED, AUTH_ERROR, AUTH_TOOWEAK}) << int(cmderror)
+            << lead + "the tracker denied the call: authentication error 5";
+        QTest::newRow("reply status unknown") << be32({REPLY, 7, 0, 0}) << int(cmderror)
+                                              << lead + "reply status 7, neither accepted nor denied";
+        QTest::newRow("accepted and done")
+            << be32({REPLY, MSG_ACCEPTED, 0, SUCCESS}) + le32(0x2028) << int(ok) << QString();
+    }
+    void replyHeaderOfAnEchoingTracker() {
+        QFETCH(QByteArray, header);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            if (index < 2)
+                f->peer.send(echoReply(call, le32(1)));
+            else
+                f->peer.send(ScriptedPeer::frame(call.payload.left(4) + header));
+        };
+        uint32_t axis = 0;
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        f->term.lines.clear();
+        QCOMPARE(int(f->remote.ChkAxis(axis)), status);
+        QCOMPARE(f->remote.ReplyFault(), reason);
+        QCOMPARE(f->peer.frames.size(), 3); // no retry
+        if (status != ok) {
+            QCOMPARE(f->linesContaining("ERROR rtatus:" + TUtil::StatusStr(status)).size(), 1);
+            QCOMPARE(f->linesContaining(reason).size(), 1);
+        } else {
+            QCOMPARE(axis, 0x2028u);
+        }
+    }
+
+    // Trackers that do not echo ids are served as before: a fixed id (0x11223344 or another), an
+    // arbitrary one, or no answer at all to a call whose id is not 0x11223344 (that call is sent
+    // again with it). After three replies that showed no echo, calls carry 0x11223344 again.
+    void trackersThatDoNotEcho_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+             {"fixed 0x11223344", "fixed 0x00000044", "arbitrary", "answers 0x11223344 only"})
+            QTest::newRow(kind) << kind;
+    }
+    void trackersThatDoNotEcho() {
+        QFETCH(QString, kind);
+        QRandomGenerator random(99);
+        int answered = 0;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            if (kind == "answers 0x11223344 only" && xidOf(call.payload) != RPC_XID) return;
+            const QByteArray results = le32(100 + answered++);
+            if (kind == "fixed 0x11223344" || kind == "answers 0x11223344 only")
+                f->peer.send(replyWithXid(RPC_XID, results));
+            else if (kind == "arbitrary")
+                f->peer.send(replyWithXid(random.generate(), results));
+            else
+                f->peer.send(ScriptedPeer::replyFrame(results));
+        };
+        for (uint32_t i = 0; i < 6; ++i) {
+            uint32_t axis = 0;
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            QCOMPARE(axis, 100 + i);
+        }
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::NotEchoing);
+        const bool fallsBack = kind == "answers 0x11223344 only";
+        // Calls 2 to 4 carry ids of their own (each sent once more with 0x11223344 where unanswered).
+        QCOMPARE(f->peer.frames.size(), fallsBack ? 9 : 6);
+        QList<uint32_t> xids;
+        for (const auto& fr : f->peer.frames)
+            xids << xidOf(fr.payload);
+        const QList<uint32_t> fixed{RPC_XID, RPC_XID, RPC_XID};
+        QCOMPARE(xids.first(), RPC_XID);
+        QCOMPARE(xids.mid(xids.size() - 2), fixed.mid(1));
+        if (fallsBack) QCOMPARE((QList<uint32_t>{xids[2], xids[4], xids[6]}), fixed);
+        QVERIFY(xids[1] != RPC_XID);
+    }
+
+    // A call that changes the tracker, whose first attempt was carried out without its reply: the
+    // second reply names the level just set as the previous one, and the exchange says it was
+    // sent twice.
+    void retriedChangeSaysSo() {
+        uint32_t level = eSHORT;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            const uint32_t was = level;
+            level = qFromLittleEndian<uint32_t>(call.payload.constData() + CallHeaderSize);
+            if (index != 1) f->peer.send(echoReply(call, le32(was)));
+        };
+        TRemoteLevel was{};
+        QCOMPARE(f->remote.SetLogMode(eSEVERE, was), ok);
+        QCOMPARE(was, eSHORT);
+        QVERIFY(!f->remote.Retried());
+        QCOMPARE(f->remote.SetLogMode(eEXTENSIVE, was), ok);
+        QCOMPARE(was, eEXTENSIVE); // its own level: the first attempt set it
+        QVERIFY(f->remote.Retried());
+        QCOMPARE(f->remote.RetriedChanges(), 1u);
+        QCOMPARE(RetriedStatusText(f->remote.LastRetriedChange()),
+                 "retried, sent twice: the previous level may be the one this call set");
+        const QJsonObject result = Cmd::ResultObject(Cmd::SetLogLevel(f->remote, ResultForm::Named, eSHORT));
+        QCOMPARE(result["status"].toString(), "ok");
+        QVERIFY(!result.contains("retried"));
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            if (f->peer.frames.size() % 2 == 0) f->peer.send(echoReply(call, le32(level)));
+        };
+        const QJsonObject retried =
+            Cmd::ResultObject(Cmd::SetLogLevel(f->remote, ResultForm::Named, eSEVERE));
+        QCOMPARE(retried["retried"], QJsonValue(true));
+        QCOMPARE(retried["note"].toString(), "sent twice: the previous level may be the one this call set");
+        uint32_t err = 0;
+        QCOMPARE(f->remote.SetMode(1, err), ok);
+        QCOMPARE(RetriedStatusText(f->remote.LastRetriedChange()), "retried");
     }
 
     void everyOperationTimesOut() {

@@ -284,6 +284,8 @@ private slots:
         QTest::newRow("reply cut short") << "cutReply" << int(rtimeout) << kept << 2;
         QTest::newRow("call echoed by the line") << "echo" << int(ok) << word << 1;
         QTest::newRow("reply without results") << "headerOnly" << int(bcerror) << kept << 1;
+        QTest::newRow("reply delivered twice") << "duplicateLate" << int(ok) << word << 1;
+        QTest::newRow("ids not echoed") << "fixedXid" << int(ok) << word << 1;
     }
     void faults() {
         QFETCH(QString, fault);
@@ -301,6 +303,8 @@ private slots:
         if (fault == "cutReply") fl.cutReply = true;
         if (fault == "echo") fl.echo = true;
         if (fault == "headerOnly") fl.headerOnly = true;
+        if (fault == "duplicateLate") fl.duplicateLateMs = 40;
+        if (fault == "fixedXid") fl.fixedXid = true;
         uint32_t bytes = 0x11111111;
         QCOMPARE(int(f->remote.GetMem(0x20000000, 4, bytes)), status);
         QCOMPARE(bytes, value);
@@ -505,19 +509,50 @@ private slots:
         QCOMPARE(f->server.callsReceived, 4);
     }
 
-    // A wrong result reported ok may only be what no check of a reply can catch: a late reply
-    // to an earlier call, of the length this call's own reply has (the tracker numbers its
-    // replies in the header's verifier when tagReplies is on).
-    bool sameLengthLateReply(int callsBefore, int ownSize) const {
-        const uint32_t number = qFromLittleEndian<uint32_t>(f->remote.RPack.user + 12);
-        if (number < 1 || number > uint32_t(f->server.sent.size())) return false;
-        const TrackerServer::SentReply& taken = f->server.sent[int(number) - 1];
-        return taken.call <= callsBefore && taken.size == ownSize;
+    // Every reply delivered twice, the copy as late as a call's reply: a tracker that echoes ids
+    // gets each result right; one that does not gets those a same-length copy cannot spoil.
+    void duplicatedReplies_data() {
+        QTest::addColumn<bool>("fixedXid");
+        QTest::newRow("echoing") << false;
+        QTest::newRow("not echoing") << true;
+    }
+    void duplicatedReplies() {
+        QFETCH(bool, fixedXid);
+        f->server.faults.fixedXid = fixedXid;
+        // Until the tracker has shown whether it echoes ids (its reply to the second call on the
+        // connection), a copy of the first call's reply is not told from a reply.
+        uint32_t axis = 0, v = 0;
+        QString s;
+        QCOMPARE(f->remote.WhoAmI(v, s), ok);
+        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        // Each copy comes while the next call waits for its reply.
+        f->server.faults.lateMs = 20;
+        f->server.faults.duplicateLateMs = 10;
+        const uint32_t a = 0x20000200, b = 0x20000204;
+        int right = 0, answered = 0;
+        for (int i = 0; i < 20; ++i) {
+            const uint32_t fresh = 5000 + 8 * i;
+            for (uint32_t at : {a, b}) { // on the tracker's side, no call
+                uint32_t where = at;
+                int32_t n = 4, v = int32_t(fresh + at - a);
+                f->model.setMem(where, n, v);
+            }
+            uint32_t va = 0, vb = 0;
+            answered += (f->remote.GetMem(a, 4, va) == ok) + (f->remote.GetMem(b, 4, vb) == ok);
+            right += (va == fresh) + (vb == fresh + 4);
+        }
+        QCOMPARE(f->remote.XidPeer(),
+                 fixedXid ? TransactionIds::Peer::NotEchoing : TransactionIds::Peer::Echoing);
+        if (!fixedXid) {
+            QCOMPARE(answered, 40);
+            QCOMPARE(right, 40);
+        }
     }
 
-    // The random fault mix: every fault is drawn, every result that is ok is right, and the
-    // same seed draws the same faults (the k-th call received draws the k-th, whatever timing
-    // made the calls before it first attempts or second ones).
+    // The random fault mix: every fault is drawn, every result that is ok is right (the tracker
+    // echoes ids: no late or random frame answers a call), and the same seed draws the same
+    // faults (the k-th call received draws the k-th, whatever timing made the calls before it
+    // first attempts or second ones).
     void faultMix() {
         QList<int> runs[2];
         for (QList<int>& drawn : runs) {
@@ -528,14 +563,12 @@ private slots:
             for (int i = 0; i < 40; ++i) {
                 uint32_t adr = 0x20000200, bytes = 0;
                 int32_t n = 4, fresh = 1000 + i, value = fresh;
-                int callsBefore = f->server.callsReceived;
-                if (f->remote.SetMem(adr, n, value) == ok && value != fresh)
-                    QVERIFY2(sameLengthLateReply(callsBefore, 32), qPrintable(QString::number(value)));
-                callsBefore = f->server.callsReceived;
-                if (f->remote.GetMem(0x20000200, 4, bytes) == ok && bytes != f->model.getMem(0x20000200, 4))
-                    QVERIFY2(sameLengthLateReply(callsBefore, 24), qPrintable(QString::number(bytes)));
+                if (f->remote.SetMem(adr, n, value) == ok) QCOMPARE(value, fresh);
+                if (f->remote.GetMem(0x20000200, 4, bytes) == ok)
+                    QCOMPARE(bytes, f->model.getMem(0x20000200, 4));
             }
-            for (const auto& sent : f->server.sent) drawn << int(sent.fault);
+            for (const auto& sent : f->server.sent)
+                drawn << int(sent.fault);
         }
         const qsizetype common = std::min(runs[0].size(), runs[1].size());
         QVERIFY(common >= 80);

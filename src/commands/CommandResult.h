@@ -21,6 +21,13 @@ struct CommandResult {
     // The tracker's answer that it did not do it, naming the procedure, the result and its
     // value ("SetPos answered err 1"); empty when it did.
     QString refusal;
+    // The call changes the tracker, was sent twice and answered: it may have been carried out
+    // twice.
+    bool retried = false;
+    // Then, for a result that is a value from before the call, that it may be this call's own.
+    QString note;
+    // What the reply header said of a call the tracker did not carry out (cmderror, verserror).
+    QString reason;
     // A failure outside the exchange (a result file that cannot be written); empty when none.
     QString error;
 

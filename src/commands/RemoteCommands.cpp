@@ -8,6 +8,7 @@
 #include "readouts/ModeTexts.h"
 #include "readouts/RemoteLevelText.h"
 #include "readouts/SignalTexts.h"
+#include "rpc/CallLost.h"
 #include "rpc/RPC.h"
 
 #include <QFile>
@@ -80,6 +81,9 @@ QJsonObject ResultObject(const CommandResult& r) {
     if (!r.error.isEmpty()) return {{"status", "error"}, {"error", r.error}};
     QJsonObject all = r.results;
     if (!r.refusal.isEmpty()) all.insert("refused", r.refusal);
+    if (r.retried) all.insert("retried", true);
+    if (!r.note.isEmpty()) all.insert("note", r.note);
+    if (!r.reason.isEmpty()) all.insert("reason", r.reason);
     all.insert("status", TUtil::StatusStr(r.status));
     return all;
 }
@@ -110,6 +114,10 @@ QString ExchangeFault(EStatus st) {
         return QStringLiteral("bad checksum (chkserr)");
     case bcerror:
         return QStringLiteral("reply too short (bcerror)");
+    case cmderror:
+        return QStringLiteral("call not carried out (cmderror)");
+    case verserror:
+        return QStringLiteral("version not served (verserror)");
     default:
         return TUtil::StatusStr(st);
     }
@@ -121,11 +129,14 @@ QString IsoDateTime(const TRTC& t) {
 }
 
 namespace {
-// A result for the exchange of `proc`.
-CommandResult resultOf(ERPCt proc, EStatus st) {
+// A result for the exchange of `proc` that `r` has just made.
+CommandResult resultOf(const TRemote& r, ERPCt proc, EStatus st) {
     CommandResult c;
     c.procedure = proc;
     c.status = st;
+    c.retried = st == ok && r.Retried() && ChangesTracker(r.Sent());
+    if (c.retried) c.note = RetriedValueNote(r.Sent());
+    if (st == cmderror || st == verserror) c.reason = r.ReplyFault();
     return c;
 }
 QJsonObject clockResults(ResultForm form, const TRTC& t) {
@@ -136,7 +147,7 @@ QJsonObject clockResults(ResultForm form, const TRTC& t) {
 CommandResult WhoAmI(TRemote& r, ResultForm form) {
     uint32_t v = 0;
     QString s;
-    CommandResult c = resultOf(fWhoAmI, r.WhoAmI(v, s));
+    CommandResult c = resultOf(r, fWhoAmI, r.WhoAmI(v, s));
     if (form == ResultForm::Raw)
         c.results = {{"v", qint64(v)}, {"s", s}};
     else // the version as the main window shows it: hexadecimal without leading zeros
@@ -147,7 +158,7 @@ CommandResult WhoAmI(TRemote& r, ResultForm form) {
 CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile) {
     TIROM b{};
     uint32_t romstatus = 0;
-    CommandResult c = resultOf(fGetROMP, r.GetROMP(b, romstatus));
+    CommandResult c = resultOf(r, fGetROMP, r.GetROMP(b, romstatus));
     c.results = {{"irom", hex(&b, IROMSize)}, {"romstatus", qint64(romstatus)}};
     if (!outFile.isEmpty()) {
         if (const QString why =
@@ -161,12 +172,12 @@ CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile) {
 }
 
 CommandResult PutRom(TRemote& r, const TIROM& block) {
-    return resultOf(fSetROMP, r.SetROMP(block));
+    return resultOf(r, fSetROMP, r.SetROMP(block));
 }
 
 CommandResult Flash(TRemote& r, ResultForm form, uint32_t op) {
     uint32_t error = 0;
-    CommandResult c = resultOf(fROMPrw, r.ROMPrw(op, error));
+    CommandResult c = resultOf(r, fROMPrw, r.ROMPrw(op, error));
     c.results = {{"error", qint64(error)}};
     if (form == ResultForm::Named)
         c.results.insert("operation", QStringList{"read", "write", "erase"}.value(int(op)));
@@ -176,7 +187,7 @@ CommandResult Flash(TRemote& r, ResultForm form, uint32_t op) {
 
 CommandResult GetTime(TRemote& r, ResultForm form, const IClock& pc) {
     TRTC t{};
-    CommandResult c = resultOf(fGetDateTime, r.GetDateTime(t));
+    CommandResult c = resultOf(r, fGetDateTime, r.GetDateTime(t));
     c.results = clockResults(form, t);
     if (form == ResultForm::Named) {
         c.results.insert("offset", offsetJson(offsetFrom(t, pc.now())));
@@ -186,7 +197,7 @@ CommandResult GetTime(TRemote& r, ResultForm form, const IClock& pc) {
 }
 
 CommandResult SetTime(TRemote& r, ResultForm form, const TRTC& t) {
-    CommandResult c = resultOf(fSetDateTime, r.SetDateTime(t));
+    CommandResult c = resultOf(r, fSetDateTime, r.SetDateTime(t));
     c.results = clockResults(form, t);
     return c;
 }
@@ -194,7 +205,7 @@ CommandResult SetTime(TRemote& r, ResultForm form, const TRTC& t) {
 CommandResult SetTimeNow(TRemote& r, ResultForm form, const IClock& pc, std::optional<int> ifOffBy) {
     if (!ifOffBy) return SetTime(r, form, rtcOf(pc.now()));
     TRTC was{};
-    CommandResult read = resultOf(fGetDateTime, r.GetDateTime(was));
+    CommandResult read = resultOf(r, fGetDateTime, r.GetDateTime(was));
     if (read.failed()) return read;
     // A date that does not exist is off by any amount.
     const std::optional<qint64> offset = offsetFrom(was, pc.now());
@@ -210,7 +221,7 @@ CommandResult SetTimeNow(TRemote& r, ResultForm form, const IClock& pc, std::opt
 CommandResult GetMode(TRemote& r, ResultForm form) {
     Emode m{};
     Esubm s{};
-    CommandResult c = resultOf(fGetMode, r.GetMode(m, s));
+    CommandResult c = resultOf(r, fGetMode, r.GetMode(m, s));
     if (form == ResultForm::Raw)
         c.results = {{"mode", int(m)}, {"subm", int(s)}};
     else
@@ -220,7 +231,7 @@ CommandResult GetMode(TRemote& r, ResultForm form) {
 
 CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode) {
     uint32_t err = 0;
-    CommandResult c = resultOf(fSetMode, r.SetMode(mode, err));
+    CommandResult c = resultOf(r, fSetMode, r.SetMode(mode, err));
     c.results = {{"err", qint64(err)}};
     if (form == ResultForm::Named) c.results.insert("mode", numbered(mode, ModeName(mode)));
     c.refusal = refusedUnless0("SetMode", "err", err, SetModeResultText(err));
@@ -229,7 +240,7 @@ CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode) {
 
 CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, float saDeg) {
     uint32_t err = 0;
-    CommandResult c = resultOf(fSetPos, r.SetPos(cosys, DegToRad(paDeg), DegToRad(saDeg), err));
+    CommandResult c = resultOf(r, fSetPos, r.SetPos(cosys, DegToRad(paDeg), DegToRad(saDeg), err));
     c.results = {{"err", qint64(err)}};
     if (form == ResultForm::Named) {
         c.results.insert("system", cosys == ASTRO ? QStringLiteral("astro") : QStringLiteral("tracker"));
@@ -263,7 +274,7 @@ CommandResult GetPos(TRemote& r, ResultForm form) {
     Single4 trg{}, pos{};
     Int4 raw{};
     uint32_t flg = 0;
-    CommandResult c = resultOf(fGetPos, r.GetPos(m, s, trg, pos, raw, flg));
+    CommandResult c = resultOf(r, fGetPos, r.GetPos(m, s, trg, pos, raw, flg));
     if (form == ResultForm::Raw) {
         c.results = {{"mode", int(m)},
                      {"subm", int(s)},
@@ -294,14 +305,14 @@ QJsonObject SunResults(const std::array<float, 4>& q) {
 
 CommandResult GetSun(TRemote& r, ResultForm form) {
     std::array<float, 4> q{};
-    CommandResult c = resultOf(fGetSun, r.GetSun(q));
+    CommandResult c = resultOf(r, fGetSun, r.GetSun(q));
     c.results = form == ResultForm::Raw ? QJsonObject{{"q", floats(q.data(), 4)}} : SunResults(q);
     return c;
 }
 
 CommandResult GetMem(TRemote& r, ResultForm form, uint32_t adr, uint32_t size) {
     uint32_t bytes = 0;
-    CommandResult c = resultOf(fGetMem, r.GetMem(adr, size, bytes));
+    CommandResult c = resultOf(r, fGetMem, r.GetMem(adr, size, bytes));
     if (form == ResultForm::Raw) {
         c.results = {{"bytes", qint64(bytes)}};
         return c;
@@ -317,7 +328,7 @@ CommandResult GetMem(TRemote& r, ResultForm form, uint32_t adr, uint32_t size) {
 CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr0, int32_t code0, int32_t value0) {
     uint32_t adr = adr0;
     int32_t n = code0, bytes = value0;
-    CommandResult c = resultOf(fSetMem, r.SetMem(adr, n, bytes));
+    CommandResult c = resultOf(r, fSetMem, r.SetMem(adr, n, bytes));
     if (form == ResultForm::Raw)
         c.results = {{"adr", qint64(adr)}, {"n", n}, {"bytes", bytes}};
     else // the controller's own answer: the address, the size code and the value it holds now
@@ -332,7 +343,7 @@ CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr0, int32_t code0, 
 
 CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
     int32_t ercode = 0;
-    CommandResult c = resultOf(fFindZero, r.FindZero(search, ercode));
+    CommandResult c = resultOf(r, fFindZero, r.FindZero(search, ercode));
     c.results = {{"ercode", ercode}};
     if (form == ResultForm::Named) {
         // The searches as the boxes of "Positions and Modes" name them; other bits have no name.
@@ -352,25 +363,25 @@ CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
 
 CommandResult ChkAxis(TRemote& r, ResultForm form) {
     uint32_t s = 0;
-    CommandResult c = resultOf(fChkAxis, r.ChkAxis(s));
+    CommandResult c = resultOf(r, fChkAxis, r.ChkAxis(s));
     c.results = {{"axisstatus", form == ResultForm::Raw ? QJsonValue(qint64(s)) : QJsonValue(flagWord(s))}};
     return c;
 }
 
 CommandResult GetLog(TRemote& r, ResultForm form, int32_t n) {
     QString s;
-    CommandResult c = resultOf(fGetLog, r.GetLog(n, s));
+    CommandResult c = resultOf(r, fGetLog, r.GetLog(n, s));
     c.results = {{form == ResultForm::Raw ? "s" : "text", s}};
     return c;
 }
 
 CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa) {
-    return resultOf(fRunMot, r.RunMotors(flag, pa, sa));
+    return resultOf(r, fRunMot, r.RunMotors(flag, pa, sa));
 }
 
 CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
     std::array<float, 8> sigs{};
-    CommandResult c = resultOf(fGetADC, r.GetADC(mode, sigs));
+    CommandResult c = resultOf(r, fGetADC, r.GetADC(mode, sigs));
     if (form == ResultForm::Raw) {
         c.results = {{"sigs", floats(sigs.data(), 8)}};
         return c;
@@ -391,7 +402,7 @@ CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
 
 CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level) {
     TRemoteLevel was{};
-    CommandResult c = resultOf(fSetLogMode, r.SetLogMode(level, was));
+    CommandResult c = resultOf(r, fSetLogMode, r.SetLogMode(level, was));
     if (form == ResultForm::Raw)
         c.results = {{"logwas", int(was)}};
     else

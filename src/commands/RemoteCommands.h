@@ -50,7 +50,9 @@ CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode);
 CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 
 // The JSON object of a command's result as korvactl --json prints it: its results, "status"
-// (the exchange's status) and, when the tracker refused, "refused"; for a failure outside the
+// (the exchange's status), when the tracker refused, "refused", when a call that changes the
+// tracker was sent twice, "retried": true (and "note" where a result may be its own value),
+// and "reason" when the reply header says the call was not carried out; for a failure outside the
 // exchange {"status": "error", "error": ...}. A park's monitor keeps each tracker's as it is.
 QJsonObject ResultObject(const CommandResult& r);
 

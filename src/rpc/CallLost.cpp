@@ -23,11 +23,24 @@ bool ChangesTracker(const TPack& call) {
     case fGetSun:
     case fGetMem:
     case fChkAxis:
-    case fGetADC: return false;
+    case fGetADC:
+        return false;
     case fGetLog: // the entry index -1 clears the log
         return call.bc >= CallHeaderSize + 4 && qFromLittleEndian<int32_t>(call.user + CallHeaderSize) < 0;
-    default: return true;
+    default:
+        return true;
     }
+}
+
+QString RetriedValueNote(const TPack& call) {
+    if (CallProcedure(call) != fSetLogMode) return {};
+    return QStringLiteral("sent twice: the previous level may be the one this call set");
+}
+
+QString RetriedStatusText(const TPack& call) {
+    if (!ChangesTracker(call)) return {};
+    const QString note = RetriedValueNote(call);
+    return note.isEmpty() ? QStringLiteral("retried") : QStringLiteral("retried, ") + note;
 }
 
 QString PortLostAfterCallText(const TPack& call) {

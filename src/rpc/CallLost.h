@@ -19,6 +19,13 @@ std::optional<ERPCt> CallProcedure(const TPack& call);
 // False for a call that only reads (WhoAmI, GetPos, GetLog of an entry, ...): it changes
 // nothing in the tracker.
 bool ChangesTracker(const TPack& call);
+// A call that changes the tracker and was sent twice (its first attempt may have been carried out
+// too): what to say of a result that is a value from before the call (SetLogMode's previous
+// level), which may then be the value this call set; empty for other calls.
+QString RetriedValueNote(const TPack& call);
+// The words a window's status line adds after such a call: "retried" and that note, if any;
+// empty when the call changes nothing.
+QString RetriedStatusText(const TPack& call);
 // What the operator is told: "port lost after the call was sent: " and, for a call that
 // changes the tracker, that it may have done it and to read it back.
 QString PortLostAfterCallText(const TPack& call);

@@ -24,9 +24,13 @@ TRemote::TRemote(TCIF& cif, TUtil& util) : CIF(cif), Util(util) {
     QObject::connect(&CIF, &TCIF::portLost, &ReadTimer, [this] {
         if (m_replyWanted) m_portLost = true;
     });
+    // Another port, or the same one opened again, may hold another tracker.
+    QObject::connect(&CIF, &TCIF::linkStateChanged, &ReadTimer, [this] { m_ids.reset(); });
 }
 
-QString TRemote::PortName() const { return CIF.settings.Port; }
+QString TRemote::PortName() const {
+    return CIF.settings.Port;
+}
 
 uint8_t* TRemote::inv(uint8_t* strp, uint32_t n) {
     std::reverse(strp, strp + n);
@@ -38,7 +42,8 @@ uint8_t* TRemote::call0(ERPCt callproc) {
     std::memcpy(SPack.user, header, sizeof header); // native little-endian words ...
     SPack.bc = CallHeaderSize;
     uint8_t* p = SPack.user;
-    for (int i = 0; i < 8; ++i) p = inv(p, 4); // ... turned big-endian
+    for (int i = 0; i < 8; ++i)
+        p = inv(p, 4); // ... turned big-endian
     return SPack.user + CallHeaderSize;
 }
 
@@ -67,7 +72,8 @@ uint8_t* TRemote::DoIO() {
     struct Notify {
         TRemote& r;
         ~Notify() {
-            for (auto& l : r.m_listeners) l(r.RPack.st);
+            for (auto& l : r.m_listeners)
+                l(r.RPack.st);
         }
     } notify{*this};
     return exchange();
@@ -82,12 +88,17 @@ uint8_t* TRemote::exchange() {
     m_proc = KnownProcedure(proc) ? static_cast<ERPCt>(proc) : fRunMot;
     m_ownCount = KnownProcedure(proc) ? Replies::ExactCount(m_proc) : 0;
     m_framesTaken = 0;
+    m_foreignFrames = 0;
     m_setAsideCount = 0;
     m_wentOut = false;
     m_portLost = false;
+    m_retried = false;
+    m_replyFault.clear();
     const uint32_t longest = Replies::LongestCount(m_proc);
+    setXid(m_ids.startCall());
 
-    awaitStrayReplies();
+    // A tracker that echoes ids needs no wait for a retried exchange's late reply: its id tells it.
+    if (m_ids.peer() != TransactionIds::Peer::Echoing) awaitStrayReplies();
     // Whatever arrived before the call goes out cannot answer it: text to the terminal,
     // frames as unasked.
     CIF.ReceiveWaiting();
@@ -98,6 +109,8 @@ uint8_t* TRemote::exchange() {
     int cnt = 0, sent = 0;
     do {
         ++cnt;
+        if (cnt == 2) setXid(m_ids.retryXid(m_attemptFrames > 0));
+        m_attemptFrames = 0;
         RxStatus = rpending;
         m_replyWanted = true;
         if (sendCall()) {
@@ -128,9 +141,22 @@ uint8_t* TRemote::exchange() {
             Util.ShowPack(Extensive, QStringLiteral("RPack:"), RPack);
         else
             Util.LogMsg(Severe, QStringLiteral("ERROR rtatus:") + TUtil::StatusStr(RPack.st));
+        if (!m_replyFault.isEmpty()) Util.LogMsg(Severe, m_replyFault);
     } while (!(RxStatus < rtimeout || cnt >= 2 || m_abandoned));
     if (cnt == 2 && !m_abandoned) noteRetried(sent);
+    m_retried = sent == 2;
+    // A failed exchange says so itself; a result that came from the second attempt is marked.
+    if (m_retried && RPack.st == ok && ChangesTracker(SPack)) {
+        ++m_retriedChanges;
+        m_lastRetriedChange = SPack;
+    }
+    const bool answered = RPack.st<rtimeout, foreignSeen = m_foreignFrames> 0;
+    m_ids.endCall(answered, foreignSeen);
     return RPack.user + ReplyHeaderSize;
+}
+
+void TRemote::setXid(uint32_t xid) {
+    if (SPack.bc >= 4) qToBigEndian(xid, SPack.user);
 }
 
 bool TRemote::sendCall() {
@@ -200,8 +226,10 @@ bool TRemote::takeStrayReply(uint32_t n, const uint8_t* b) {
         return n > ReplyHeaderSize && s.results.size() == n - 1 - ReplyHeaderSize &&
                std::equal(s.results.begin(), s.results.end(), b + ReplyHeaderSize);
     };
+    // The same call but for its transaction id.
     const auto sameCall = [this](const StrayReply& s) {
-        return s.call.size() == SPack.bc && std::equal(s.call.begin(), s.call.end(), SPack.user);
+        return s.call.size() == SPack.bc && SPack.bc >= 4 &&
+               std::equal(s.call.begin() + 4, s.call.end(), SPack.user + 4);
     };
     // A late reply of unknown length (a text whose retried exchange failed) is any frame of
     // another length than that of this call's reply, when that length is known.
@@ -220,9 +248,9 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         // Unasked: it came before the call went out, or after the reply. It answers nothing.
         // Of a length a retried exchange's late reply has, it ends the wait for that reply; the
         // length stays known, so a later frame of that length is still set aside.
-        const bool awaitedLength = std::any_of(m_strays.begin(), m_strays.end(), [count](const StrayReply& s) {
-            return s.count == count || s.count == 0;
-        });
+        const bool awaitedLength =
+            std::any_of(m_strays.begin(), m_strays.end(),
+                        [count](const StrayReply& s) { return s.count == count || s.count == 0; });
         if (m_awaited > 0 && awaitedLength) --m_awaited;
         qCDebug(lcRpc) << "unasked frame of" << count << "bytes set aside";
         return;
@@ -231,17 +259,48 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         qCDebug(lcRpc) << "echo of the call set aside";
         return;
     }
-    if (st == ok && takeStrayReply(count, b)) {
+    ++m_attemptFrames;
+    if (st != ok) {
+        takeReply(st, count, b, false); // its id cannot be trusted; the exchange ends as it always did
+        return;
+    }
+    switch (m_ids.classify(b, count)) {
+    case TransactionIds::Frame::Own:
+        takeReply(st, count, b, true);
+        return;
+    case TransactionIds::Frame::Foreign:
+        ++m_foreignFrames;
+        qCDebug(lcRpc) << "frame of another call's id set aside," << count << "bytes";
+        return;
+    case TransactionIds::Frame::Untold:
+        break;
+    }
+    if (takeStrayReply(count, b)) {
         m_setAsideCount = count;
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
         return;
     }
+    takeUntold(b, count);
+}
+
+void TRemote::takeUntold(const uint8_t* b, uint32_t n) {
+    m_ids.noteTakenUntold(b, n);
+    takeReply(ok, n, b, false);
+}
+
+void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted) {
     ++m_framesTaken;
-    RPack.bc = count;
+    RPack.bc = n;
     RPack.st = st;
-    std::memcpy(RPack.user, b, count);
+    std::memcpy(RPack.user, b, n);
+    EStatus verdict = Replies::Verdict(m_proc, RPack);
+    if (headerTrusted && (verdict == ok || verdict == bcerror)) {
+        // A refusal is said as such, also when it carries no results.
+        if (const EStatus header = Replies::HeaderVerdict(RPack, m_replyFault); header != ok)
+            verdict = header;
+    }
     // Last: the waiting loop takes the packet once this changes.
-    RxStatus = Replies::Verdict(m_proc, RPack);
+    RxStatus = verdict;
 }
 
 void TRemote::OnSignalTimeout() {
@@ -288,4 +347,6 @@ QString TRemote::ResultText(int at, uint32_t count) const {
     return at < 0 ? QString() : Replies::Text(Results(), static_cast<size_t>(at), count);
 }
 
-std::span<const uint8_t> TRemote::Results() const { return Replies::ResultsOf(RPack); }
+std::span<const uint8_t> TRemote::Results() const {
+    return Replies::ResultsOf(RPack);
+}

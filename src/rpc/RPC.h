@@ -6,6 +6,7 @@
 #include "common/AT91def.h"
 #include "params/IROM.h"
 #include "rpc/Procedures.h"
+#include "rpc/TransactionIds.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,7 +26,13 @@ enum reply_stat : uint32_t { MSG_ACCEPTED, MSG_DENIED };
 enum accept_stat : uint32_t { SUCCESS, PROG_MISMATCH };
 enum reject_stat : uint32_t { RPC_MISMATCH, AUTH_ERROR };
 enum auth_stat : uint32_t {
-    AUTH_OK, AUTH_BADCRED, AUTH_REJECTEDCRED, AUTH_BADVERF, AUTH_REJECTEDVERF, AUTH_TOOWEAK, AUTH_INVALIDRESP,
+    AUTH_OK,
+    AUTH_BADCRED,
+    AUTH_REJECTEDCRED,
+    AUTH_BADVERF,
+    AUTH_REJECTEDVERF,
+    AUTH_TOOWEAK,
+    AUTH_INVALIDRESP,
     AUTH_FAILED
 };
 
@@ -42,9 +50,9 @@ public:
     // reply time for each call and the loss of its port. Calls go out through it.
     TRemote(TCIF& cif, TUtil& util);
 
-    TPack SPack;               // the call being sent
-    TPack RPack;               // the last packet received
-    EStatus RxStatus = ok;     // state of the current exchange
+    TPack SPack;           // the call being sent
+    TPack RPack;           // the last packet received
+    EStatus RxStatus = ok; // state of the current exchange
 
     // The time the last call waited (or waits) for its reply before it was sent again (once)
     // or failed: the link's reply wait for its procedure's longest reply.
@@ -65,7 +73,11 @@ public:
     // exchange's late second reply. Frames that arrived before the call was sent, and frames
     // after the reply, answer nothing. A good frame whose results are shorter than the
     // procedure needs (a text: as many bytes as its length word counts) ends the exchange with
-    // bcerror. The header is not examined, and longer replies are fine.
+    // bcerror; longer replies are fine. Each call after the first on a connection carries a
+    // transaction id of its own (TransactionIds): once the tracker is seen to echo ids, only a
+    // frame with the call's id is its reply, and its header must say accepted and carried out
+    // (else cmderror or verserror, ReplyFault() says why). Of a tracker not known to echo the
+    // header is not examined.
     uint8_t* DoIO();
     void OnPack(EStatus st, uint32_t n, const uint8_t* b);
     void OnSignalTimeout();
@@ -76,12 +88,27 @@ public:
     // link reports the loss).
     bool CallWentOut() const { return m_wentOut; }
 
+    // Whether the tracker on this connection is known to echo transaction ids.
+    TransactionIds::Peer XidPeer() const { return m_ids.peer(); }
+    // True when the last exchange sent its call a second time: a call that changes the tracker
+    // may then have been carried out twice, and a value from before it may be its own.
+    bool Retried() const { return m_retried; }
+    // Exchanges that change the tracker, sent their call a second time and got a good reply,
+    // since the engine was made.
+    quint64 RetriedChanges() const { return m_retriedChanges; }
+    // The last of them, as sent.
+    const TPack& LastRetriedChange() const { return m_lastRetriedChange; }
+    // What the reply header said when the last exchange ended with cmderror or verserror.
+    const QString& ReplyFault() const { return m_replyFault; }
+
     // True while an exchange waits for its reply.
     bool Busy() const { return m_waiting; }
     // Ends a waiting exchange at once with rtimeout (the program is closing).
     void Abandon();
     // Told the status of every exchange once it has ended and the engine is free again.
-    void addExchangeListener(std::function<void(EStatus)> listener) { m_listeners.push_back(std::move(listener)); }
+    void addExchangeListener(std::function<void(EStatus)> listener) {
+        m_listeners.push_back(std::move(listener));
+    }
 
     // The catalogue. Every operation returns the exchange's status; check it first.
     // After a failed exchange the out-values are whatever the reply buffer gives
@@ -156,6 +183,12 @@ private:
     // Remembers what a retried exchange, which sent `sent` frames, may still receive.
     void noteRetried(int sent);
     void forgetStrayReplies(qint64 now);
+    // Takes a frame as the call's reply: its verdict, from the header too when it can be trusted.
+    void takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted);
+    // Takes a frame of a tracker not known to echo ids as the call's reply.
+    void takeUntold(const uint8_t* b, uint32_t n);
+    // Sets the transaction id into the call's header.
+    void setXid(uint32_t xid);
 
     std::vector<std::function<void(EStatus)>> m_listeners;
 
@@ -173,15 +206,22 @@ private:
     int m_leaveWaitMs = 0;      // waited so far for the call to leave
     ERPCt m_proc = fWhoAmI;     // the procedure of the call being made
     uint32_t m_ownCount = 0; // the byte count of its reply when it carries just its results, 0 when unknown
-    int m_framesTaken = 0;      // frames taken as the reply during this exchange
+    int m_framesTaken = 0;   // frames taken as the reply during this exchange
+    int m_attemptFrames = 0; // frames that came while the current attempt waited
+    int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
+    TransactionIds m_ids;
+    bool m_retried = false;
+    quint64 m_retriedChanges = 0;
+    TPack m_lastRetriedChange{};
+    QString m_replyFault;
     uint32_t m_setAsideCount = 0; // the byte count of a frame set aside as a late reply during it
     // A reply that a retried exchange may still receive.
     struct StrayReply {
-        uint32_t count; // its byte count, 0 when unknown
-        ERPCt proc;     // of the call it answers
+        uint32_t count;               // its byte count, 0 when unknown
+        ERPCt proc;                   // of the call it answers
         std::vector<uint8_t> call;    // the call it answers, as sent
         std::vector<uint8_t> results; // those of the attempt's reply that was taken, when whole
-        qint64 until;   // given up then (m_clock)
+        qint64 until;                 // given up then (m_clock)
     };
     static constexpr size_t MaxStrayReplies = 8;
     std::vector<StrayReply> m_strays;

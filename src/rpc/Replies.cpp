@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace Replies {
 
@@ -23,7 +24,9 @@ bool holds(Bytes r, ERPCt proc) {
 constexpr uint32_t MaxLogText = 200; // a longer GetLog text counts as none
 } // namespace
 
-uint32_t ResultBytes(ERPCt proc) { return Procedure(proc).resultBytes; }
+uint32_t ResultBytes(ERPCt proc) {
+    return Procedure(proc).resultBytes;
+}
 
 Bytes ResultsOf(const TPack& p) {
     const size_t end = std::min<size_t>(p.bc, Maxbc + 1);
@@ -58,6 +61,55 @@ EStatus Verdict(ERPCt proc, const TPack& p) {
     return r.size() < NeededBytes(proc, r) ? bcerror : ok;
 }
 
+EStatus HeaderVerdict(const TPack& p, QString& why) {
+    const size_t n = std::min<size_t>(p.bc, Maxbc + 1) - (p.bc > 0 ? 1 : 0); // without the checksum byte
+    const auto word = [&p, n](size_t at) -> std::optional<uint32_t> {
+        if (at + 4 > n) return std::nullopt;
+        return qFromBigEndian<uint32_t>(p.user + at);
+    };
+    const auto range = [&word](size_t at) {
+        const auto low = word(at), high = word(at + 4);
+        return low && high ? QStringLiteral(" %1 to %2").arg(*low).arg(*high) : QString();
+    };
+    const QString lead = QStringLiteral("reply header: ");
+    if (const auto mtype = word(4); mtype && *mtype != REPLY) {
+        why = lead + QStringLiteral("message type %1, not a reply").arg(*mtype);
+        return cmderror;
+    }
+    const auto replyStat = word(8);
+    if (!replyStat || *replyStat == MSG_ACCEPTED) {
+        const auto acceptStat = word(16);
+        if (!acceptStat || *acceptStat == SUCCESS) return ok;
+        if (*acceptStat == PROG_MISMATCH) {
+            why = lead + QStringLiteral("program version mismatch: the tracker serves versions") + range(20);
+            return verserror;
+        }
+        why = lead +
+              QStringLiteral("the tracker did not carry out the call: accept status %1").arg(*acceptStat);
+        return cmderror;
+    }
+    if (*replyStat == MSG_DENIED) {
+        const auto rejectStat = word(12);
+        if (rejectStat && *rejectStat == RPC_MISMATCH) {
+            why = lead +
+                  QStringLiteral("the tracker denied the call: RPC version mismatch, it takes versions") +
+                  range(16);
+            return verserror;
+        }
+        if (rejectStat && *rejectStat == AUTH_ERROR) {
+            const auto auth = word(16);
+            why = lead + QStringLiteral("the tracker denied the call: authentication error") +
+                  (auth ? QStringLiteral(" %1").arg(*auth) : QString());
+            return cmderror;
+        }
+        why = lead + QStringLiteral("the tracker denied the call") +
+              (rejectStat ? QStringLiteral(": reject status %1").arg(*rejectStat) : QString());
+        return cmderror;
+    }
+    why = lead + QStringLiteral("reply status %1, neither accepted nor denied").arg(*replyStat);
+    return cmderror;
+}
+
 QString Text(Bytes r, size_t at, uint32_t count) {
     if (at >= r.size()) return {};
     const size_t len = std::min<size_t>(count, r.size() - at);
@@ -89,7 +141,8 @@ bool Word(Bytes r, uint32_t& w) {
 bool GetDateTime(Bytes r, TRTC& dati) {
     if (!holds(r, fGetDateTime)) return false;
     uint32_t* fields[] = {&dati.yy, &dati.mm, &dati.dd, &dati.ho, &dati.mi, &dati.se, &dati.dw};
-    for (size_t i = 0; i < 7; ++i) *fields[i] = get32(r, 4 * i);
+    for (size_t i = 0; i < 7; ++i)
+        *fields[i] = get32(r, 4 * i);
     return true;
 }
 
@@ -115,7 +168,8 @@ bool GetPos(Bytes r, Emode& mode, Esubm& subm, Single4& trg, Single4& pos, Int4&
 
 bool GetSun(Bytes r, std::array<float, 4>& q) {
     if (!holds(r, fGetSun)) return false;
-    for (size_t i = 0; i < 4; ++i) q[i] = getF(r, 4 * i);
+    for (size_t i = 0; i < 4; ++i)
+        q[i] = getF(r, 4 * i);
     return true;
 }
 
@@ -143,7 +197,8 @@ bool GetLog(Bytes r, QString& s) {
 
 bool GetADC(Bytes r, std::array<float, 8>& sigs) {
     if (!holds(r, fGetADC)) return false;
-    for (size_t i = 0; i < 8; ++i) sigs[i] = getF(r, 4 * i);
+    for (size_t i = 0; i < 8; ++i)
+        sigs[i] = getF(r, 4 * i);
     return true;
 }
 

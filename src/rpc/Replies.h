@@ -40,6 +40,12 @@ Bytes ResultsOf(const TPack& p);
 // link's verdict (p.st).
 EStatus Verdict(ERPCt proc, const TPack& p);
 
+// The reply header of a packet from a tracker that echoes transaction ids (and so fills its
+// header in): ok when it is a reply that was accepted and carried out (as far as the packet
+// reaches; Verdict judges its length); else cmderror, or verserror for a version the tracker
+// does not serve, and in `why` what the header says.
+EStatus HeaderVerdict(const TPack& p, QString& why);
+
 // A text of `count` bytes at offset `at` of the results, cut at a zero byte and at the end of
 // what arrived, one character per byte.
 QString Text(Bytes r, size_t at, uint32_t count);

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Util.h"
+#include "rpc/CallLost.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
 #include "windows/HandlerGuard.h"
@@ -68,8 +69,17 @@ QString ToolWindow::TrackerName() const {
 
 void ToolWindow::guarded(std::function<void()> command) {
     ensureBuilt(); // a command from the menu may come before the first showing
+    // A call that changes the tracker and had to be sent twice says so after the command's own
+    // words: the tracker may have carried out its first attempt too.
+    auto withRetriedNote = [this, command = std::move(command)] {
+        const quint64 retriedBefore = ctx.Remote.RetriedChanges();
+        command();
+        if (m_statusLine && ctx.Remote.RetriedChanges() != retriedBefore)
+            m_statusLine->setText(m_statusLine->text() + QStringLiteral(" - ") +
+                                  RetriedStatusText(ctx.Remote.LastRetriedChange()));
+    };
     // No status line of an earlier command outlives one that failed.
-    ctx.guard.run(std::move(command), this, [self = QPointer<ToolWindow>(this)](const QString& error) {
+    ctx.guard.run(std::move(withRetriedNote), this, [self = QPointer<ToolWindow>(this)](const QString& error) {
         if (self && self->m_statusLine) self->m_statusLine->setText(self->Stamped(error));
     });
 }
