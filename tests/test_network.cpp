@@ -29,7 +29,8 @@
 namespace {
 QByteArray bytes(std::initializer_list<int> b) {
     QByteArray out;
-    for (int v : b) out.append(char(v));
+    for (int v : b)
+        out.append(char(v));
     return out;
 }
 using namespace Telnet;
@@ -104,8 +105,10 @@ private slots:
         QTest::newRow("IPv6") << "socket://[::1]:4001" << int(PortName::RawTcp) << "::1" << 4001 << 0 << "";
         QTest::newRow("upper-case scheme") << "SOCKET://h:1" << int(PortName::RawTcp) << "h" << 1 << 0 << "";
         QTest::newRow("time-out low") << "socket://h:1?timeout=99" << 0 << "" << 0 << 0 << "from 100 to 5000";
-        QTest::newRow("time-out high") << "socket://h:1?timeout=5001" << 0 << "" << 0 << 0 << "from 100 to 5000";
-        QTest::newRow("time-out signed") << "socket://h:1?timeout=+200" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("time-out high")
+            << "socket://h:1?timeout=5001" << 0 << "" << 0 << 0 << "from 100 to 5000";
+        QTest::newRow("time-out signed")
+            << "socket://h:1?timeout=+200" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("time-out empty") << "socket://h:1?timeout=" << 0 << "" << 0 << 0 << "from 100 to 5000";
         QTest::newRow("other option") << "socket://h:1?baud=9600" << 0 << "" << 0 << 0 << "unknown option";
         QTest::newRow("no port") << "socket://h" << 0 << "" << 0 << 0 << "TCP port is missing";
@@ -137,9 +140,9 @@ private slots:
         s.Parity = "Even";
         s.StopBits = "2";
         s.FlowControl = "Hardware";
-        QCOMPARE(ComPortSettings(s), bytes({255, 250, 44, 1, 0, 1, 0xC2, 0, 255, 240, 255, 250, 44, 2, 8, 255, 240,
-                                            255, 250, 44, 3, 3, 255, 240, 255, 250, 44, 4, 2, 255, 240,
-                                            255, 250, 44, 5, 3, 255, 240}));
+        QCOMPARE(ComPortSettings(s), bytes({255, 250, 44,  1,   0,   1,   0xC2, 0,  255, 240, 255, 250, 44,
+                                            2,   8,   255, 240, 255, 250, 44,   3,  3,   255, 240, 255, 250,
+                                            44,  4,   2,   255, 240, 255, 250,  44, 5,   3,   255, 240}));
         s = SerialSettings{};
         s.BaudRate = "255";
         QVERIFY(ComPortSettings(s).startsWith(bytes({255, 250, 44, 1, 0, 0, 0, 255, 255, 255, 240})));
@@ -153,7 +156,8 @@ private slots:
     // the stream; the answers are the same too.
     void receiverAtEverySplit() {
         const QByteArray stream = QByteArray("ab") + bytes({IAC, WILL, BINARY, IAC, DO, COM_PORT}) + "c" +
-                                  bytes({IAC, IAC}) + bytes({IAC, SB, COM_PORT, 101, 0, 0, IAC, IAC, 0, IAC, SE}) +
+                                  bytes({IAC, IAC}) +
+                                  bytes({IAC, SB, COM_PORT, 101, 0, 0, IAC, IAC, 0, IAC, SE}) +
                                   bytes({IAC, NOP, 0x02, IAC, DO, 1, 0x03, IAC, IAC, IAC, WILL, 1}) + "\r\n";
         const QByteArray wantData = QByteArray("abc\xff\x02\x03\xff\r\n");
         const QByteArray wantReply = bytes({IAC, WONT, 1, IAC, DONT, 1});
@@ -161,7 +165,8 @@ private slots:
             Receiver r;
             QByteArray data, reply;
             r.feed(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(cut), data, reply);
-            r.feed(reinterpret_cast<const uint8_t*>(stream.constData()) + cut, size_t(stream.size() - cut), data, reply);
+            r.feed(reinterpret_cast<const uint8_t*>(stream.constData()) + cut, size_t(stream.size() - cut),
+                   data, reply);
             QCOMPARE(data, wantData);
             QCOMPARE(reply, wantReply);
             QVERIFY(r.takeComPortAgreed());
@@ -341,8 +346,9 @@ private slots:
         QTRY_VERIFY(gateway.connected());
         QCOMPARE(asked, (QStringList{"no-such-host.invalid", "gateway.test"}));
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
-        QVERIFY2(f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
-                 qPrintable(f.term.lines.last()));
+        QVERIFY2(
+            f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
+            qPrintable(f.term.lines.last()));
     }
 
     // A gateway that ends the connection: an orderly close and a reset are told apart.
@@ -375,6 +381,40 @@ private slots:
         client->close();
         QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
         QCOMPARE(f.term.lines.filter("serial interface lost"), QStringList{said});
+    }
+
+    // A gateway that resets the connection while the link waits for nothing: the next call's
+    // write is the first to meet the reset. The call fails as a lost port at once (it was not
+    // sent), the loss is told with its reason, and no reply wait is spent on a dead socket.
+    void callAfterAResetFailsAtOnce() {
+        QTcpServer gateway;
+        QVERIFY(gateway.listen(QHostAddress::LocalHost, 0));
+        LinkFixture f;
+        f.cif.setAutoReconnect(false);
+        QVERIFY(f.cif.ResetLink(QStringLiteral("socket://127.0.0.1:%1").arg(gateway.serverPort()),
+                                f.params.GetSerialSettings()));
+        QTRY_VERIFY(gateway.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> client(gateway.nextPendingConnection());
+        gateway.close();
+        const linger now{1, 0}; // closing with this sends a reset
+        QCOMPARE(::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+        client->close();
+        bool failed = false;
+        uint32_t version = 0;
+        QString identity;
+        EStatus status = ok;
+        try {
+            status = f.remote.WhoAmI(version, identity); // no event is handled since the reset
+        } catch (const EPortNotOpen&) {
+            failed = true;
+        }
+        QVERIFY2(failed, qPrintable(QStringLiteral("a call over a reset connection ended with status %1")
+                                        .arg(TUtil::StatusStr(status))));
+        QVERIFY(identity.isEmpty());
+        QTRY_COMPARE(f.cif.linkState(), LinkState::Lost);
+        QCOMPARE(f.term.lines.filter("serial interface lost"),
+                 QStringList{"serial interface lost (connection reset by the gateway) - port closed"});
+        QVERIFY(!f.remote.Busy());
     }
 
     // What a gateway sends just before it closes is read: the end of a reply, and the last
@@ -448,7 +488,8 @@ private slots:
     }
     void throughGateway() {
         QFETCH(bool, telnet);
-        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
         TrackerFixture f; // the tracker on the pseudo-terminal; the link goes through the gateway
         Ser2Net gateway(f.pty.devicePath());
         QVERIFY2(gateway.start(), qPrintable(gateway.error()));
@@ -530,7 +571,8 @@ private slots:
     // link, as korva-tracker makes it): lost, back by itself each time, and the recording holds
     // every line once and whole.
     void gatewayAndTrackerRestarted() {
-        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
+        if (Ser2Net::program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/install-deps.sh installs it)");
         LinkFixture f;
         f.peer.stop();
         const QString link = f.dir.filePath("tracker");
