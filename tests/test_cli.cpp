@@ -214,8 +214,8 @@ private slots:
             << QStringList{"inv.txt:2: port socket://127.0.0.1:4001 is named on line 1 already",
                            "inv.txt:3: port socket://[::1]:4001 is named on line 1 already"};
         QTest::newRow("an address written two ways")
-            << QByteArray("a socket://10.0.0.7:1\nb socket://[::ffff:10.0.0.7]:1\n")
-            << QStringList{"inv.txt:2: port socket://[::ffff:10.0.0.7]:1 is named on line 1 already"};
+            << QByteArray("a socket://127.0.0.1:1\nb socket://[::ffff:127.0.0.1]:1\n")
+            << QStringList{"inv.txt:2: port socket://[::ffff:127.0.0.1]:1 is named on line 1 already"};
         QTest::newRow("a device with and without /dev/")
             << QByteArray("a /dev/ttyS0\nb ttyS0\nc /dev/../dev/ttyS0\n")
             << QStringList{"inv.txt:2: port ttyS0 is named on line 1 already",

@@ -329,7 +329,7 @@ private slots:
         QStringList asked;
         const TcpPort::HostLookup lookup = [&asked](const QString& host) {
             asked << host;
-            return host == "gateway.test" ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}
+            return host == "seam-gateway" ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}
                                           : QList<QHostAddress>{};
         };
         TCIF named(f.util, [&lookup](const PortName& n) -> std::unique_ptr<Port> {
@@ -338,13 +338,13 @@ private slots:
             return TCIF::MakePort(n);
         });
         QObject::connect(&named, &TCIF::message, &named, [&f](const QString& t) { f.util.Show(t); });
-        QVERIFY(!named.ResetLink("rfc2217://no-such-host.invalid:2217", f.params.GetSerialSettings()));
-        QCOMPARE(f.term.lines.last(), "reason: rfc2217://no-such-host.invalid:2217: host not found");
+        QVERIFY(!named.ResetLink("rfc2217://absent-gateway:2217", f.params.GetSerialSettings()));
+        QCOMPARE(f.term.lines.last(), "reason: rfc2217://absent-gateway:2217: host not found");
         ScriptedTcpPeer gateway;
-        const QString byName = QStringLiteral("socket://gateway.test:%1").arg(QUrl(gateway.url()).port());
+        const QString byName = QStringLiteral("socket://seam-gateway:%1").arg(QUrl(gateway.url()).port());
         QVERIFY(named.ResetLink(byName, f.params.GetSerialSettings()));
         QTRY_VERIFY(gateway.connected());
-        QCOMPARE(asked, (QStringList{"no-such-host.invalid", "gateway.test"}));
+        QCOMPARE(asked, (QStringList{"absent-gateway", "seam-gateway"}));
         QVERIFY(!f.cif.ResetLink("socket://127.0.0.1:1?timeout=1", f.params.GetSerialSettings()));
         QVERIFY2(
             f.term.lines.last().contains("timeout must be a whole number of milliseconds from 100 to 5000"),
