@@ -2,8 +2,11 @@
 // trackers (3 of them drifted) and a few misbehaving virtual trackers, all on
 // 127.0.0.1, with a private settings store. Every run is bounded: a hang fails.
 #include "Blackhole.h"
+#include "BlockHelpers.h"
 #include "CommandTable.h"
+#include "ParkProcesses.h"
 #include "ScriptedTcpPeer.h"
+#include "TcpTracker.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
 #include "park/Inventory.h"
@@ -59,24 +62,6 @@ QByteArray inventoryOf(const QList<QPair<QString, QString>>& trackers) {
     return text;
 }
 
-// A virtual tracker ends with the test, also when the test itself is ended by a fault.
-void endsWithTest(QProcess& p) {
-    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-
-// A virtual tracker on 127.0.0.1 in this process, for a test that changes what it says.
-struct InProcessTracker {
-    QElapsedTimer elapsed = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    TrackerModel model{[this] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
-    TrackerServer server{-1, model};
-    TrackerListener listener{server};
-    InProcessTracker() { listener.listen(QHostAddress::LocalHost, 0); }
-};
-
 // The worker threads of a running korvactl fleet: every thread but its main one.
 int workerThreads(qint64 pid) {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
@@ -95,7 +80,7 @@ struct OwnPark {
     QProcess process;
     QStringList ports;
     OwnPark(int count, const QString& inventory) {
-        endsWithTest(process);
+        EndsWithTest(process);
         process.start(KORVA_TRACKER, {"--park", QString::number(count), "--tcp", "127.0.0.1:0", "--pace-baud",
                                       "0", "--inventory", inventory, "--log-level", "0"});
         while (ports.size() < count && process.waitForReadyRead(10000))
@@ -117,10 +102,6 @@ void flatten(const QJsonObject& o, const QString& path, QMap<QString, QJsonValue
         else
             out.insert(p, it.value());
     }
-}
-
-QByteArray bytesOf(const TIROM& b) {
-    return QByteArray(reinterpret_cast<const char*>(&b), IROMSize);
 }
 } // namespace
 
@@ -180,7 +161,7 @@ class TestFleet : public QObject {
 
     QString startOdd(const QString& name, const QStringList& faults) {
         auto p = std::make_unique<QProcess>();
-        endsWithTest(*p);
+        EndsWithTest(*p);
         p->start(KORVA_TRACKER, QStringList{"--tcp", "127.0.0.1:0", "--log-level", "0"} + faults);
         if (!p->waitForReadyRead(10000)) return {};
         const QString port = QString::fromLatin1(p->readLine()).trimmed();
@@ -212,7 +193,7 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         inventory = dir.filePath("park.txt");
-        endsWithTest(park);
+        EndsWithTest(park);
         park.start(KORVA_TRACKER, {"--park", QString::number(ParkSize), "--tcp", "127.0.0.1:0", "--drift",
                                    QString::number(Drifted), "--inventory", inventory, "--log-level", "0"});
         QVERIFY(park.waitForStarted(10000));
@@ -223,11 +204,7 @@ private slots:
             ParkSize, 10000);
         // The park's golden block: the defaults, as a parameter file.
         golden = dir.filePath("golden.json");
-        Gears g;
-        FillGears(g);
-        TIROM defaults;
-        FillIROMDefaults(defaults, g);
-        QCOMPARE(WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()),
+        QCOMPARE(WriteParamFile(golden, defaultBlock(), gears(), BlockSource::Defaults, QDateTime::currentDateTime()),
                  QString());
         QVERIFY(!startOdd("silent", {"--drop", "1"}).isEmpty());
         QVERIFY(!startOdd("silent2", {"--drop", "1"}).isEmpty());
@@ -490,7 +467,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, lines);
         const QByteArray identity = "KORVA 1.0\nt999   socket://127.0.0.1:1  ok  0.01\r\x1b[1A\x1b[2K";
-        InProcessTracker forger;
+        TcpTracker forger;
         forger.model.setIdentity(identity);
         args.replaceInStrings("PORT", forger.listener.url())
             .replaceInStrings("INVENTORY", inventoryOfPorts("forger.txt", {forger.listener.url()}));
@@ -716,11 +693,7 @@ private slots:
         OwnPark own(4, inv);
         QCOMPARE(own.ports.size(), 4);
         const QString three = inventoryOfPorts("same3.txt", own.ports.mid(0, 3));
-        Gears g;
-        FillGears(g);
-        TIROM defaults;
-        FillIROMDefaults(defaults, g);
-        QVERIFY(writeFile(dir.filePath("default.bin"), bytesOf(defaults)));
+        QVERIFY(writeFile(dir.filePath("default.bin"), bytesOf(defaultBlock())));
         struct Row {
             QStringList args;
             QStringList moving; // paths whose values move with time

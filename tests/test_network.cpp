@@ -6,6 +6,7 @@
 #include "LinkFixture.h"
 #include "ScriptedTcpPeer.h"
 #include "Ser2Net.h"
+#include "TcpTracker.h"
 #include "TrackerListener.h"
 #include "WireBytes.h"
 #include "link/PortName.h"
@@ -34,19 +35,6 @@ QByteArray bytes(std::initializer_list<int> b) {
     return out;
 }
 using namespace Telnet;
-
-// The tracker's own line on TCP, in this process.
-struct TcpTracker {
-    QElapsedTimer elapsed = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    TrackerModel model{[this] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
-    TrackerServer server{-1, model};
-    TrackerListener listener{server};
-    TcpTracker() { listener.listen(QHostAddress::LocalHost, 0); }
-};
 
 // A gateway of the test's own on 127.0.0.1: it says `greeting` to its client at once, sends
 // `onCall` once the client has sent the start of a frame, and keeps what the client sent. With

@@ -2,6 +2,7 @@
 // 127.0.0.1, asked over HTTP as Prometheus and the park window ask it, with a
 // private settings store; and the HTTP server's limits, in-process with short
 // ones. Every process ends with the test.
+#include "BlockHelpers.h"
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "params/ParamFile.h"
@@ -76,11 +77,7 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         golden = dir.filePath("golden.json");
-        Gears g;
-        FillGears(g);
-        TIROM defaults;
-        FillIROMDefaults(defaults, g);
-        QCOMPARE(WriteParamFile(golden, defaults, g, BlockSource::Defaults, QDateTime::currentDateTime()),
+        QCOMPARE(WriteParamFile(golden, defaultBlock(), gears(), BlockSource::Defaults, QDateTime::currentDateTime()),
                  QString());
         QVERIFY(writeFile(dir.filePath("park.txt"), "t1 socket://127.0.0.1:4001\n"));
         QVERIFY(
