@@ -79,7 +79,6 @@ public:
           m_remote(m_link.Remote) {
         m_cif.setAutoReconnect(false); // one connection per tracker: a loss ends its work
         m_cif.setReplyTimeout(m_o.replyTimeoutMs);
-        QObject::connect(&m_cif, &TCIF::portLost, &m_cif, [this](const QString& reason) { m_lost = reason; });
         if (m_c.links) m_c.links->add(&m_cif);
         m_deadline.setSingleShot(true);
         m_deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the work early
@@ -136,9 +135,6 @@ private:
                 object.insert(it.key(), it.value());
         r.object = object;
     }
-    QString lostText() const {
-        return QStringLiteral("connection lost") + (m_lost.isEmpty() ? QString() : " (" + m_lost + ")");
-    }
     void onTime() const {
         if (m_expired) throw JobFailure{};
     }
@@ -155,14 +151,14 @@ private:
             const std::optional<ERPCt> proc = CallProcedure(m_remote.Sent());
             throw JobFailure{
                 QString::fromLatin1(proc ? Procedure(*proc).name : "call") + QStringLiteral(": ") +
-                    lostText(),
+                    Cmd::LostText(m_cif),
                 CliOutput::ErrorObject(CliOutput::PortErrorStatus, QString::fromLocal8Bit(e.what()))};
         }
         onTime();
         if (!c.error.isEmpty()) throw JobFailure{c.error, CliOutput::ResultObject(c)};
         if (c.status == ok) return c;
         // A lost port shows as a time-out: say what happened.
-        const QString why = !m_cif.isOpen() ? lostText() : Cmd::ExchangeFault(c.status);
+        const QString why = !m_cif.isOpen() ? Cmd::LostText(m_cif) : Cmd::ExchangeFault(c.status);
         throw JobFailure{QString::fromLatin1(Procedure(c.procedure).name) + QStringLiteral(": ") + why,
                          CliOutput::ResultObject(c)};
     }
@@ -259,7 +255,6 @@ private:
     TRemote& m_remote;
     QTimer m_deadline;
     bool m_expired = false;
-    QString m_lost;      // the link's words when the connection went
     QString m_wroteNote; // said with a failure while a write may have reached the tracker
 };
 } // namespace

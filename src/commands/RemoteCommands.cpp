@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Util.h"
 #include "common/WholeFile.h"
+#include "link/Link.h"
 #include "params/IROM.h"
 #include "readouts/ModeTexts.h"
 #include "readouts/RemoteLevelText.h"
@@ -104,6 +105,11 @@ QString WeekdayName(uint32_t dw) {
 QString SignalKey(int index) {
     // The window's label in lower case, words joined by "_": "Current PA" is current_pa.
     return SignalLabels.value(index).toLower().replace(u' ', u'_').replace(u'-', u'_');
+}
+
+QString LostText(const TCIF& link) {
+    const QString& reason = link.LostReason();
+    return QStringLiteral("connection lost") + (reason.isEmpty() ? QString() : " (" + reason + u')');
 }
 
 QString ExchangeFault(EStatus st) {

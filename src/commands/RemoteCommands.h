@@ -17,6 +17,7 @@
 #include <optional>
 
 class IClock;
+class TCIF;
 class TRemote;
 struct TIROM;
 
@@ -72,4 +73,6 @@ QString SignalKey(int index);       // "powersupply", "temperature", "current_pa
 QString IsoDateTime(const TRTC& t);
 // The words for an exchange that failed: "no answer (rtimeout)", "bad checksum (chkserr)", ...
 QString ExchangeFault(EStatus st);
+// The error of a tracker whose connection went: "connection lost (the port's words)".
+QString LostText(const TCIF& link);
 } // namespace Cmd

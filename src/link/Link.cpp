@@ -54,6 +54,7 @@ bool TCIF::OpenPort(const QString& name) {
     // (or at a loss before that): listing the system's ports takes a while.
     m_identity.clear();
     m_identityDue = opened;
+    m_lostReason.clear();
     if (opened)
         QTimer::singleShot(IdentityDelayMs, this, [this, port = m_port.get()] {
             if (m_port.get() == port) takeIdentity();
@@ -223,6 +224,7 @@ void TCIF::onLost(const QString& reason) {
     resetReceiveSide();
     m_sending = false;
     emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
+    m_lostReason = reason;
     m_lostAt = m_util.Jetzt(m_lostRtc).trimmed();
     if (m_autoReconnect) m_reconnect.start();
     setLinkState(LinkState::Lost);

@@ -45,6 +45,9 @@ public:
     // (PortError() tells why).
     bool OpenPort(const QString& name);
     QString PortError() const;
+    // Why the port open now went away ("connection closed by the gateway"): the port's words
+    // at its last loss, empty while it has not been lost since it opened.
+    const QString& LostReason() const { return m_lostReason; }
     // Switch to another port with the stored line settings and report the result in the
     // terminal. The line names the stored port, or the new one when none is stored.
     bool ResetLink(const QString& portstr, const SerialSettings& stored);
@@ -150,6 +153,7 @@ private:
     LinkState m_state = LinkState::NotOpen;
     QTimer m_reconnect;
     bool m_autoReconnect = true;
+    QString m_lostReason;       // the port's words at its last loss
     QString m_lostAt;           // time stamp of the loss, for the line when the port is back
     TRTC m_lostRtc{};           // the same moment, for the recording's note
     QString m_identity;         // of the device the port was opened on

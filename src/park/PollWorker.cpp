@@ -1,5 +1,6 @@
 #include "park/PollWorker.h"
 
+#include "commands/RemoteCommands.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
 #include "park/PollPlan.h"
@@ -124,7 +125,6 @@ bool PollWorker::connectLink(Tracker& t) {
         t.link = std::make_unique<TrackerLink>(*m_util);
         Tracker* tp = &t;
         t.link->Remote.addExchangeListener([tp](EStatus st) { ++tp->state.exchanges[TUtil::StatusStr(st)]; });
-        // After the link has told TrackerLink why (connected first), so the reason is known.
         connect(&t.link->CIF, &TCIF::portLost, this, [this, tp] {
             if (tp != m_current) onLost(*tp);
         });
@@ -200,9 +200,7 @@ void PollWorker::failed(Tracker& t, const QString& why, bool closeLink) {
 void PollWorker::onLost(Tracker& t) {
     // Between polls: the tracker is down now, not only at its next turn.
     if (m_ending || t.paused) return;
-    const QString reason = t.link->lostReason();
-    failed(t, QStringLiteral("connection lost") + (reason.isEmpty() ? QString() : " (" + reason + ')'),
-           false);
+    failed(t, Cmd::LostText(t.link->CIF), false);
     if (!m_running) arm();
 }
 

@@ -21,10 +21,4 @@ private:
 public:
     TCIF& CIF;
     TRemote& Remote;
-
-    // The link's words when the port was last lost ("connection closed by the gateway").
-    const QString& lostReason() const { return m_lostReason; }
-
-private:
-    QString m_lostReason;
 };

@@ -15,10 +15,6 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
     using namespace PolledCommand;
     PollOutcome out;
     TRemote& r = link.Remote;
-    const auto lostText = [&link] {
-        return QStringLiteral("connection lost") +
-               (link.lostReason().isEmpty() ? QString() : QStringLiteral(" (") + link.lostReason() + u')');
-    };
     // One command; false (and the outcome says why) when its exchange failed.
     const auto step = [&](const char* command, auto exchange) {
         CommandResult c;
@@ -28,13 +24,13 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
             out.lost = true;
             const std::optional<ERPCt> proc = CallProcedure(r.Sent());
             out.error = QString::fromLatin1(proc ? Procedure(*proc).name : "call") + QStringLiteral(": ") +
-                        lostText();
+                        Cmd::LostText(link.CIF);
             return false;
         }
         if (c.failed()) {
             out.lost = !link.CIF.isOpen(); // a lost port shows as a time-out
             out.error = QString::fromLatin1(Procedure(c.procedure).name) + QStringLiteral(": ") +
-                        (out.lost ? lostText() : Cmd::ExchangeFault(c.status));
+                        (out.lost ? Cmd::LostText(link.CIF) : Cmd::ExchangeFault(c.status));
             return false;
         }
         out.results.insert(QLatin1String(command), Cmd::ResultObject(c));
