@@ -61,6 +61,7 @@ private:
     int m_statuses[rpending + 1] = {};
     int m_wrong[ReplyFaultCount] = {};
     int m_wrongEcho = 0, m_wrongUntagged = 0;
+    int m_beforeEcho = 0; // wrong results before the tracker showed that it echoes ids
     int m_lateSame = 0, m_lateOther = 0; // wrong results from a reply to an earlier call
     // Wrong results from the unasked frame that followed this call's own reply, which was set
     // aside because it had the length (and results) of a late reply still expected: the same
@@ -244,6 +245,8 @@ void Soak::run(int exchanges) {
     });
     for (int i = 0; i < exchanges; ++i) {
         const int callsBefore = m_server.callsReceived;
+        // Until the tracker has shown that it echoes ids, nothing tells a stray frame from its reply.
+        const bool echoKnown = r.XidPeer() == TransactionIds::Peer::Echoing;
         QElapsedTimer t;
         t.start();
         watchdog.start(20000);
@@ -253,7 +256,12 @@ void Soak::run(int exchanges) {
         m_longestMs = std::max(m_longestMs, ms);
         if (ms > 2000) ++m_hangs;
         ++m_statuses[o.st];
-        if (o.st == ok && !o.right) charge(callsBefore, o.replySize);
+        if (o.st == ok && !o.right) {
+            if (echoKnown || m_fixedXid)
+                charge(callsBefore, o.replySize);
+            else
+                ++m_beforeEcho;
+        }
         ++m_done;
     }
     m_seconds = total.nsecsElapsed() / 1e9;
@@ -282,13 +290,14 @@ int Soak::report(double rate, quint32 seed) const {
     const char* excused = m_fixedXid ? "  (reported, not a failure)" : "";
     std::printf("%-34s %8s %8d%s\n", "late duplicate, same length", "", m_lateSame, excused);
     std::printf("%-34s %8s %8d%s\n", "own reply set aside as one", "", m_ownSetAside, excused);
+    std::printf("%-34s %8s %8d  (reported, not a failure)\n", "before echoing was known", "", m_beforeEcho);
     std::printf("retried SetLogMode, flagged: %d; the tracker %s transaction ids\n", m_retriedFlagged,
                 r.XidPeer() == TransactionIds::Peer::Echoing      ? "echoes"
                 : r.XidPeer() == TransactionIds::Peer::NotEchoing ? "does not echo"
                                                                   : "has not shown whether it echoes");
     if (!m_fixedXid) wrong += m_lateSame + m_ownSetAside;
     std::printf("wrong results reported ok: %d (%d counted as failures); hangs: %d\n",
-                wrong + (m_fixedXid ? m_lateSame + m_ownSetAside : 0), wrong, m_hangs);
+                wrong + m_beforeEcho + (m_fixedXid ? m_lateSame + m_ownSetAside : 0), wrong, m_hangs);
     return wrong == 0 && m_hangs == 0 ? 0 : 1;
 }
 
