@@ -5,7 +5,9 @@
 // charged to the fault of the reply that gave it, found by the number that the tracker
 // writes into the reply header's verifier (which the program does not examine).
 //
-//   bench_soak [EXCHANGES] [--rate P] [--seed S] [--fixed-xid] [--verbose]   (10000, 0.2, a random seed)
+//   bench_soak [EXCHANGES] [--rate P] [--seed S] [--fixed-xid] [--reconnect N] [--verbose]
+//   (10000, 0.2, a random seed; --reconnect: the port is closed and opened again every N
+//   exchanges, so that many calls go out before the tracker has shown that it echoes ids)
 //
 // The tracker echoes transaction ids, and its fault mix holds late duplicates and random
 // frames too; with --fixed-xid it does not echo and draws from the mix without those. Exit
@@ -41,7 +43,8 @@ public:
         m_core.util.MyMemo = nullptr; // the engine's error lines are not wanted here
     }
     bool connect() { return m_core.connect(); }
-    bool verbose = false; // prints each wrong result
+    bool verbose = false;   // prints each wrong result
+    int reconnectEvery = 0; // exchanges on one connection (0: one connection for the run)
 
     void run(int exchanges);
     int report(double rate, quint32 seed) const;
@@ -61,7 +64,7 @@ private:
     int m_statuses[rpending + 1] = {};
     int m_wrong[ReplyFaultCount] = {};
     int m_wrongEcho = 0, m_wrongUntagged = 0;
-    int m_beforeEcho = 0; // wrong results before the tracker showed that it echoes ids
+    int m_beforeEcho = 0; // of the wrong results, those before the tracker showed that it echoes ids
     int m_lateSame = 0, m_lateOther = 0; // wrong results from a reply to an earlier call
     // Wrong results from the unasked frame that followed this call's own reply, which was set
     // aside because it had the length (and results) of a late reply still expected: the same
@@ -215,10 +218,11 @@ void Soak::charge(int callsBefore, int ownSize) {
     }
     const TrackerServer::SentReply& taken = m_server.sent[int(number) - 1];
     if (verbose)
-        std::printf("exchange %d: wrong result from reply %u (to call %d, fault %s, %d bytes); this call %d, "
-                    "own %d bytes\n",
-                    m_done + 1, number, taken.call, FaultName(taken.fault), taken.size, callsBefore + 1,
-                    ownSize);
+        std::printf("exchange %d: wrong result from reply %u (to call %d, fault %s, %d bytes, id %08x); this "
+                    "call %d, own %d bytes, id %08x\n",
+                    m_done + 1, number, taken.call, FaultName(taken.fault), taken.size,
+                    qFromBigEndian<uint32_t>(r.RPack.user), callsBefore + 1, ownSize,
+                    qFromBigEndian<uint32_t>(r.SPack.user));
     if (taken.call <= callsBefore) {
         // A reply to an earlier call. Same length as this call's own reply: nothing in the
         // frame tells them apart.
@@ -244,8 +248,11 @@ void Soak::run(int exchanges) {
         std::_Exit(1);
     });
     for (int i = 0; i < exchanges; ++i) {
+        if (reconnectEvery > 0 && i > 0 && i % reconnectEvery == 0 && !connect()) {
+            std::printf("cannot open the pseudo-terminal again after %d exchanges\n", i);
+            std::_Exit(1);
+        }
         const int callsBefore = m_server.callsReceived;
-        // Until the tracker has shown that it echoes ids, nothing tells a stray frame from its reply.
         const bool echoKnown = r.XidPeer() == TransactionIds::Peer::Echoing;
         QElapsedTimer t;
         t.start();
@@ -257,10 +264,8 @@ void Soak::run(int exchanges) {
         if (ms > 2000) ++m_hangs;
         ++m_statuses[o.st];
         if (o.st == ok && !o.right) {
-            if (echoKnown || m_fixedXid)
-                charge(callsBefore, o.replySize);
-            else
-                ++m_beforeEcho;
+            charge(callsBefore, o.replySize);
+            if (!echoKnown && !m_fixedXid) ++m_beforeEcho;
         }
         ++m_done;
     }
@@ -270,6 +275,9 @@ void Soak::run(int exchanges) {
 int Soak::report(double rate, quint32 seed) const {
     std::printf("soak: %d exchanges in %.1f s (%.0f/s), fault rate %.2f, seed %u, longest exchange %lld ms\n",
                 m_done, m_seconds, m_done / m_seconds, rate, seed, static_cast<long long>(m_longestMs));
+    if (reconnectEvery > 0)
+        std::printf("connections: %d (the port opened again every %d exchanges)\n",
+                    (m_done + reconnectEvery - 1) / reconnectEvery, reconnectEvery);
     std::printf("statuses:");
     for (int s = 0; s <= rpending; ++s)
         if (m_statuses[s]) std::printf(" %s %d", qPrintable(TUtil::StatusStr(s)), m_statuses[s]);
@@ -290,14 +298,14 @@ int Soak::report(double rate, quint32 seed) const {
     const char* excused = m_fixedXid ? "  (reported, not a failure)" : "";
     std::printf("%-34s %8s %8d%s\n", "late duplicate, same length", "", m_lateSame, excused);
     std::printf("%-34s %8s %8d%s\n", "own reply set aside as one", "", m_ownSetAside, excused);
-    std::printf("%-34s %8s %8d  (reported, not a failure)\n", "before echoing was known", "", m_beforeEcho);
+    std::printf("%-34s %8s %8d  (of those above)\n", "before echoing was known", "", m_beforeEcho);
     std::printf("retried SetLogMode, flagged: %d; the tracker %s transaction ids\n", m_retriedFlagged,
                 r.XidPeer() == TransactionIds::Peer::Echoing      ? "echoes"
                 : r.XidPeer() == TransactionIds::Peer::NotEchoing ? "does not echo"
                                                                   : "has not shown whether it echoes");
     if (!m_fixedXid) wrong += m_lateSame + m_ownSetAside;
     std::printf("wrong results reported ok: %d (%d counted as failures); hangs: %d\n",
-                wrong + m_beforeEcho + (m_fixedXid ? m_lateSame + m_ownSetAside : 0), wrong, m_hangs);
+                wrong + (m_fixedXid ? m_lateSame + m_ownSetAside : 0), wrong, m_hangs);
     return wrong == 0 && m_hangs == 0 ? 0 : 1;
 }
 
@@ -309,6 +317,7 @@ int main(int argc, char** argv) {
     double rate = 0.2;
     quint32 seed = QRandomGenerator::system()->generate();
     bool verbose = false, fixedXid = false;
+    int reconnect = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         bool good = true;
@@ -320,11 +329,13 @@ int main(int argc, char** argv) {
             verbose = true;
         else if (args[i] == "--fixed-xid")
             fixedXid = true;
+        else if (args[i] == "--reconnect" && i + 1 < args.size())
+            good = (reconnect = args[++i].toInt(&good)) > 0 && good;
         else
             exchanges = args[i].toInt(&good);
         if (!good || exchanges < 1 || !(rate >= 0 && rate <= 1)) {
-            std::fprintf(
-                stderr, "usage: bench_soak [EXCHANGES] [--rate 0..1] [--seed S] [--fixed-xid] [--verbose]\n");
+            std::fprintf(stderr, "usage: bench_soak [EXCHANGES] [--rate 0..1] [--seed S] [--fixed-xid] "
+                                 "[--reconnect N] [--verbose]\n");
             return 2;
         }
     }
@@ -336,6 +347,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     soak.verbose = verbose;
+    soak.reconnectEvery = reconnect;
     soak.run(exchanges);
     return soak.report(rate, seed);
 }

@@ -134,3 +134,5 @@ exit
 # src/park/Inventory.cpp @@ if (!inv.faults.isEmpty()) inv.trackers.clear(); @@ 
 # src/park/Inventory.cpp @@ if (line.endsWith(u'\r')) line.chop(1); @@ if (line.endsWith(u'\r')) line.chop(2);
 # cli/fleet/FleetReport.cpp @@ if (m_failed + m_notStarted > 0) return ExitStatus::Failed; @@ if (m_failed > 0) return ExitStatus::Failed;
+# src/rpc/TransactionIds.cpp @@ return *xid == attemptXid ? Frame::Untold : Frame::Doubtful; @@ return Frame::Untold;
+# src/rpc/TransactionIds.cpp @@ if (sentOnEarlierConnection(*xid)) return Frame::Foreign; @@ 

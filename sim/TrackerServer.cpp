@@ -341,6 +341,13 @@ void TrackerServer::onCall(const QByteArray& call) {
     }
     if (faults.headerOnly) reply.truncate(ReplyHeaderSize);
     if (faults.echo) bytes += frameOf(call);
+    if (faults.foreignFirst && reply.size() >= ReplyHeaderSize) {
+        QByteArray foreign = reply;
+        qToBigEndian<uint32_t>(0xC0FFEE01, foreign.data());
+        for (qsizetype i = ReplyHeaderSize; i < foreign.size(); ++i)
+            foreign[i] = char(foreign[i] ^ 0x5A);
+        bytes += frameOf(foreign);
+    }
     QByteArray frame = withFault(mixed, call, reply, delayMs);
     if (frame.isEmpty()) return;
     if (faults.badChecksum) frame[frame.size() - 2] = char(frame[frame.size() - 2] == 0x55 ? 0x56 : 0x55);

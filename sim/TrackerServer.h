@@ -49,6 +49,8 @@ struct TrackerFaults {
     bool hangUpAfterWrite = false; // SetROMP is taken and answered; the line breaks at the next call
     bool fixedXid = false;         // replies carry RPC_XID whatever the call's transaction id (no echo)
     int duplicateLateMs = 0;       // each reply comes once more this long after it (0: never)
+    bool foreignFirst = false;     // a reply-like frame with another id and other results goes
+                                   // just before each reply
 };
 
 class TrackerServer : public QObject {

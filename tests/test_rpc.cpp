@@ -786,6 +786,64 @@ private slots:
         QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
     }
 
+    // Before the tracker has shown that it echoes ids (its first two calls on a connection), a
+    // frame without the id the attempt went out with is held to the end of the wait: the call's
+    // own reply behind it is taken. A reply to a call of an earlier connection is never taken:
+    // without its own reply the call is sent again.
+    void beforeEchoIsKnown_data() {
+        QTest::addColumn<QString>("intruder");
+        QTest::addColumn<int>("atCall"); // of the connection, from 0
+        QTest::newRow("random frame before the first reply") << "random frame" << 0;
+        QTest::newRow("copy of the first reply before the second") << "copy of the first reply" << 1;
+        QTest::newRow("reply of the earlier connection, own reply lost") << "earlier connection" << 1;
+    }
+    void beforeEchoIsKnown() {
+        QFETCH(QString, intruder);
+        QFETCH(int, atCall);
+        QList<QByteArray> replies; // those of the current connection
+        QByteArray earlier;        // a reply of the earlier connection's second call
+        int callOfConnection = 0;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            const QByteArray own = echoReply(call, le32(100 + index));
+            const int at = callOfConnection++;
+            if (at != atCall || (intruder == "earlier connection" && earlier.isEmpty())) {
+                replies << own;
+                f->peer.send(own);
+                return;
+            }
+            if (intruder == "random frame") { // a reply's header with another id, results as long
+                f->peer.send(replyWithXid(0x77777777, le32(0xBAD)));
+                f->peer.send(own, 30);
+            } else if (intruder == "copy of the first reply") {
+                f->peer.send(replies.first());
+                f->peer.send(own, 30);
+            } else {
+                f->peer.send(earlier); // and nothing of its own: the second attempt is answered
+            }
+        };
+        uint32_t axis = 0;
+        if (intruder == "earlier connection") {
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            earlier = replies.last();
+            replies.clear();
+            QVERIFY(f->connect());
+            callOfConnection = 0;
+        }
+        const int before = int(f->peer.frames.size());
+        QList<uint32_t> values;
+        for (int i = 0; i < 3; ++i) {
+            axis = 7;
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+            values << axis;
+        }
+        const bool resent = intruder == "earlier connection";
+        QCOMPARE(int(f->peer.frames.size()) - before, resent ? 4 : 3);
+        const uint32_t first = 100 + uint32_t(before);
+        QCOMPARE(values, (QList<uint32_t>{first, first + 1 + resent, first + 2 + resent}));
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
+    }
+
     // Of a tracker that echoes ids the reply header is read: a reply that is no reply, was denied
     // or was not carried out ends the exchange at once with a status of its own and the reason.
     void replyHeaderOfAnEchoingTracker_data() {

@@ -519,13 +519,9 @@ private slots:
     void duplicatedReplies() {
         QFETCH(bool, fixedXid);
         f->server.faults.fixedXid = fixedXid;
-        // Until the tracker has shown whether it echoes ids (its reply to the second call on the
-        // connection), a copy of the first call's reply is not told from a reply.
-        uint32_t axis = 0, v = 0;
-        QString s;
-        QCOMPARE(f->remote.WhoAmI(v, s), ok);
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
-        // Each copy comes while the next call waits for its reply.
+        // Each copy comes while the next call waits for its reply, from the connection's first
+        // call on: the copy of the first call's reply comes before the tracker has shown
+        // whether it echoes ids.
         f->server.faults.lateMs = 20;
         f->server.faults.duplicateLateMs = 10;
         const uint32_t a = 0x20000200, b = 0x20000204;
@@ -547,6 +543,32 @@ private slots:
             QCOMPARE(answered, 40);
             QCOMPARE(right, 40);
         }
+    }
+
+    // A reply-like frame with another id and other results just before every reply, from the
+    // connection's first call on: not one is taken, also before the tracker has shown that it
+    // echoes ids; a tracker that ignores ids is still served, its own replies held to the end of
+    // their wait until it has shown that.
+    void foreignFrameBeforeEachReply_data() {
+        QTest::addColumn<bool>("fixedXid");
+        QTest::newRow("echoing") << false;
+        QTest::newRow("not echoing, no foreign frames") << true;
+    }
+    void foreignFrameBeforeEachReply() {
+        QFETCH(bool, fixedXid);
+        f->server.faults.fixedXid = fixedXid;
+        f->server.faults.foreignFirst = !fixedXid;
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t at = 0x20000200 + 4 * uint32_t(i);
+            uint32_t where = at, value = 0;
+            int32_t n = 4, fresh = 7000 + i;
+            f->model.setMem(where, n, fresh); // on the tracker's side, no call
+            QCOMPARE(f->remote.GetMem(at, 4, value), ok);
+            QCOMPARE(value, uint32_t(7000 + i));
+        }
+        QCOMPARE(f->remote.XidPeer(),
+                 fixedXid ? TransactionIds::Peer::NotEchoing : TransactionIds::Peer::Echoing);
+        QCOMPARE(f->server.callsReceived, 8); // no call went out twice
     }
 
     // The random fault mix: every fault is drawn, every result that is ok is right (the tracker

@@ -111,6 +111,7 @@ uint8_t* TRemote::exchange() {
         ++cnt;
         if (cnt == 2) setXid(m_ids.retryXid(m_attemptFrames > 0));
         m_attemptFrames = 0;
+        m_held.reset();
         RxStatus = rpending;
         m_replyWanted = true;
         if (sendCall()) {
@@ -264,7 +265,8 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         takeReply(st, count, b, false); // its id cannot be trusted; the exchange ends as it always did
         return;
     }
-    switch (m_ids.classify(b, count)) {
+    const TransactionIds::Frame frame = m_ids.classify(b, count);
+    switch (frame) {
     case TransactionIds::Frame::Own:
         takeReply(st, count, b, true);
         return;
@@ -273,11 +275,17 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
         qCDebug(lcRpc) << "frame of another call's id set aside," << count << "bytes";
         return;
     case TransactionIds::Frame::Untold:
+    case TransactionIds::Frame::Doubtful:
         break;
     }
     if (takeStrayReply(count, b)) {
         m_setAsideCount = count;
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
+        return;
+    }
+    if (frame == TransactionIds::Frame::Doubtful) {
+        if (!m_held) m_held.emplace(b, b + count); // the first, as a tracker that ignores ids always had
+        qCDebug(lcRpc) << "frame without the call's id held to the end of the wait," << count << "bytes";
         return;
     }
     takeUntold(b, count);
@@ -325,6 +333,13 @@ void TRemote::OnSignalTimeout() {
         m_receivedMark += arrived;
         m_extendedMs += more;
         ReadTimer.start(more);
+        return;
+    }
+    if (m_replyWanted && m_held) {
+        // No frame with the attempt's id came: the one held is the reply.
+        const std::vector<uint8_t> held = std::move(*m_held);
+        m_held.reset();
+        takeUntold(held.data(), uint32_t(held.size()));
         return;
     }
     RxStatus = rtimeout;

@@ -210,6 +210,9 @@ private:
     int m_attemptFrames = 0; // frames that came while the current attempt waited
     int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
     TransactionIds m_ids;
+    // The first doubtful frame (see TransactionIds::Frame), taken at the end of the attempt's
+    // wait unless one with the attempt's id comes first.
+    std::optional<std::vector<uint8_t>> m_held;
     bool m_retried = false;
     quint64 m_retriedChanges = 0;
     TPack m_lastRetriedChange{};

@@ -44,13 +44,18 @@ bool TransactionIds::sentEarlier(uint32_t xid) const {
     return m_anyEarlier && xid != RPC_XID && xid - m_earliest < m_xid - m_earliest;
 }
 
+bool TransactionIds::sentOnEarlierConnection(uint32_t xid) const {
+    return xid != RPC_XID && xid - FirstOwnXid < m_earliest - FirstOwnXid;
+}
+
 TransactionIds::Frame TransactionIds::classify(const uint8_t* b, uint32_t n) {
     const std::optional<uint32_t> xid = xidOf(b, n);
     if (m_peer == Peer::Echoing) {
         if (xid && (*xid == m_xid || (m_fellBack && *xid == RPC_XID))) return Frame::Own;
         return Frame::Foreign;
     }
-    if (m_peer == Peer::NotEchoing || !xid || !isReply(b, n)) return Frame::Untold;
+    if (m_peer == Peer::NotEchoing) return Frame::Untold;
+    if (!xid || !isReply(b, n)) return Frame::Doubtful;
     // An id of our own, which no tracker that ignores ids sends back: the tracker echoes.
     if (*xid == m_xid && m_xid != RPC_XID) {
         m_peer = Peer::Echoing;
@@ -60,7 +65,13 @@ TransactionIds::Frame TransactionIds::classify(const uint8_t* b, uint32_t n) {
         m_peer = Peer::Echoing;
         return Frame::Foreign; // the late reply of an earlier call
     }
-    return Frame::Untold;
+    // An id this program gave a call on an earlier connection came back late: whatever the
+    // tracker now on the line does, it is no reply to this call.
+    if (sentOnEarlierConnection(*xid)) return Frame::Foreign;
+    // The id the attempt went out with (RPC_XID: the first call, or a second attempt that fell
+    // back to it) is taken as before; any other may be a copy of an earlier reply.
+    const uint32_t attemptXid = m_fellBack ? RPC_XID : m_xid;
+    return *xid == attemptXid ? Frame::Untold : Frame::Doubtful;
 }
 
 void TransactionIds::noteTakenUntold(const uint8_t* b, uint32_t n) {

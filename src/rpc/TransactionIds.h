@@ -8,7 +8,9 @@
 // on only a frame with its call's id is that call's reply. A tracker whose replies
 // to such calls carry another id (a fixed or arbitrary one), or that answers only
 // RPC_XID, is told by NonEchoProof replies of that kind before any echo was seen:
-// its calls then carry RPC_XID again and its replies are taken as before.
+// its calls then carry RPC_XID again and its replies are taken as before. Until then
+// a frame without the id its attempt went out with is held to the end of the wait:
+// one with that id may still come (a tracker that echoes shows itself by it).
 
 #include <QtGlobal>
 #include <cstdint>
@@ -19,9 +21,13 @@ public:
     enum class Peer { Unknown, Echoing, NotEchoing };
     // How a frame that arrived while a call waits stands to that call.
     enum class Frame {
-        Own,     // it carries the call's id from a tracker that echoes: its reply
-        Foreign, // it carries another id from a tracker that echoes: not its reply
-        Untold,  // the tracker is not known to echo: the id tells nothing
+        Own,      // it carries the call's id from a tracker that echoes: its reply
+        Foreign,  // it carries another id from a tracker that echoes: not its reply
+        Untold,   // the tracker does not echo, or the frame carries the id the attempt went out
+                  // with before echo is known: the id tells nothing against it
+        Doubtful, // the tracker is not known to echo yet and the frame carries another id: a late
+                  // copy of an earlier reply or a stray frame as likely as the reply of a tracker
+                  // that ignores ids; the reply only if none with the attempt's id comes in time
     };
 
     // Replies of a tracker not known to echo that did not carry their call's id (or came only
@@ -55,15 +61,17 @@ private:
     static std::optional<uint32_t> xidOf(const uint8_t* b, uint32_t n);
     static bool isReply(const uint8_t* b, uint32_t n);
     bool sentEarlier(uint32_t xid) const;
+    bool sentOnEarlierConnection(uint32_t xid) const;
     void nonEchoSeen();
 
     Peer m_peer = Peer::Unknown;
-    bool m_first = true;              // the next call is the first on the connection
-    uint32_t m_next = 0x11223345;     // the next id of a call of its own (never reused)
-    uint32_t m_xid = 0;               // the call's id (its first attempt's)
-    bool m_fellBack = false;          // its second attempt went out with RPC_XID
-    int m_nonEcho = 0;                // replies that showed no echo, while Unknown
-    int m_lostEcho = 0;               // timed-out exchanges in a row with only foreign frames
-    uint32_t m_earliest = 0x11223345; // the connection's own ids count up from here
-    bool m_anyEarlier = false;        // a call of its own has ended on this connection
+    bool m_first = true; // the next call is the first on the connection
+    static constexpr uint32_t FirstOwnXid = 0x11223345;
+    uint32_t m_next = FirstOwnXid;     // the next id of a call of its own (never reused)
+    uint32_t m_xid = 0;                // the call's id (its first attempt's)
+    bool m_fellBack = false;           // its second attempt went out with RPC_XID
+    int m_nonEcho = 0;                 // replies that showed no echo, while Unknown
+    int m_lostEcho = 0;                // timed-out exchanges in a row with only foreign frames
+    uint32_t m_earliest = FirstOwnXid; // the connection's own ids count up from here
+    bool m_anyEarlier = false;         // a call of its own has ended on this connection
 };
