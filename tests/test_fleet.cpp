@@ -9,12 +9,12 @@
 #include "TcpTracker.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
-#include "park/Inventory.h"
 #include "TrackerPark.h"
 #include "TrackerServer.h"
 #include "WireBytes.h"
 #include "params/BlockCompare.h"
 #include "params/ParamFile.h"
+#include "park/Inventory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -204,7 +204,8 @@ private slots:
             ParkSize, 10000);
         // The park's golden block: the defaults, as a parameter file.
         golden = dir.filePath("golden.json");
-        QCOMPARE(WriteParamFile(golden, defaultBlock(), gears(), BlockSource::Defaults, QDateTime::currentDateTime()),
+        QCOMPARE(WriteParamFile(golden, defaultBlock(), gears(), BlockSource::Defaults,
+                                QDateTime::currentDateTime()),
                  QString());
         QVERIFY(!startOdd("silent", {"--drop", "1"}).isEmpty());
         QVERIFY(!startOdd("silent2", {"--drop", "1"}).isEmpty());
@@ -361,7 +362,8 @@ private slots:
         QCOMPARE(r.of("down")["error"].toString(), QStringLiteral("no result within 2 s"));
         const double waited = r.of("down")["seconds"].toDouble(); // not the 3 s a connection may take
         QVERIFY2(waited >= 2.0 && waited < 3.0, qPrintable(QString::number(waited)));
-        QVERIFY2(r.err.contains("answered 3, failed 5, refused 0, drifted 0, not started 0 (8 trackers"), r.err);
+        QVERIFY2(r.err.contains("answered 3, failed 5, refused 0, drifted 0, not started 0 (8 trackers"),
+                 r.err);
     }
 
     // --timeout sets the reply time-out of every port that names none: a silent tracker then
@@ -415,7 +417,8 @@ private slots:
         QCOMPARE(lines[0]["status"].toString(), QStringLiteral("ok"));
         QCOMPARE(lines[1]["tracker"].toString(), QStringLiteral("silent"));
         QCOMPARE(lines[1]["error"].toString(), QStringLiteral("ended by a second signal while it ran"));
-        QVERIFY2(err.contains("answered 1, failed 1, refused 0, drifted 0, not started 0 (2 trackers"), err.constData());
+        QVERIFY2(err.contains("answered 1, failed 1, refused 0, drifted 0, not started 0 (2 trackers"),
+                 err.constData());
     }
 
     // A tracker whose line breaks while its block is written: its line says so and where its
@@ -538,6 +541,9 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(qAbs(r.of("t14")["offset"].toInt()) <= 2);
         r = fleet({file, "--json", "get-log", "0"});
+        // The park's clock is this machine's: the hour may have crossed into another sub-mode
+        // (at 08:00, say) before the clock was set, which the log holds first.
+        if (r.of("t13")["text"].toString().contains("sub-mode")) r = fleet({file, "--json", "get-log", "1"});
         QVERIFY2(r.of("t13")["text"].toString().contains("clock set"), r.out);
         r = fleet({file, "--json", "params", "export", "blocks"});
         QCOMPARE(r.exitCode, 0);

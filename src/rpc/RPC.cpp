@@ -125,7 +125,11 @@ uint8_t* TRemote::exchange() {
             while (RxStatus == rpending && !m_portLost)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             ReadTimer.stop();
-            if (m_portLost) {
+            // No frame with the attempt's id can come now: the one held is the reply, as it
+            // would have been had it been taken when it came.
+            if (m_portLost && RxStatus == rpending && m_held)
+                takeHeld();
+            else if (m_portLost) {
                 // Said when it happens, not when the time-out would have run out.
                 RPack.st = rtimeout;
                 throw EPortLostAfterCall(SPack);
@@ -296,6 +300,12 @@ void TRemote::takeUntold(const uint8_t* b, uint32_t n) {
     takeReply(ok, n, b, false);
 }
 
+void TRemote::takeHeld() {
+    const std::vector<uint8_t> held = std::move(*m_held);
+    m_held.reset();
+    takeUntold(held.data(), uint32_t(held.size()));
+}
+
 void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted) {
     ++m_framesTaken;
     RPack.bc = n;
@@ -336,10 +346,7 @@ void TRemote::OnSignalTimeout() {
         return;
     }
     if (m_replyWanted && m_held) {
-        // No frame with the attempt's id came: the one held is the reply.
-        const std::vector<uint8_t> held = std::move(*m_held);
-        m_held.reset();
-        takeUntold(held.data(), uint32_t(held.size()));
+        takeHeld(); // no frame with the attempt's id came
         return;
     }
     RxStatus = rtimeout;

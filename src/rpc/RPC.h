@@ -187,6 +187,8 @@ private:
     void takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted);
     // Takes a frame of a tracker not known to echo ids as the call's reply.
     void takeUntold(const uint8_t* b, uint32_t n);
+    // Takes the frame held (m_held) as the call's reply.
+    void takeHeld();
     // Sets the transaction id into the call's header.
     void setXid(uint32_t xid);
 
