@@ -17,8 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -52,6 +56,12 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     lap("application");
     ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
     lap("style");
+    if (phases) {
+        // What the first text of the windows would pay: the font system, the two families.
+        QFontMetrics(QApplication::font()).height();
+        QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height();
+        lap("font system");
+    }
     program.CreateWindows();
     lap("windows");
     program.FiAp->show();
@@ -62,10 +72,14 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     return rc;
 }
 
-int runBare(int argc, char** argv) {
+int runBare(int argc, char** argv, bool withText) {
     QApplication app(argc, argv);
     QMainWindow w;
     w.resize(820, 520);
+    if (withText) {
+        w.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("e&xit"));
+        w.statusBar()->showMessage(QStringLiteral("ready"));
+    }
     w.show();
     return afterShown(app);
 }
@@ -105,8 +119,16 @@ void report(const char* what, std::vector<Sample> samples) {
 int main(int argc, char** argv) {
     if (argc > 2 && QByteArray(argv[1]) == "--app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc > 1 && QByteArray(argv[1]) == "--bare") return runBare(argc, argv);
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
+    if (argc > 1 && QByteArray(argv[1]) == "--bare") return runBare(argc, argv, false);
+    if (argc > 1 && QByteArray(argv[1]) == "--bare-text") return runBare(argc, argv, true);
+    int runs = 9;
+    bool textFloor = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--text-floor")
+            textFloor = true;
+        else
+            runs = std::atoi(argv[i]);
+    }
     const QString self = QString::fromLocal8Bit(argv[0]);
     Pty pty; // the port of every run; this process holds its controlling end
     QTemporaryDir dir;
@@ -117,14 +139,16 @@ int main(int argc, char** argv) {
     };
     const QString later = freshStore(QStringLiteral("later"));
     measure(self, {QStringLiteral("--app"), later}); // the first start, not counted
-    std::vector<Sample> bare, first, again;
+    std::vector<Sample> bare, text, first, again;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(measure(self, {QStringLiteral("--bare")}));
+        if (textFloor) text.push_back(measure(self, {QStringLiteral("--bare-text")}));
         first.push_back(measure(self, {QStringLiteral("--app"), freshStore(QString::number(i))}));
         again.push_back(measure(self, {QStringLiteral("--app"), later}));
         pty.readAvailable(); // what the runs sent, so the line never fills
     }
     report("bare QMainWindow:", bare);
+    if (textFloor) report("bare QMainWindow with text:", text);
     report("korvacfg2, first start:", first);
     report("korvacfg2, later start:", again);
     return 0;

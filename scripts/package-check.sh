@@ -39,12 +39,12 @@ echo "== package: check $(basename "$deb") (version $version)"
 [ "$(dpkg-deb -f "$deb" Package)" = korvacfg2 ] || fail "Package is not korvacfg2"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins libc6; do
+for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins libc6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 grep -q "solar tracker" <<<"$(dpkg-deb -f "$deb" Description)" || fail "the description does not say what the tool is for"
 
-# File list: what must be there, and nothing outside bin/ and share/.
+# File list: what must be there, and nothing outside bin/ and share/ but the units and the plot's plugin.
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 mapfile -t files <<<"$listing"
 required=(
@@ -60,6 +60,7 @@ required=(
   ./usr/share/bash-completion/completions/korvactl
   ./usr/share/korvacfg2/prometheus/korva-alerts.yml
   "./usr/lib/systemd/system/korva-serve@.service"
+  ./usr/lib/korvacfg2/plugins/korva_plot.so
 )
 for f in "${required[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
@@ -68,6 +69,7 @@ for f in "${files[@]}"; do
   case "$f" in
     ./ | ./usr/ | ./usr/bin/* | ./usr/share/*) ;;
     ./usr/lib/ | ./usr/lib/systemd/ | ./usr/lib/systemd/system/ | ./usr/lib/systemd/system/*.service) ;;
+    ./usr/lib/korvacfg2/ | ./usr/lib/korvacfg2/plugins/ | ./usr/lib/korvacfg2/plugins/korva_plot.so) ;; # the plot's charts, loaded when first shown
     *) fail "unexpected file in the package: $f" ;;
   esac
 done

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "KorvaVersion.h"
 #include "LinkFixture.h"
+#include "StoreFile.h"
 #include "app/ExitOnSignals.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
@@ -131,6 +132,38 @@ private slots:
         QCOMPARE(app->CIF->portName(), pty.devicePath());
         QCOMPARE(TRegistry(store()).RawValue("iCom/Port").toString(), pty.devicePath());
         QVERIFY(!app->FComsettings->isVisible());
+    }
+
+    // The start writes the store once, when the windows exist: the load's defaults and every
+    // window's first view record together.
+    void firstStartWritesTheStoreOnce() {
+        QVERIFY(WriteStoreFile(store(), dir->path() + u'/'));
+        QFile file(store());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray preset = file.readAll();
+        file.close();
+        app = std::make_unique<KorvaCfg2>(dialogs, clock, store());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), preset); // loaded, not yet written
+        file.close();
+        app->SystemPorts = [] { return QStringList(); };
+        app->CreateWindows();
+        TRegistry r(store());
+        QCOMPARE(r.RawValue("Duration").toInt(), 3);
+        QCOMPARE(r.RawValue("MyLabel").toString(), "Primer");
+        for (const char* name : {"View_FiAp", "View_FMode", "View_FIROM", "View_FRemoteLogLevel"})
+            QCOMPARE(r.RawValue(name).toByteArray().size(), TVPos::Size);
+    }
+
+    // A store that cannot be written at a first start is told once, and the program goes on
+    // with the designed values.
+    void unwritableStoreAtFirstStartToldOnce() {
+        QVERIFY(QFile::link(dir->filePath("nowhere/KorvaCfg.reg"), store())); // a dangling link
+        start();
+        QCOMPARE(dialogs.shown, QStringList{"settings store error: could not write " + store() +
+                                            ": No such file or directory"});
+        QVERIFY(app->FiAp->isVisible());
+        QCOMPARE(app->Params.Duration(), 3u);
     }
 
     void startWithChosenFile() {

@@ -8,6 +8,7 @@
 #include "readouts/PlotSampler.h"
 #include "readouts/PlotSeries.h"
 #include "windows/HandlerGuard.h"
+#include "windows/PlotCharts.h"
 #include "windows/UPlot.h"
 
 #include <QChartView>
@@ -341,7 +342,9 @@ private slots:
 
         // The chart shows the known values in degrees.
         w.redraw();
-        const auto series = w.PosChart->chart()->series();
+        auto* positions = qobject_cast<QChartView*>(w.PosChart);
+        QVERIFY(positions);
+        const auto series = positions->chart()->series();
         QLineSeries* current = nullptr;
         for (auto* s : series)
             if (s->name() == QStringLiteral("current PA")) current = qobject_cast<QLineSeries*>(s);
@@ -370,6 +373,24 @@ private slots:
         QVERIFY(w.sampler().polling());
         w.close();
         QVERIFY(!w.sampler().polling()); // closed: nothing is watched
+    }
+
+    // The charts come from a plugin loaded with the window; one that is missing or is not a
+    // plugin is named with the reason, and found where the build put it.
+    void chartsPluginLoadedOrToldWhyNot() {
+        QString why;
+        QVERIFY(LoadPlotCharts(why));
+        QTemporaryDir empty, bogus;
+        QVERIFY(!LoadPlotCharts(why, {empty.path()}));
+        QVERIFY2(why.endsWith(" not found in " + empty.path()), qPrintable(why));
+        const QString name = QDir(PlotChartsPlaces().last()).entryList({"korva_plot*"}).value(0);
+        QVERIFY(!name.isEmpty());
+        QFile file(QDir(bogus.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a library") > 0);
+        file.close();
+        why.clear();
+        QVERIFY(!LoadPlotCharts(why, {empty.path(), bogus.path()}));
+        QVERIFY2(why.contains(name), qPrintable(why));
     }
 
     void korvactlWatchWritesTheSamplesAsCsv() {

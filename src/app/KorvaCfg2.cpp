@@ -25,12 +25,14 @@
 #include "windows/ZeitDatum.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
     : Params(storeFile.isEmpty() ? TParams() : TParams(storeFile)),
       Util(dialogs, clock, [this] { return Params.LogLevel(); }),
       Guard(dialogs, [this] { return Remote && Remote->Busy(); }), SystemPorts(TFComsettings::ReportedPorts),
       m_dialogs(dialogs), m_clock(clock) {
+    m_startWrites.emplace(Params);
     Params.Load();
 }
 
@@ -74,8 +76,9 @@ template <typename W> void KorvaCfg2::add(std::unique_ptr<W>& slot, std::initial
 
 void KorvaCfg2::CreateWindows() {
     Params.setErrorSink([this](const QString& e) { m_dialogs.showMessage(e); });
-    // A first start writes a view record for each window: one store write for all of them.
-    const TParams::WriteBatch batch(Params);
+    // A first start writes a view record for each window: one store write for all of them,
+    // together with the load's defaults, once the windows exist.
+    const auto startWritten = qScopeGuard([this] { m_startWrites.reset(); });
     // The link and the remote client exist before the windows that call through them; the
     // link opens its port at its place in the order (4).
     m_connection = std::make_unique<Connection>(Util);

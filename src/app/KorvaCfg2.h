@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class IOperatorDialogs;
 class IClock;
@@ -97,6 +98,10 @@ private:
     // About's controls are made when it is first opened (or at exit, for its record).
     void MakeAbout();
 
+    // The start writes the store once: the load's defaults and, at a first start, every
+    // window's first view record reach the file together when the windows exist (each
+    // write replaces the file and waits for the disk twice).
+    std::optional<TParams::WriteBatch> m_startWrites;
     IOperatorDialogs& m_dialogs;
     const IClock& m_clock;
     LinkView m_linkView;

@@ -7,78 +7,17 @@
 #include "readouts/ModeTexts.h"
 #include "settings/AT91Ini.h"
 #include "windows/HandlerGuard.h"
+#include "windows/PlotCharts.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineEdit>
-#include <QLineSeries>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
-#include <cmath>
-
-// The mode and sub-mode under the position chart: one coloured run per mode and
-// sub-mode, placed on the chart's time axis.
-class ModeBand : public QWidget {
-public:
-    explicit ModeBand(QChart* chart) : m_chart(chart) {
-        setObjectName(QStringLiteral("ModeBand"));
-        setFixedHeight(fontMetrics().height() + 8);
-    }
-    void setRuns(const QList<PlotCurves::ModeRun>& runs, qint64 from, qint64 to) {
-        m_runs = runs;
-        m_from = from;
-        m_to = to;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRectF area = m_chart->plotArea();
-        p.fillRect(QRectF(area.left(), 0, area.width(), height()), palette().color(QPalette::Base));
-        if (m_to <= m_from) return;
-        const double scale = area.width() / double(m_to - m_from);
-        const double minWidth = 3;
-        for (const PlotCurves::ModeRun& r : m_runs) {
-            const double x0 = area.left() + double(std::max(r.from, m_from) - m_from) * scale;
-            const double x1 = std::max(x0 + minWidth, area.left() + double(r.to - m_from) * scale);
-            const QRectF box(x0, 1, std::min(x1, area.right()) - x0, height() - 2);
-            p.fillRect(box, colour(r.mode, r.subm));
-            const QString text =
-                modeText(r.mode) + u'/' +
-                (r.subm < uint32_t(SubItems.size()) ? SubItems[int(r.subm)] : QString::number(r.subm));
-            if (p.fontMetrics().horizontalAdvance(text) + 6 <= box.width()) {
-                p.setPen(Qt::black);
-                p.drawText(box, Qt::AlignCenter, text);
-            }
-        }
-    }
-
-private:
-    static QString modeText(uint32_t mode) {
-        return mode < uint32_t(ModeItems.size()) ? ModeItems[int(mode)] : QString::number(mode);
-    }
-    static QColor colour(uint32_t mode, uint32_t subm) {
-        static const QColor modes[] = {QColor(0xb0, 0xb0, 0xb0), QColor(0xf2, 0xc9, 0x4c),
-                                       QColor(0x8f, 0xc1, 0xe3), QColor(0xb3, 0xe0, 0x9a),
-                                       QColor(0xe3, 0x9a, 0x9a)};
-        const QColor base = mode < 5 ? modes[mode] : QColor(0xd0, 0xd0, 0xd0);
-        return subm % 2 ? base.darker(115) : base; // neighbouring sub-modes stay apart
-    }
-    QChart* m_chart;
-    QList<PlotCurves::ModeRun> m_runs;
-    qint64 m_from = 0, m_to = 0;
-};
 
 namespace {
 const QStringList RateItems = {"off", "0.5 /s", "1 /s", "2 /s", "5 /s", "10 /s"};
@@ -90,56 +29,6 @@ template <typename T> T* named(T* w, const char* name) {
     return w;
 }
 
-QChart* newChart(const QString& title) {
-    auto* chart = new QChart;
-    chart->setTheme(QChart::ChartThemeDark);
-    chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    return chart;
-}
-
-QDateTimeAxis* timeAxis(QChart* chart) {
-    auto* x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("hh:mm:ss"));
-    x->setTickCount(7);
-    chart->addAxis(x, Qt::AlignBottom);
-    return x;
-}
-
-QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side) {
-    auto* y = new QValueAxis;
-    y->setTitleText(title);
-    y->setLabelFormat(QStringLiteral("%.1f"));
-    chart->addAxis(y, side);
-    return y;
-}
-
-QPen pen(QColor c, Qt::PenStyle style = Qt::SolidLine) {
-    QPen p(c, 2, style);
-    p.setCosmetic(true);
-    return p;
-}
-
-// The range of every point of some curves, padded; a flat or empty one gets a width of 1.
-void fitAxis(QValueAxis* axis, std::initializer_list<const PlotCurves::Segments*> curves) {
-    double lo = qInf(), hi = -qInf();
-    for (const PlotCurves::Segments* segs : curves)
-        for (const QList<QPointF>& seg : *segs)
-            for (const QPointF& p : seg) {
-                lo = std::min(lo, p.y());
-                hi = std::max(hi, p.y());
-            }
-    if (lo > hi) lo = hi = 0;
-    const double pad = std::max((hi - lo) * 0.08, 0.5);
-    axis->setRange(lo - pad, hi + pad);
-    // Round tick values, counted from 0 so that the zero line reads "0.0", never "-0.0".
-    axis->applyNiceNumbers();
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval((axis->max() - axis->min()) / std::max(axis->tickCount() - 1, 1));
-}
 } // namespace
 
 TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
@@ -150,6 +39,8 @@ TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
     m_sampler.followLink(link);
     m_sampler.setRunning(false); // until the window is shown
 }
+
+TFPlot::~TFPlot() = default;
 
 void TFPlot::build() {
     IntervalBox = named(new QComboBox, "IntervalBox");
@@ -164,33 +55,22 @@ void TFPlot::build() {
     meShow = named(new QLineEdit, "meShow");
     meShow->setReadOnly(true);
 
-    QChart* posChart = newChart(QStringLiteral("Positions (tracker coordinates)"));
-    QChart* sunChart = newChart(QStringLiteral("Sun sensor"));
-    m_posX = timeAxis(posChart);
-    m_posY = valueAxis(posChart, QStringLiteral("angle °"), Qt::AlignLeft);
-    m_sunX = timeAxis(sunChart);
-    m_sunY = valueAxis(sunChart, QStringLiteral("offset °"), Qt::AlignLeft);
-    m_sumY = valueAxis(sunChart, QStringLiteral("sum"), Qt::AlignRight);
-    m_sumY->setGridLineVisible(false); // the offsets' grid is the chart's grid
-    const QColor pa(0x4f, 0xa8, 0xff), sa(0xff, 0x9f, 0x40);
-    m_pos = {{Curve{posChart, QStringLiteral("target PA"), pen(pa.lighter(140), Qt::DashLine), m_posY, {}},
-              Curve{posChart, QStringLiteral("target SA"), pen(sa.lighter(140), Qt::DashLine), m_posY, {}},
-              Curve{posChart, QStringLiteral("current PA"), pen(pa), m_posY, {}},
-              Curve{posChart, QStringLiteral("current SA"), pen(sa), m_posY, {}}}};
-    m_sun = {
-        {Curve{sunChart, QStringLiteral("PA offset"), pen(pa), m_sunY, {}},
-         Curve{sunChart, QStringLiteral("SA offset"), pen(sa), m_sunY, {}},
-         Curve{sunChart, QStringLiteral("sum"), pen(QColor(0xa0, 0xe0, 0x80), Qt::DotLine), m_sumY, {}}}};
-    for (Curve* c : {&m_pos[0], &m_pos[1], &m_pos[2], &m_pos[3], &m_sun[0], &m_sun[1], &m_sun[2]})
-        setCurve(*c, {});
-
-    PosChart = named(new QChartView(posChart), "PosChart");
-    SunChart = named(new QChartView(sunChart), "SunChart");
-    for (QChartView* v : {PosChart, SunChart}) {
-        v->setRenderHint(QPainter::Antialiasing);
-        v->setMinimumSize(560, 200);
+    QString why;
+    if (PlotChartsFactory* factory = LoadPlotCharts(why)) {
+        m_charts = factory->make([](Emode mode, Esubm subm) {
+            return (mode < uint32_t(ModeItems.size()) ? ModeItems[int(mode)] : QString::number(mode)) + u'/' +
+                   (subm < uint32_t(SubItems.size()) ? SubItems[int(subm)] : QString::number(subm));
+        });
+        PosChart = m_charts->positions();
+        Band = m_charts->band();
+        SunChart = m_charts->sun();
+    } else {
+        // Polling, the export and the status line work without the charts.
+        ChartsMissing =
+            named(new QLabel(QStringLiteral("The charts cannot be shown: ") + why), "ChartsMissing");
+        ChartsMissing->setWordWrap(true);
+        ChartsMissing->setAlignment(Qt::AlignCenter);
     }
-    Band = new ModeBand(posChart);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("Polling")));
@@ -203,9 +83,13 @@ void TFPlot::build() {
     controls->addWidget(PictureButton);
     auto* all = new QVBoxLayout(this);
     all->addLayout(controls);
-    all->addWidget(PosChart, 3);
-    all->addWidget(Band);
-    all->addWidget(SunChart, 2);
+    if (m_charts) {
+        all->addWidget(PosChart, 3);
+        all->addWidget(Band);
+        all->addWidget(SunChart, 2);
+    } else {
+        all->addWidget(ChartsMissing, 1);
+    }
     all->addWidget(meShow);
     resize(900, 640);
 
@@ -282,24 +166,6 @@ void TFPlot::closeEvent(QCloseEvent* e) {
     ToolWindow::closeEvent(e);
 }
 
-void TFPlot::setCurve(Curve& c, const PlotCurves::Segments& segments) {
-    const int need = std::max<int>(1, int(segments.size()));
-    while (c.parts.size() < need) {
-        auto* s = new QLineSeries;
-        s->setName(c.name);
-        s->setPen(c.pen);
-        c.chart->addSeries(s);
-        s->attachAxis(c.chart->axes(Qt::Horizontal).first());
-        s->attachAxis(c.y);
-        if (!c.parts.isEmpty())
-            for (QLegendMarker* m : c.chart->legend()->markers(s))
-                m->setVisible(false);
-        c.parts << s;
-    }
-    for (int i = 0; i < c.parts.size(); ++i)
-        c.parts[i]->replace(i < segments.size() ? segments[i] : QList<QPointF>{});
-}
-
 void TFPlot::redraw() {
     m_dirty = false;
     const auto& samples = m_sampler.samples();
@@ -310,16 +176,7 @@ void TFPlot::redraw() {
     // More than three missed ticks (and at least 2.5 s): polling paused, the line breaks.
     const qint64 gap = std::max<qint64>(2500, qint64(3000.0 / rate));
     m_curves = BuildCurves(samples, from, to, MaxPoints, gap);
-    for (int i = 0; i < 4; ++i)
-        setCurve(m_pos[i], m_curves.pos[i]);
-    for (int i = 0; i < 3; ++i)
-        setCurve(m_sun[i], m_curves.sun[i]);
-    for (QDateTimeAxis* x : {m_posX, m_sunX})
-        x->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    fitAxis(m_posY, {&m_curves.pos[0], &m_curves.pos[1], &m_curves.pos[2], &m_curves.pos[3]});
-    fitAxis(m_sunY, {&m_curves.sun[0], &m_curves.sun[1]});
-    fitAxis(m_sumY, {&m_curves.sun[2]});
-    Band->setRuns(m_curves.modes, from, to);
+    if (m_charts) m_charts->draw(m_curves, from, to);
 }
 
 void TFPlot::ExportButtonClick() {

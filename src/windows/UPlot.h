@@ -1,31 +1,29 @@
 #pragma once
 // "Plot": the tracker watched live. Positions (target and current, tracker
 // coordinates) and the sun sensor's offsets and sum over time, with the mode and
-// sub-mode as a band under the positions. Polling runs while the window is open.
+// sub-mode as a band under the positions. Polling runs while the window is open. The
+// charts themselves come from a plugin loaded when the window is first built.
 
 #include "readouts/PlotSampler.h"
 #include "readouts/PlotSeries.h"
 #include "windows/ToolWindow.h"
 
-#include <QPen>
 #include <QTimer>
 #include <array>
+#include <memory>
 
 class TCIF;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QChart;
-class QChartView;
-class QLineSeries;
-class QValueAxis;
-class QDateTimeAxis;
-class ModeBand;
+class QLabel;
+class PlotCharts;
 
 class TFPlot : public ToolWindow {
     Q_OBJECT
 public:
     TFPlot(ToolContext& ctx, TCIF& link);
+    ~TFPlot() override;
 
     // The polling rates and spans offered, in the order of their boxes.
     static constexpr int DefaultRate = 2; // 1 per second
@@ -46,9 +44,12 @@ public:
     QPushButton* PauseButton{};
     QPushButton* ExportButton{};
     QPushButton* PictureButton{};
-    QChartView* PosChart{};
-    ModeBand* Band{};
-    QChartView* SunChart{};
+    // The charts (QChartView) and the band of modes between them; none when the charts'
+    // plugin could not be loaded, and ChartsMissing says why in their place.
+    QWidget* PosChart{};
+    QWidget* Band{};
+    QWidget* SunChart{};
+    QLabel* ChartsMissing{};
     QLineEdit* meShow{};
 
 protected:
@@ -57,28 +58,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // One curve: a line series per unbroken run of points, the first one in the legend.
-    struct Curve {
-        QChart* chart{};
-        QString name;
-        QPen pen;
-        QValueAxis* y{};
-        QList<QLineSeries*> parts;
-    };
-    void setCurve(Curve& c, const PlotCurves::Segments& segments);
     void showState();
     void applyPolling();
 
     TCIF& m_link;
     PlotSampler m_sampler;
     PlotCurves m_curves;
-    std::array<Curve, 4> m_pos;
-    std::array<Curve, 3> m_sun;
-    QDateTimeAxis* m_posX{};
-    QDateTimeAxis* m_sunX{};
-    QValueAxis* m_posY{};
-    QValueAxis* m_sunY{};
-    QValueAxis* m_sumY{};
+    std::unique_ptr<PlotCharts> m_charts; // goes before the widgets it draws in
     QTimer m_redraw;
     bool m_dirty = true;
     bool m_open = false;   // shown and not closed: polling may run

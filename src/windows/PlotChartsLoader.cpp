@@ -1,0 +1,35 @@
+#include "windows/PlotCharts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+QStringList PlotChartsPlaces() {
+    // Installed, the plugin stands at the same place relative to the program; a program run
+    // from the build tree finds it where the build put it.
+    return {QDir::cleanPath(
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KORVA_PLUGIN_RELDIR))),
+            QStringLiteral(KORVA_PLUGIN_BUILDDIR)};
+}
+
+PlotChartsFactory* LoadPlotCharts(QString& why, const QStringList& places) {
+    const QString name = QStringLiteral(KORVA_PLOT_PLUGIN);
+    QString file;
+    for (const QString& place : places)
+        if (const QString f = QDir(place).filePath(name); QFileInfo::exists(f)) {
+            file = f;
+            break;
+        }
+    if (file.isEmpty()) {
+        why = name + QStringLiteral(" not found in ") + places.value(0);
+        return nullptr;
+    }
+    // The library stays loaded, and the loader hands out the one instance it made.
+    QPluginLoader loader(file);
+    auto* factory = qobject_cast<PlotChartsFactory*>(loader.instance());
+    if (!factory)
+        why = loader.errorString().isEmpty() ? file + QStringLiteral(" does not hold the plot's charts")
+                                             : loader.errorString();
+    return factory;
+}
