@@ -36,7 +36,8 @@ public:
 #define KorvaPlotChartsIid "example.velmora.korvacfg2.PlotCharts/1"
 Q_DECLARE_INTERFACE(PlotChartsFactory, KorvaPlotChartsIid)
 
-// Where the plugin is looked for: beside the installed program, then where the build put it.
+// Where the plugin is looked for: beside the installed program, then, for a program run from
+// the build tree, where the build put it.
 QStringList PlotChartsPlaces();
 // The plugin's factory from the first of the places that holds it; null when it cannot be
 // loaded, with the reason in `why`.

@@ -7,10 +7,14 @@
 
 QStringList PlotChartsPlaces() {
     // Installed, the plugin stands at the same place relative to the program; a program run
-    // from the build tree finds it where the build put it.
-    return {QDir::cleanPath(
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(KORVA_PLUGIN_RELDIR))),
-            QStringLiteral(KORVA_PLUGIN_BUILDDIR)};
+    // from the build tree finds it where the build put it. An installed program never looks
+    // into a build tree: code is loaded only from where its own package put it.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QStringList places{QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(KORVA_PLUGIN_RELDIR)))};
+    const QString buildDir = QStringLiteral(KORVA_PLUGIN_BUILDDIR);
+    const QString buildRoot = QDir::cleanPath(buildDir + QStringLiteral("/.."));
+    if (programDir.startsWith(buildRoot + QLatin1Char('/'))) places << buildDir;
+    return places;
 }
 
 PlotChartsFactory* LoadPlotCharts(QString& why, const QStringList& places) {
