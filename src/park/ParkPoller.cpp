@@ -26,24 +26,15 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
                 {i, trackers[i], PollPlan::FirstDueMs(i, int(trackers.size()), m_settings.intervalMs)});
             m_workerOf[i] = int(m_workers.size());
         }
-        // Both run on the worker's thread; what they carry comes here through the event loop.
-        const auto deliver = [this](int index, const TrackerState& state) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, index, state] {
-                    m_states[index] = state;
-                    emit trackerChanged(index);
-                },
-                Qt::QueuedConnection);
-        };
-        const auto released = [this](int index) {
-            QMetaObject::invokeMethod(
-                this, [this, index] { emit this->released(index); }, Qt::QueuedConnection);
-        };
+        // Both run on the worker's thread; what they carry is taken here by m_deliveryTimer.
+        const auto deliver = [this](int index, const TrackerState& state) { post({index, state}); };
+        const auto released = [this](int index) { post({index, std::nullopt}); };
         m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released));
         m_threads.push_back(std::make_unique<QThread>());
         m_workers.back()->moveToThread(m_threads.back().get());
     }
+    m_deliveryTimer.setInterval(DeliveryBatchMs);
+    connect(&m_deliveryTimer, &QTimer::timeout, this, [this] { takeDeliveries(true); });
 }
 
 int ParkPoller::DefaultThreads(qsizetype trackers) {
@@ -65,6 +56,7 @@ void ParkPoller::start() {
         QMetaObject::invokeMethod(
             worker, [worker, startMs] { worker->begin(startMs); }, Qt::QueuedConnection);
     }
+    m_deliveryTimer.start();
 }
 
 void ParkPoller::stop() {
@@ -81,6 +73,29 @@ void ParkPoller::stop() {
         t->wait();
     m_workers.clear();
     m_threads.clear();
+    m_deliveryTimer.stop();
+    takeDeliveries(false);
+}
+
+void ParkPoller::post(Delivery d) {
+    const QMutexLocker lock(&m_deliveriesLock);
+    m_deliveries.push_back(std::move(d));
+}
+
+void ParkPoller::takeDeliveries(bool tell) {
+    std::vector<Delivery> taken;
+    {
+        const QMutexLocker lock(&m_deliveriesLock);
+        taken.swap(m_deliveries);
+    }
+    for (Delivery& d : taken) {
+        if (d.state) m_states[d.index] = std::move(*d.state);
+        if (!tell) continue;
+        if (d.state)
+            emit trackerChanged(d.index);
+        else
+            emit released(d.index);
+    }
 }
 
 void ParkPoller::pause(int index) {
