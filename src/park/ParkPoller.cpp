@@ -20,10 +20,13 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
     if (threads <= 0) threads = DefaultThreads(trackers.size());
     const QList<QList<int>> plan = PollPlan::AssignThreads(trackers, threads, perGroup);
     for (const QList<int>& share : plan) {
+        // The threads' turns are spread over the interval; in its turn a thread asks its trackers
+        // one right after the other, so that one timer wakes it for all of them.
+        const qint64 firstDue =
+            PollPlan::FirstDueMs(int(m_workers.size()), int(plan.size()), m_settings.intervalMs);
         QList<PollWorker::Assigned> assigned;
         for (int i : share) {
-            assigned.append(
-                {i, trackers[i], PollPlan::FirstDueMs(i, int(trackers.size()), m_settings.intervalMs)});
+            assigned.append({i, trackers[i], firstDue});
             m_workerOf[i] = int(m_workers.size());
         }
         // Both run on the worker's thread; what they carry is taken here by m_deliveryTimer.
