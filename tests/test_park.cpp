@@ -354,6 +354,23 @@ private slots:
         QVERIFY(poller.states()[0].results.contains("whoami")); // asked again after connecting
     }
 
+    // Between two asks the line is watched for its end only (its text waits for the next ask):
+    // a tracker that goes away, printing a status line every second, long before its next ask is
+    // down at once, the loss itself the reason.
+    void lostBetweenAsks() {
+        VirtualTrackers tracker;
+        QVERIFY(tracker.startOne(KORVA_TRACKER, 0, {"--log-level", "2"}));
+        PollSettings s;
+        s.intervalMs = 3'600'000; // no second ask while the test runs
+        ParkPoller poller(inventoryOf(tracker.ports), s, 1);
+        poller.start();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 15000);
+        QVERIFY(tracker.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(!poller.states()[0].up, 15000);
+        QCOMPARE(poller.states()[0].error, QString("connection lost (connection closed by the gateway)"));
+        QCOMPARE(poller.states()[0].polls, 1);
+    }
+
     // Paused, the tracker's line is free for another program; resumed, the poller takes it again.
     void pauseAndResume() {
         VirtualTrackers park;
