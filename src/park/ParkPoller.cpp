@@ -1,6 +1,9 @@
 #include "park/ParkPoller.h"
 
 #include "park/PollPlan.h"
+#ifdef KORVA_EPOLL_LOOP
+#include "park/EpollEventDispatcher.h"
+#endif
 
 #include <QThread>
 #include <algorithm>
@@ -34,6 +37,11 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
         const auto released = [this](int index) { post({index, std::nullopt}); };
         m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released));
         m_threads.push_back(std::make_unique<QThread>());
+#ifdef KORVA_EPOLL_LOOP
+        // A wake-up then costs the same however many lines the thread keeps.
+        auto loop = std::make_unique<EpollEventDispatcher>();
+        if (loop->isValid()) m_threads.back()->setEventDispatcher(loop.release());
+#endif
         m_workers.back()->moveToThread(m_threads.back().get());
     }
     m_deliveryTimer.setInterval(DeliveryBatchMs);
