@@ -20,10 +20,10 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <numeric>
 #include <unistd.h>
