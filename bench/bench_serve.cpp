@@ -7,7 +7,9 @@
 // monitor's rendering of /metrics takes for that park (in this process, on the
 // park's own states), the longest time between two polls of one tracker (the
 // monitor's own gauge, from its start), and whether every tracker stayed up.
-//   bench_serve [TRACKERS] [SECONDS] [PARKS]   (default 1000 trackers, 120 s, 4 parks)
+//   bench_serve [--monitor KORVACTL] [TRACKERS] [SECONDS] [PARKS] [-- MONITOR-OPTIONS...]
+//   (default 1000 trackers, 120 s, 4 parks; --monitor: another build of korvactl to measure,
+//   a baseline; the options after "--" go to korvactl serve, to compare its settings: --jobs 8)
 #include "ParkProcesses.h"
 #include "park/ParkMetrics.h"
 
@@ -84,9 +86,20 @@ struct Timing {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int trackers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    const int seconds = argc > 2 ? std::max(15, std::atoi(argv[2])) : 120;
-    const int parks = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, trackers) : 4;
+    QStringList args = app.arguments().mid(1);
+    QStringList monitorOptions;
+    if (const qsizetype dashes = args.indexOf(QStringLiteral("--")); dashes >= 0) {
+        monitorOptions = args.mid(dashes + 1);
+        args = args.first(dashes);
+    }
+    QString korvactl = QStringLiteral(KORVACTL);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--monitor")); at >= 0 && at + 1 < args.size()) {
+        korvactl = args[at + 1];
+        args.remove(at, 2);
+    }
+    const int trackers = args.size() > 0 ? std::max(1, args[0].toInt()) : 1000;
+    const int seconds = args.size() > 1 ? std::max(15, args[1].toInt()) : 120;
+    const int parks = args.size() > 2 ? std::clamp(args[2].toInt(), 1, trackers) : 4;
     const int intervalS = 10;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
@@ -114,14 +127,16 @@ int main(int argc, char** argv) {
 
     MonitorProcess monitor;
     monitor.process.setStandardErrorFile(QProcess::nullDevice());
-    if (!monitor.start(KORVACTL, {file.fileName(), "--interval", QString::number(intervalS)})) {
+    if (!monitor.start(korvactl, QStringList{file.fileName(), "--interval", QString::number(intervalS)} +
+                                     monitorOptions)) {
         std::fprintf(stderr, "bench_serve: korvactl serve did not start\n");
         return 1;
     }
     const qint64 pid = monitor.process.processId();
     std::printf("korvactl serve: %d virtual trackers in %d park processes paced at 57600 baud (status lines "
-                "every 5 s), --interval %d, on 127.0.0.1\n",
-                trackers, parks, intervalS);
+                "every 5 s), --interval %d%s, on 127.0.0.1\n",
+                trackers, parks, intervalS,
+                monitorOptions.isEmpty() ? "" : qPrintable(' ' + monitorOptions.join(' ')));
     std::fflush(stdout);
 
     // Every tracker answering.

@@ -7,18 +7,26 @@
 #include "TrackerPark.h"
 #include "common/Util.h"
 #include "park/ParkMetrics.h"
+#ifdef KORVA_EPOLL_LOOP
+#include "park/EpollEventDispatcher.h"
+#endif
 #include "park/ParkPoller.h"
 #include "park/PollPlan.h"
 #include "park/TrackerLink.h"
 #include "rpc/RPC.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 QList<InventoryEntry> inventoryOf(const QStringList& ports, const QStringList& groups = {}) {
@@ -354,6 +362,23 @@ private slots:
         QVERIFY(poller.states()[0].results.contains("whoami")); // asked again after connecting
     }
 
+    // Between two asks the line is watched for its end only (its text waits for the next ask):
+    // a tracker that goes away, printing a status line every second, long before its next ask is
+    // down at once, the loss itself the reason.
+    void lostBetweenAsks() {
+        VirtualTrackers tracker;
+        QVERIFY(tracker.startOne(KORVA_TRACKER, 0, {"--log-level", "2"}));
+        PollSettings s;
+        s.intervalMs = 3'600'000; // no second ask while the test runs
+        ParkPoller poller(inventoryOf(tracker.ports), s, 1);
+        poller.start();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 15000);
+        QVERIFY(tracker.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(!poller.states()[0].up, 15000);
+        QCOMPARE(poller.states()[0].error, QString("connection lost (connection closed by the gateway)"));
+        QCOMPARE(poller.states()[0].polls, 1);
+    }
+
     // Paused, the tracker's line is free for another program; resumed, the poller takes it again.
     void pauseAndResume() {
         VirtualTrackers park;
@@ -411,6 +436,64 @@ private slots:
         poller.reset();
         QTRY_COMPARE_WITH_TIMEOUT(line->state(), QAbstractSocket::UnconnectedState, 10000);
     }
+
+#ifdef KORVA_EPOLL_LOOP
+    // The poller threads' loop as the call engine uses it: a repeating timer whose handler waits
+    // in a nested loop is not sent again meanwhile, while another timer, a descriptor that
+    // becomes readable and an event posted from another thread all reach the nested loop; the
+    // thread's loop ends when asked from outside.
+    void epollLoop() {
+        QThread thread;
+        auto* loop = new EpollEventDispatcher;
+        QVERIFY(loop->isValid());
+        thread.setEventDispatcher(loop);
+        int pipe[2];
+        QVERIFY(::pipe(pipe) == 0);
+        QObject context;
+        context.moveToThread(&thread);
+        std::atomic<int> depth = 0, deepest = 0, ticks = 0, activations = 0, posted = 0;
+        std::atomic<QEventLoop*> nested = nullptr; // the nested loop, once it waits
+        std::atomic<bool> nestedWaits = false, nestedEnded = false;
+        thread.start();
+        QMetaObject::invokeMethod(&context, [&] {
+            auto* repeating = new QTimer(&context);
+            repeating->setTimerType(Qt::PreciseTimer);
+            QObject::connect(repeating, &QTimer::timeout, &context, [&, repeating] {
+                deepest = std::max(deepest.load(), ++depth);
+                if (++ticks == 1) {
+                    QEventLoop inner;
+                    nested = &inner;
+                    QSocketNotifier readable(pipe[0], QSocketNotifier::Read);
+                    QObject::connect(&readable, &QSocketNotifier::activated, &inner, [&] {
+                        char c;
+                        if (::read(pipe[0], &c, 1) == 1) ++activations;
+                        readable.setEnabled(false);
+                    });
+                    QTimer::singleShot(1, &inner, [&] { nestedWaits = true; });
+                    inner.exec();
+                    nested = nullptr;
+                    nestedEnded = true;
+                    repeating->stop();
+                }
+                --depth;
+            });
+            repeating->start(1);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(nestedWaits.load(), 10000);
+        QCOMPARE(::write(pipe[1], "x", 1), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(activations.load(), 1, 10000);
+        QMetaObject::invokeMethod(nested.load(), [&] { ++posted; }); // from this thread, queued
+        QTRY_COMPARE_WITH_TIMEOUT(posted.load(), 1, 10000);
+        QMetaObject::invokeMethod(nested.load(), [&] { nested.load()->quit(); });
+        QTRY_VERIFY_WITH_TIMEOUT(nestedEnded.load(), 10000);
+        QCOMPARE(deepest.load(), 1);
+        QCOMPARE(ticks.load(), 1);
+        thread.quit();
+        QVERIFY(thread.wait(10000));
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestPark)

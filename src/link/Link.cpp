@@ -248,6 +248,10 @@ void TCIF::ReceiveWaiting() {
     iComRxChar();
 }
 
+void TCIF::setReadThreshold(int bytes) {
+    m_port->setReadThreshold(bytes);
+}
+
 void TCIF::WriteRaw(const QByteArray& bytes) {
     if (!m_port->isOpen()) throw EPortNotOpen();
     m_port->write(bytes.constData(), bytes.size());

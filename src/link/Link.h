@@ -99,6 +99,9 @@ public:
     // Handles every byte that has already arrived (text to the terminal, frames to
     // frameReceived) before the call engine sends a call.
     void ReceiveWaiting();
+    // What arrives on the open port is read only once at least `bytes` wait (1: every byte, as
+    // after each open); the port's loss is still told at once. See Port::setReadThreshold.
+    void setReadThreshold(int bytes);
     // Raw bytes (typed keys) without framing. Throws EPortNotOpen when the port is closed.
     void WriteRaw(const QByteArray& bytes);
 

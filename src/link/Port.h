@@ -31,6 +31,11 @@ public:
     virtual qint64 read(char* data, qint64 n) = 0;
     // A look at the device without waiting: what it holds becomes readable (readyRead).
     virtual void pollInput() = 0;
+    // From now on what arrives is told (readyRead, pollInput) only once at least `bytes` wait;
+    // the end of the connection still at once. 1, as after opening: every byte. For a line
+    // that nobody reads for a while (a park's monitor between two asks), so that a text the
+    // controller prints meanwhile wakes nobody. A port that cannot wait so tells every byte.
+    virtual void setReadThreshold(int bytes) { Q_UNUSED(bytes); }
     virtual QString errorString() const = 0;
     // Words for the operator after a failed open, where the system's text is not enough
     // (" - access needs membership of the group ..."); empty otherwise.

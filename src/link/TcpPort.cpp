@@ -321,6 +321,18 @@ bool TcpPort::inputWaits() const {
 #endif
 }
 
+void TcpPort::setReadThreshold(int bytes) {
+#if defined(Q_OS_UNIX) && defined(SO_RCVLOWAT)
+    // The system's own low-water mark: below it the socket is not readable (for the socket's
+    // notifier nor for pollInput), while a close or a reset still is.
+    const int lowWater = std::max(1, bytes);
+    if (m_open && m_socket.socketDescriptor() >= 0)
+        ::setsockopt(int(m_socket.socketDescriptor()), SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
 void TcpPort::pollInput() {
     // Read only when the system holds something: a read that finds nothing is a wasted call.
     if (m_open && inputWaits()) onReadable();

@@ -47,6 +47,7 @@ public:
     qint64 bytesToWrite() const override { return m_socket.bytesToWrite(); }
     qint64 read(char* data, qint64 n) override;
     void pollInput() override;
+    void setReadThreshold(int bytes) override;
     QString errorString() const override { return m_error; }
     void abortOpen(const QString& why) override;
     void setOpensAfterSameHost(bool on) override { m_afterSameHost = on; }

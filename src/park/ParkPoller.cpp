@@ -1,6 +1,9 @@
 #include "park/ParkPoller.h"
 
 #include "park/PollPlan.h"
+#ifdef KORVA_EPOLL_LOOP
+#include "park/EpollEventDispatcher.h"
+#endif
 
 #include <QThread>
 #include <algorithm>
@@ -20,30 +23,29 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
     if (threads <= 0) threads = DefaultThreads(trackers.size());
     const QList<QList<int>> plan = PollPlan::AssignThreads(trackers, threads, perGroup);
     for (const QList<int>& share : plan) {
+        // The threads' turns are spread over the interval; in its turn a thread asks its trackers
+        // one right after the other, so that one timer wakes it for all of them.
+        const qint64 firstDue =
+            PollPlan::FirstDueMs(int(m_workers.size()), int(plan.size()), m_settings.intervalMs);
         QList<PollWorker::Assigned> assigned;
         for (int i : share) {
-            assigned.append(
-                {i, trackers[i], PollPlan::FirstDueMs(i, int(trackers.size()), m_settings.intervalMs)});
+            assigned.append({i, trackers[i], firstDue});
             m_workerOf[i] = int(m_workers.size());
         }
-        // Both run on the worker's thread; what they carry comes here through the event loop.
-        const auto deliver = [this](int index, const TrackerState& state) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, index, state] {
-                    m_states[index] = state;
-                    emit trackerChanged(index);
-                },
-                Qt::QueuedConnection);
-        };
-        const auto released = [this](int index) {
-            QMetaObject::invokeMethod(
-                this, [this, index] { emit this->released(index); }, Qt::QueuedConnection);
-        };
+        // Both run on the worker's thread; what they carry is taken here by m_deliveryTimer.
+        const auto deliver = [this](int index, const TrackerState& state) { post({index, state}); };
+        const auto released = [this](int index) { post({index, std::nullopt}); };
         m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released));
         m_threads.push_back(std::make_unique<QThread>());
+#ifdef KORVA_EPOLL_LOOP
+        // A wake-up then costs the same however many lines the thread keeps.
+        auto loop = std::make_unique<EpollEventDispatcher>();
+        if (loop->isValid()) m_threads.back()->setEventDispatcher(loop.release());
+#endif
         m_workers.back()->moveToThread(m_threads.back().get());
     }
+    m_deliveryTimer.setInterval(DeliveryBatchMs);
+    connect(&m_deliveryTimer, &QTimer::timeout, this, [this] { takeDeliveries(true); });
 }
 
 int ParkPoller::DefaultThreads(qsizetype trackers) {
@@ -65,6 +67,7 @@ void ParkPoller::start() {
         QMetaObject::invokeMethod(
             worker, [worker, startMs] { worker->begin(startMs); }, Qt::QueuedConnection);
     }
+    m_deliveryTimer.start();
 }
 
 void ParkPoller::stop() {
@@ -81,6 +84,29 @@ void ParkPoller::stop() {
         t->wait();
     m_workers.clear();
     m_threads.clear();
+    m_deliveryTimer.stop();
+    takeDeliveries(false);
+}
+
+void ParkPoller::post(Delivery d) {
+    const QMutexLocker lock(&m_deliveriesLock);
+    m_deliveries.push_back(std::move(d));
+}
+
+void ParkPoller::takeDeliveries(bool tell) {
+    std::vector<Delivery> taken;
+    {
+        const QMutexLocker lock(&m_deliveriesLock);
+        taken.swap(m_deliveries);
+    }
+    for (Delivery& d : taken) {
+        if (d.state) m_states[d.index] = std::move(*d.state);
+        if (!tell) continue;
+        if (d.state)
+            emit trackerChanged(d.index);
+        else
+            emit released(d.index);
+    }
 }
 
 void ParkPoller::pause(int index) {

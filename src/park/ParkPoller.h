@@ -2,7 +2,8 @@
 // Keeps a line to every tracker of a park and polls each one every interval,
 // spread over the interval, on worker threads that each hold their own links and
 // call engines (one exchange at a time per thread). The owner's thread is never
-// blocked: the trackers' states arrive here through its event loop, and it can
+// blocked: the trackers' states arrive here through its event loop, gathered
+// and taken in every DeliveryBatchMs (not one wake-up per poll), and it can
 // pause a tracker (its line is released, for the technician's windows) and resume
 // it. Lost or silent trackers are asked again after a back-off; the trackers of
 // one group are asked by at most perGroup threads at once.
@@ -13,8 +14,11 @@
 #include "park/TrackerState.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -28,6 +32,8 @@ public:
     // LinesPerThread, with at least 16 threads (and at most MaxThreads).
     static constexpr int LinesPerThread = 16;
     static int DefaultThreads(qsizetype trackers);
+    // What the threads learn reaches the owner's thread at most this much later.
+    static constexpr int DeliveryBatchMs = 100;
 
     // threads: at most this many (never more than trackers); 0: DefaultThreads.
     ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings& settings, int threads = 0,
@@ -58,6 +64,16 @@ signals:
     void released(int index);
 
 private:
+    // A state from a worker (or, without one, a tracker's line released), in the order told.
+    struct Delivery {
+        int index;
+        std::optional<TrackerState> state;
+    };
+    // Runs on a worker's thread.
+    void post(Delivery d);
+    // Takes what the workers told since the last time; tell = false: quietly (at the end).
+    void takeDeliveries(bool tell);
+
     PollSettings m_settings;
     QList<TrackerState> m_states;
     QList<int> m_workerOf; // tracker index to worker
@@ -65,4 +81,7 @@ private:
     std::vector<std::unique_ptr<PollWorker>> m_workers;
     bool m_started = false;
     bool m_stopped = false;
+    QMutex m_deliveriesLock;
+    std::vector<Delivery> m_deliveries; // under m_deliveriesLock
+    QTimer m_deliveryTimer;
 };

@@ -153,7 +153,9 @@ void PollWorker::work(Tracker& t) {
         steps.drift = m_settings.checksDrift &&
                       (t.lastDriftMs < 0 || start - t.lastDriftMs >= m_settings.driftIntervalMs);
         ++t.pollsRun;
+        t.link->CIF.setReadThreshold(1); // the replies, and the text printed since the last ask
         const PollOutcome o = PollTracker(*t.link, steps, m_clock, m_settings.golden, m_settings.keys);
+        if (t.link->CIF.isOpen()) t.link->CIF.setReadThreshold(QuietReadBytes);
         const qint64 end = SteadyMs();
         t.state.pollSeconds = double(end - start) / 1000.0;
         for (auto it = o.results.begin(); it != o.results.end(); ++it)

@@ -59,6 +59,9 @@ public:
 
     // The steady clock of the schedule, in milliseconds.
     static qint64 SteadyMs();
+    // Between two asks a tracker's text is read only once this much waits (a lost line is seen
+    // at once all the same): a status line now and then wakes no thread; the ask reads it.
+    static constexpr int QuietReadBytes = 4096;
 
 private:
     struct Tracker;
