@@ -310,7 +310,7 @@ void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTru
     ++m_framesTaken;
     RPack.bc = n;
     RPack.st = st;
-    std::memcpy(RPack.user, b, n);
+    if (n > 0) std::memcpy(RPack.user, b, n); // an empty frame held has no bytes at all
     EStatus verdict = Replies::Verdict(m_proc, RPack);
     if (headerTrusted && (verdict == ok || verdict == bcerror)) {
         // A refusal is said as such, also when it carries no results.
