@@ -732,7 +732,8 @@ private slots:
             {{"set-log-level", "2"}, {}},
             {{"set-log-level", "0"}, {}},
             {{"get-log", "-1"}, {}},
-            {{"get-log", "0"}, {}},
+            // A zero search ends on its own time: its "zero found" may come after the log was cleared.
+            {{"get-log", "0"}, {"text"}},
             {{"run-motors", "1", "100", "-100"}, {}},
             {{"run-motors", "0", "0", "0"}, {}},
         };
