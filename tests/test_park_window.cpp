@@ -266,7 +266,8 @@ private slots:
         QCOMPARE(error.isEmpty(), !url.isEmpty());
     }
 
-    // Watching a monitor, a tracker is opened here only where this computer reaches its port.
+    // Watching a monitor, a tracker is opened here only where this computer reaches its port (names
+    // only: nothing is looked up, and no address but the loopback is named).
     void reachableFromHere_data() {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("monitorHost");
@@ -274,13 +275,13 @@ private slots:
         QTest::newRow("monitor's loopback, monitor here") << "socket://127.0.0.1:4001"
                                                           << "127.0.0.1" << true;
         QTest::newRow("monitor's loopback, monitor elsewhere") << "socket://127.0.0.1:4001"
-                                                               << "10.1.2.3" << false;
-        QTest::newRow("a gateway, monitor elsewhere") << "rfc2217://10.9.9.9:4001"
-                                                      << "10.1.2.3" << true;
+                                                               << "seam-monitor" << false;
+        QTest::newRow("a gateway, monitor elsewhere") << "rfc2217://seam-gateway:4001"
+                                                      << "seam-monitor" << true;
         QTest::newRow("a device, monitor here") << "/dev/ttyUSB0"
                                                 << "localhost" << true;
         QTest::newRow("a device, monitor elsewhere") << "/dev/ttyUSB0"
-                                                     << "10.1.2.3" << false;
+                                                     << "seam-monitor" << false;
     }
     void reachableFromHere() {
         QFETCH(QString, port);
