@@ -17,27 +17,25 @@
 #include <array>
 
 using namespace ResultJson;
+using namespace Qt::StringLiterals; // keys without a conversion from UTF-8 each time
 
 namespace Cmd {
 
 namespace {
 QJsonObject numbered(uint32_t number, const QString& name) {
-    return {{"number", qint64(number)}, {"name", name}};
+    return {{u"number"_s, qint64(number)}, {u"name"_s, name}};
 }
 
-QJsonValue degrees(float rad) {
-    return number(static_cast<float>(RadToDeg(rad)));
-}
 QJsonObject axes(const QJsonValue& pa, const QJsonValue& sa) {
-    return {{"pa", pa}, {"sa", sa}};
+    return {{u"pa"_s, pa}, {u"sa"_s, sa}};
 }
 
 QJsonObject flagWord(uint32_t word) {
-    return {{"value", hexWord(word)}, {"set", QJsonArray::fromStringList(AxisFlagNames(word))}};
+    return {{u"value"_s, hexWord(word)}, {u"set"_s, QJsonArray::fromStringList(AxisFlagNames(word))}};
 }
 
 QJsonObject clock(const TRTC& t) {
-    return {{"datetime", IsoDateTime(t)}, {"weekday", numbered(t.dw, WeekdayName(t.dw))}};
+    return {{u"datetime"_s, IsoDateTime(t)}, {u"weekday"_s, numbered(t.dw, WeekdayName(t.dw))}};
 }
 
 QString levelName(uint32_t level) {
@@ -79,13 +77,17 @@ QString refusedUnless0(const char* procedure, const char* field, qint64 value, c
 } // namespace
 
 QJsonObject ResultObject(const CommandResult& r) {
-    if (!r.error.isEmpty()) return {{"status", "error"}, {"error", r.error}};
-    QJsonObject all = r.results;
+    return ResultObject(CommandResult(r));
+}
+
+QJsonObject ResultObject(CommandResult&& r) {
+    if (!r.error.isEmpty()) return {{u"status"_s, "error"}, {u"error"_s, r.error}};
+    QJsonObject all = std::move(r.results); // not shared: the keys below go in without a copy
     if (!r.refusal.isEmpty()) all.insert("refused", r.refusal);
     if (r.retried) all.insert("retried", true);
     if (!r.note.isEmpty()) all.insert("note", r.note);
     if (!r.reason.isEmpty()) all.insert("reason", r.reason);
-    all.insert("status", TUtil::StatusStr(r.status));
+    all.insert(u"status"_s, TUtil::StatusStr(r.status));
     return all;
 }
 
@@ -97,14 +99,24 @@ QString SubModeName(uint32_t subm) {
 }
 
 QString WeekdayName(uint32_t dw) {
-    static const QStringList days{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                  "Thursday", "Friday", "Saturday"};
+    static const QStringList days{u"Sunday"_s, "Monday", "Tuesday", "Wednesday",
+                                  "Thursday",  "Friday", "Saturday"};
     return dw >= 1 && dw <= 7 ? days[int(dw) - 1] : QStringLiteral("unknown");
 }
 
 QString SignalKey(int index) {
     // The window's label in lower case, words joined by "_": "Current PA" is current_pa.
     return SignalLabels.value(index).toLower().replace(u' ', u'_').replace(u'-', u'_');
+}
+
+QJsonObject SignalUnits(ESig mode) {
+    QJsonObject units;
+    for (int i = 0; i < 8; ++i)
+        if (const QString unit = SignalUnit(mode, i); !unit.isEmpty())
+            units.insert(QStringLiteral("signals.") + SignalKey(i), unit);
+    if (units.size() == 8 && SignalUnit(mode, 0) == SignalUnit(mode, 7)) // one unit for all
+        units = {{u"signals"_s, SignalUnit(mode, 0)}};
+    return units;
 }
 
 QString LostText(const TCIF& link) {
@@ -146,7 +158,7 @@ CommandResult resultOf(const TRemote& r, ERPCt proc, EStatus st) {
     return c;
 }
 QJsonObject clockResults(ResultForm form, const TRTC& t) {
-    return form == ResultForm::Raw ? QJsonObject{{"dati", dati(t)}} : clock(t);
+    return form == ResultForm::Raw ? QJsonObject{{u"dati"_s, dati(t)}} : clock(t);
 }
 } // namespace
 
@@ -155,9 +167,10 @@ CommandResult WhoAmI(TRemote& r, ResultForm form) {
     QString s;
     CommandResult c = resultOf(r, fWhoAmI, r.WhoAmI(v, s));
     if (form == ResultForm::Raw)
-        c.results = {{"v", qint64(v)}, {"s", s}};
+        c.results = {{u"v"_s, qint64(v)}, {u"s"_s, s}};
     else // the version as the main window shows it: hexadecimal without leading zeros
-        c.results = {{"version", QStringLiteral("0x") + QString::number(v, 16).toUpper()}, {"identity", s}};
+        c.results = {{u"version"_s, QStringLiteral("0x") + QString::number(v, 16).toUpper()},
+                     {u"identity"_s, s}};
     return c;
 }
 
@@ -165,7 +178,7 @@ CommandResult GetRom(TRemote& r, ResultForm form, const QString& outFile) {
     TIROM b{};
     uint32_t romstatus = 0;
     CommandResult c = resultOf(r, fGetROMP, r.GetROMP(b, romstatus));
-    c.results = {{"irom", hex(&b, IROMSize)}, {"romstatus", qint64(romstatus)}};
+    c.results = {{u"irom"_s, hex(&b, IROMSize)}, {u"romstatus"_s, qint64(romstatus)}};
     if (!outFile.isEmpty()) {
         if (const QString why =
                 WholeFile::Replace(outFile, QByteArray(reinterpret_cast<const char*>(&b), IROMSize));
@@ -184,9 +197,9 @@ CommandResult PutRom(TRemote& r, const TIROM& block) {
 CommandResult Flash(TRemote& r, ResultForm form, uint32_t op) {
     uint32_t error = 0;
     CommandResult c = resultOf(r, fROMPrw, r.ROMPrw(op, error));
-    c.results = {{"error", qint64(error)}};
+    c.results = {{u"error"_s, qint64(error)}};
     if (form == ResultForm::Named)
-        c.results.insert("operation", QStringList{"read", "write", "erase"}.value(int(op)));
+        c.results.insert("operation", QStringList{u"read"_s, "write", "erase"}.value(int(op)));
     c.refusal = refusedUnless0("ROMPrw", "error", error);
     return c;
 }
@@ -197,7 +210,7 @@ CommandResult GetTime(TRemote& r, ResultForm form, const IClock& pc) {
     c.results = clockResults(form, t);
     if (form == ResultForm::Named) {
         c.results.insert("offset", offsetJson(offsetFrom(t, pc.now())));
-        c.results.insert(UnitsKey, QJsonObject{{"offset", "s"}});
+        c.results.insert(UnitsKey, QJsonObject{{u"offset"_s, "s"}});
     }
     return c;
 }
@@ -220,7 +233,7 @@ CommandResult SetTimeNow(TRemote& r, ResultForm form, const IClock& pc, std::opt
     if (!off) c.results = {};
     c.results.insert("offset", offsetJson(offset));
     c.results.insert("set", off);
-    if (form == ResultForm::Named) c.results.insert(UnitsKey, QJsonObject{{"offset", "s"}});
+    if (form == ResultForm::Named) c.results.insert(UnitsKey, QJsonObject{{u"offset"_s, "s"}});
     return c;
 }
 
@@ -229,16 +242,16 @@ CommandResult GetMode(TRemote& r, ResultForm form) {
     Esubm s{};
     CommandResult c = resultOf(r, fGetMode, r.GetMode(m, s));
     if (form == ResultForm::Raw)
-        c.results = {{"mode", int(m)}, {"subm", int(s)}};
+        c.results = {{u"mode"_s, int(m)}, {u"subm"_s, int(s)}};
     else
-        c.results = {{"mode", numbered(m, ModeName(m))}, {"submode", numbered(s, SubModeName(s))}};
+        c.results = {{u"mode"_s, numbered(m, ModeName(m))}, {u"submode"_s, numbered(s, SubModeName(s))}};
     return c;
 }
 
 CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode) {
     uint32_t err = 0;
     CommandResult c = resultOf(r, fSetMode, r.SetMode(mode, err));
-    c.results = {{"err", qint64(err)}};
+    c.results = {{u"err"_s, qint64(err)}};
     if (form == ResultForm::Named) c.results.insert("mode", numbered(mode, ModeName(mode)));
     c.refusal = refusedUnless0("SetMode", "err", err, SetModeResultText(err));
     return c;
@@ -247,11 +260,11 @@ CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode) {
 CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, float saDeg) {
     uint32_t err = 0;
     CommandResult c = resultOf(r, fSetPos, r.SetPos(cosys, DegToRad(paDeg), DegToRad(saDeg), err));
-    c.results = {{"err", qint64(err)}};
+    c.results = {{u"err"_s, qint64(err)}};
     if (form == ResultForm::Named) {
         c.results.insert("system", cosys == ASTRO ? QStringLiteral("astro") : QStringLiteral("tracker"));
         c.results.insert("target", axes(number(paDeg), number(saDeg)));
-        c.results.insert(UnitsKey, QJsonObject{{"target", "deg"}});
+        c.results.insert(UnitsKey, QJsonObject{{u"target"_s, u"deg"_s}});
     }
     c.refusal = refusedUnless0("SetPos", "err", err);
     return c;
@@ -259,19 +272,23 @@ CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, flo
 
 QJsonObject PositionResults(uint32_t mode, uint32_t subm, const std::array<float, 4>& targetDeg,
                             const std::array<float, 4>& currentDeg, const Int4& raw, uint32_t flags) {
+    // Built once: a park's monitor makes this object for every tracker every few seconds.
+    static const QJsonObject units{{u"target"_s, u"deg"_s},
+                                   {u"current"_s, u"deg"_s},
+                                   {u"encoder"_s, u"counts"_s},
+                                   {u"hall"_s, u"counts"_s}};
     const auto place = [](const std::array<float, 4>& v) {
-        return QJsonObject{{"astro", axes(number(v[0]), number(v[1]))},
-                           {"tracker", axes(number(v[2]), number(v[3]))}};
+        return QJsonObject{{u"astro"_s, axes(number(v[0]), number(v[1]))},
+                           {u"tracker"_s, axes(number(v[2]), number(v[3]))}};
     };
-    return {{"mode", numbered(mode, ModeName(mode))},
-            {"submode", numbered(subm, SubModeName(subm))},
-            {"target", place(targetDeg)},
-            {"current", place(currentDeg)},
-            {"encoder", axes(raw[0], raw[1])},
-            {"hall", axes(raw[2], raw[3])},
-            {"flags", flagWord(flags)},
-            {UnitsKey,
-             QJsonObject{{"target", "deg"}, {"current", "deg"}, {"encoder", "counts"}, {"hall", "counts"}}}};
+    return {{u"mode"_s, numbered(mode, ModeName(mode))},
+            {u"submode"_s, numbered(subm, SubModeName(subm))},
+            {u"target"_s, place(targetDeg)},
+            {u"current"_s, place(currentDeg)},
+            {u"encoder"_s, axes(raw[0], raw[1])},
+            {u"hall"_s, axes(raw[2], raw[3])},
+            {u"flags"_s, flagWord(flags)},
+            {UnitsKey, units}};
 }
 
 CommandResult GetPos(TRemote& r, ResultForm form) {
@@ -282,12 +299,12 @@ CommandResult GetPos(TRemote& r, ResultForm form) {
     uint32_t flg = 0;
     CommandResult c = resultOf(r, fGetPos, r.GetPos(m, s, trg, pos, raw, flg));
     if (form == ResultForm::Raw) {
-        c.results = {{"mode", int(m)},
-                     {"subm", int(s)},
-                     {"trg", floats(trg, 4)},
-                     {"pos", floats(pos, 4)},
-                     {"raw", QJsonArray{raw[0], raw[1], raw[2], raw[3]}},
-                     {"flg", qint64(flg)}};
+        c.results = {{u"mode"_s, int(m)},
+                     {u"subm"_s, int(s)},
+                     {u"trg"_s, floats(trg, 4)},
+                     {u"pos"_s, floats(pos, 4)},
+                     {u"raw"_s, QJsonArray{raw[0], raw[1], raw[2], raw[3]}},
+                     {u"flg"_s, qint64(flg)}};
         return c;
     }
     std::array<float, 4> target{}, current{};
@@ -306,13 +323,13 @@ QJsonObject SunResults(const std::array<float, 4>& q) {
             {"q1", number(q[1])},
             {"q2", number(q[2])},
             {"q3", number(q[3])},
-            {"sum", number(sum)}};
+            {u"sum"_s, number(sum)}};
 }
 
 CommandResult GetSun(TRemote& r, ResultForm form) {
     std::array<float, 4> q{};
     CommandResult c = resultOf(r, fGetSun, r.GetSun(q));
-    c.results = form == ResultForm::Raw ? QJsonObject{{"q", floats(q.data(), 4)}} : SunResults(q);
+    c.results = form == ResultForm::Raw ? QJsonObject{{u"q"_s, floats(q.data(), 4)}} : SunResults(q);
     return c;
 }
 
@@ -320,14 +337,14 @@ CommandResult GetMem(TRemote& r, ResultForm form, uint32_t adr, uint32_t size) {
     uint32_t bytes = 0;
     CommandResult c = resultOf(r, fGetMem, r.GetMem(adr, size, bytes));
     if (form == ResultForm::Raw) {
-        c.results = {{"bytes", qint64(bytes)}};
+        c.results = {{u"bytes"_s, qint64(bytes)}};
         return c;
     }
     const uint32_t value = size < 4 ? bytes & ((1u << (8 * size)) - 1) : bytes;
-    c.results = {{"address", hexWord(adr)},
-                 {"size", qint64(size)},
-                 {"value", qint64(value)},
-                 {"hex", hexWord(value, int(2 * size))}};
+    c.results = {{u"address"_s, hexWord(adr)},
+                 {u"size"_s, qint64(size)},
+                 {u"value"_s, qint64(value)},
+                 {u"hex"_s, hexWord(value, int(2 * size))}};
     return c;
 }
 
@@ -336,10 +353,12 @@ CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr0, int32_t code0, 
     int32_t n = code0, bytes = value0;
     CommandResult c = resultOf(r, fSetMem, r.SetMem(adr, n, bytes));
     if (form == ResultForm::Raw)
-        c.results = {{"adr", qint64(adr)}, {"n", n}, {"bytes", bytes}};
+        c.results = {{u"adr"_s, qint64(adr)}, {u"n"_s, n}, {u"bytes"_s, bytes}};
     else // the controller's own answer: the address, the size code and the value it holds now
-        c.results = {
-            {"address", hexWord(adr)}, {"code", n}, {"value", bytes}, {"hex", hexWord(uint32_t(bytes))}};
+        c.results = {{u"address"_s, hexWord(adr)},
+                     {u"code"_s, n},
+                     {u"value"_s, bytes},
+                     {u"hex"_s, hexWord(uint32_t(bytes))}};
     if (n != code0)
         c.refusal = QStringLiteral("SetMem answered size code %1 for %2").arg(n).arg(code0);
     else if (adr != adr0)
@@ -350,7 +369,7 @@ CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr0, int32_t code0, 
 CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
     int32_t ercode = 0;
     CommandResult c = resultOf(r, fFindZero, r.FindZero(search, ercode));
-    c.results = {{"ercode", ercode}};
+    c.results = {{u"ercode"_s, ercode}};
     if (form == ResultForm::Named) {
         // The searches as the boxes of "Positions and Modes" name them; other bits have no name.
         QStringList set;
@@ -360,8 +379,8 @@ CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
                                                      {SAcwsearch, SAZeroItems[1]}};
         for (const auto& [bit, name] : bits)
             if (uint32_t(search) & bit) set << name;
-        c.results.insert("search", QJsonObject{{"value", hexWord(uint32_t(search))},
-                                               {"set", QJsonArray::fromStringList(set)}});
+        c.results.insert("search", QJsonObject{{u"value"_s, hexWord(uint32_t(search))},
+                                               {u"set"_s, QJsonArray::fromStringList(set)}});
     }
     c.refusal = refusedUnless0("FindZero", "ercode", ercode);
     return c;
@@ -370,7 +389,8 @@ CommandResult FindZero(TRemote& r, ResultForm form, int32_t search) {
 CommandResult ChkAxis(TRemote& r, ResultForm form) {
     uint32_t s = 0;
     CommandResult c = resultOf(r, fChkAxis, r.ChkAxis(s));
-    c.results = {{"axisstatus", form == ResultForm::Raw ? QJsonValue(qint64(s)) : QJsonValue(flagWord(s))}};
+    c.results = {
+        {u"axisstatus"_s, form == ResultForm::Raw ? QJsonValue(qint64(s)) : QJsonValue(flagWord(s))}};
     return c;
 }
 
@@ -389,20 +409,29 @@ CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
     std::array<float, 8> sigs{};
     CommandResult c = resultOf(r, fGetADC, r.GetADC(mode, sigs));
     if (form == ResultForm::Raw) {
-        c.results = {{"sigs", floats(sigs.data(), 8)}};
+        c.results = {{u"sigs"_s, floats(sigs.data(), 8)}};
         return c;
     }
-    QJsonObject values, units; // "signals" is a word of Qt's own
-    for (int i = 0; i < 8; ++i) {
-        values.insert(SignalKey(i), number(sigs[size_t(i)]));
-        if (const QString unit = SignalUnit(mode, i); !unit.isEmpty())
-            units.insert(QStringLiteral("signals.") + SignalKey(i), unit);
-    }
-    if (units.size() == 8 && SignalUnit(mode, 0) == SignalUnit(mode, 7)) // one unit for all
-        units = {{"signals", SignalUnit(mode, 0)}};
-    c.results = {{"conversion", QStringList{"raw", "volts", "physical"}.value(int(mode))},
-                 {"signals", values},
-                 {UnitsKey, units}};
+    // The keys and units are built once: a park's monitor asks every tracker every few seconds.
+    static const std::array<QString, 8> keys = [] {
+        std::array<QString, 8> k;
+        for (int i = 0; i < 8; ++i)
+            k[size_t(i)] = SignalKey(i);
+        return k;
+    }();
+    static const std::array<QJsonObject, 3> unitsOf = [] {
+        std::array<QJsonObject, 3> all;
+        for (int m = 0; m < 3; ++m)
+            all[size_t(m)] = SignalUnits(ESig(m));
+        return all;
+    }();
+    QJsonObject values; // "signals" is a word of Qt's own
+    for (int i = 0; i < 8; ++i)
+        values.insert(keys[size_t(i)], number(sigs[size_t(i)]));
+    const bool known = mode <= ePHYS;
+    c.results = {{u"conversion"_s, QStringList{u"raw"_s, "volts", "physical"}.value(int(mode))},
+                 {u"signals"_s, values},
+                 {UnitsKey, known ? unitsOf[size_t(mode)] : SignalUnits(mode)}};
     return c;
 }
 
@@ -410,10 +439,10 @@ CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level) {
     TRemoteLevel was{};
     CommandResult c = resultOf(r, fSetLogMode, r.SetLogMode(level, was));
     if (form == ResultForm::Raw)
-        c.results = {{"logwas", int(was)}};
+        c.results = {{u"logwas"_s, int(was)}};
     else
-        c.results = {{"level", numbered(level, levelName(level))},
-                     {"previous", numbered(was, levelName(was))}};
+        c.results = {{u"level"_s, numbered(level, levelName(level))},
+                     {u"previous"_s, numbered(was, levelName(was))}};
     return c;
 }
 

@@ -56,6 +56,7 @@ CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 // and "reason" when the reply header says the call was not carried out; for a failure outside the
 // exchange {"status": "error", "error": ...}. A park's monitor keeps each tracker's as it is.
 QJsonObject ResultObject(const CommandResult& r);
+QJsonObject ResultObject(CommandResult&& r); // the same, taking the results over
 
 // get-pos's named results from values in degrees (target and current: PA and SA astronomical,
 // then PA and SA in tracker co-ordinates; raw: the encoders, then the Hall sensors).
@@ -69,6 +70,8 @@ QString ModeName(uint32_t mode);    // "INIT" .. "TEST", else "unknown"
 QString SubModeName(uint32_t subm); // "DAY" .. "MORNING", else "unknown"
 QString WeekdayName(uint32_t dw);   // 1 "Sunday" .. 7 "Saturday", else "unknown"
 QString SignalKey(int index);       // "powersupply", "temperature", "current_pa", ... "sun_q3"
+// get-adc's "units" in a scaling: {"signals": "V"} when one unit serves all, else per signal.
+QJsonObject SignalUnits(ESig mode);
 // "2024-06-21T12:00:00": a two-digit year is taken as 2000 and more.
 QString IsoDateTime(const TRTC& t);
 // The words for an exchange that failed: "no answer (rtimeout)", "bad checksum (chkserr)", ...

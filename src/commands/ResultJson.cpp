@@ -15,9 +15,10 @@ QString floatText(float v) {
 QJsonValue number(float v) {
     // The double nearest to the float's shortest text prints as that text; where that double
     // would not read back to the float, the float's own double (longer, but exact).
-    const QByteArray text = floatText(v).toLatin1();
+    char text[32];
+    const auto shortest = std::to_chars(text, text + sizeof text, v);
     double d = 0;
-    const auto r = std::from_chars(text.constData(), text.constData() + text.size(), d);
+    const auto r = std::from_chars(text, shortest.ptr, d);
     if (r.ec == std::errc() && (static_cast<float>(d) == v || std::isnan(v))) return QJsonValue(d);
     return QJsonValue(double(v));
 }

@@ -16,7 +16,8 @@ void TUtil::Show(const QString& s) {
     if (!MyMemo) return;
     // Keep the terminal short: at more than 500 lines drop the 11 oldest.
     if (MyMemo->lineCount() > MaxLines - 1)
-        for (int i = 0; i < 11; ++i) MyMemo->deleteFirstLine();
+        for (int i = 0; i < 11; ++i)
+            MyMemo->deleteFirstLine();
     // A line from the tracker may hold control characters: shown, they cannot move the cursor
     // or start a line of their own.
     MyMemo->appendLine(VisibleText(s));
@@ -68,16 +69,23 @@ void TUtil::NoteAction(const QString& what) {
     if (ActionSink) ActionSink(QLatin1String(ActionLead) + what);
 }
 
-QString TUtil::StatusStr(EStatus st) { return StatusStr(static_cast<int>(st)); }
-
-QString TUtil::StatusStr(int st) {
-    static const char* const texts[] = {"ok",        "argerr",  "chkserr",  "cmderror", "verserror",
-                                        "iderror",   "bcerror", "rtimeout", "rpending"};
-    if (st < 0 || st > rpending) return QStringLiteral("invalid");
-    return QString::fromLatin1(texts[st]);
+QString TUtil::StatusStr(EStatus st) {
+    return StatusStr(static_cast<int>(st));
 }
 
-static QString hexByte(unsigned v) { return QString::asprintf(" %2X", v); }
+QString TUtil::StatusStr(int st) {
+    // Literals: every exchange counts itself by this name, with no text made for it.
+    static const QString texts[] = {
+        QStringLiteral("ok"),       QStringLiteral("argerr"),    QStringLiteral("chkserr"),
+        QStringLiteral("cmderror"), QStringLiteral("verserror"), QStringLiteral("iderror"),
+        QStringLiteral("bcerror"),  QStringLiteral("rtimeout"),  QStringLiteral("rpending")};
+    if (st < 0 || st > rpending) return QStringLiteral("invalid");
+    return texts[st];
+}
+
+static QString hexByte(unsigned v) {
+    return QString::asprintf(" %2X", v);
+}
 
 // Moves z into [low, high] and tells the operator when it had to.
 template <typename T>
@@ -114,7 +122,8 @@ void TUtil::ShowPack(TErrSeverty level, const QString& lead, const TPack& h) {
     logPlain(level, lead + QStringLiteral(" bc:") + QString::number(h.bc));
     // The record as it lies in memory: the little-endian count, then the data bytes.
     uint8_t rec[4 + Maxbc + 1];
-    for (int k = 0; k < 4; ++k) rec[k] = static_cast<uint8_t>(h.bc >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        rec[k] = static_cast<uint8_t>(h.bc >> (8 * k));
     std::copy(std::begin(h.user), std::end(h.user), rec + 4);
     const uint64_t total = std::min<uint64_t>(uint64_t(h.bc) + 4, 101);
 
@@ -147,7 +156,8 @@ uint32_t TUtil::GetSingle(const QString& s, const QString& msg, float low, float
 bool TUtil::ParseInt32(const QString& s, uint32_t& bits) {
     int i = 0;
     const int n = s.size();
-    while (i < n && s[i] == u' ') ++i;
+    while (i < n && s[i] == u' ')
+        ++i;
     bool negative = false;
     if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
     int base = 10;
@@ -183,7 +193,8 @@ bool TUtil::ParseInt32(const QString& s, uint32_t& bits) {
 
 // Reads a 32-bit integer text into z (as T) and fits it into [low, high].
 template <typename T>
-static uint32_t getInteger(IOperatorDialogs& dialogs, const QString& s, const QString& msg, T low, T high, T& z) {
+static uint32_t getInteger(IOperatorDialogs& dialogs, const QString& s, const QString& msg, T low, T high,
+                           T& z) {
     uint32_t bits = 0;
     if (!TUtil::ParseInt32(s, bits)) {
         dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
@@ -204,11 +215,14 @@ uint32_t TUtil::GetCard(const QString& s, const QString& msg, uint32_t low, uint
 
 QString TUtil::CharsToStr(const char16_t* chars, int size) {
     int len = 0;
-    while (len < size && chars[len] != 0) ++len;
+    while (len < size && chars[len] != 0)
+        ++len;
     return QString(reinterpret_cast<const QChar*>(chars), len);
 }
 
-QString TUtil::TimeStamp(const QDateTime& t) { return t.toString(QStringLiteral("yy.MM.dd HH:mm:ss ")); }
+QString TUtil::TimeStamp(const QDateTime& t) {
+    return t.toString(QStringLiteral("yy.MM.dd HH:mm:ss "));
+}
 
 QString TUtil::Jetzt(TRTC& dati) {
     const QDateTime t = m_clock.now();

@@ -33,7 +33,7 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
                         (out.lost ? Cmd::LostText(link.CIF) : Cmd::ExchangeFault(c.status));
             return false;
         }
-        out.results.insert(QLatin1String(command), Cmd::ResultObject(c));
+        out.results.insert(QLatin1String(command), Cmd::ResultObject(std::move(c)));
         return true;
     };
     if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
