@@ -1,5 +1,7 @@
 #include "link/TcpPort.h"
 
+#include "common/AT91def.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopedValueRollback>
@@ -275,7 +277,11 @@ bool TcpPort::takeIncoming() {
 
 void TcpPort::onReadable() {
     const bool standing = takeIncoming();
-    acknowledgeNow();
+    // Part of a frame or text is acknowledged at once, so that a gateway's Nagle does not hold
+    // back the rest. After a frame's end byte the reply is whole: the next call carries the
+    // acknowledgement, else the system's delayed one comes (an acknowledgement of its own is a
+    // packet each time, a good share of a park monitor's work).
+    if (m_data.isEmpty() || uint8_t(m_data.back()) != etx) acknowledgeNow();
     if (!standing) {
         onDisconnected(); // what arrived before the end is read first
         return;
