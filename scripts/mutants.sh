@@ -136,3 +136,5 @@ exit
 # cli/fleet/FleetReport.cpp @@ if (m_failed + m_notStarted > 0) return ExitStatus::Failed; @@ if (m_failed > 0) return ExitStatus::Failed;
 # src/rpc/TransactionIds.cpp @@ return *xid == attemptXid ? Frame::Untold : Frame::Doubtful; @@ return Frame::Untold;
 # src/rpc/TransactionIds.cpp @@ if (sentOnEarlierConnection(*xid)) return Frame::Foreign; @@ 
+# src/commands/RemoteCommands.cpp @@ memo->reply.at(0) == shape && @@ true &&
+# src/commands/RemoteCommands.cpp @@ [](uint8_t a, char b) { return a == uint8_t(b); }); @@ [](uint8_t, char) { return true; });

@@ -4,6 +4,7 @@
 #include "WireBytes.h"
 #include "commands/RemoteCommands.h"
 #include "link/PortError.h"
+#include "readouts/ModeTexts.h"
 #include "rpc/CallLost.h"
 
 #include <QFile>
@@ -98,6 +99,51 @@ private slots:
         QCOMPARE(f->linesContaining("----- RPack received cnt:1 RxStatus:ok").size(), 1);
         QCOMPARE(f->linesContaining("RPack: bc:32").size(), 1);
         QCOMPARE(f->linesContaining(" Send raw:  2 11 22 33 44").size(), 1);
+    }
+
+    // A park's monitor keeps each command's last named results for a tracker and gives them
+    // again when the reply is the same bytes: other bytes, or the same bytes for another
+    // scaling, must give results of their own, never the ones kept; a failed exchange keeps none.
+    void rememberedResultsFollowTheReply() {
+        const auto position = [](float pa) {
+            return hex("03000000 01000000") + leF(1) + leF(2) + leF(pa) + leF(4) + leF(5) + leF(6) + leF(pa) +
+                   leF(8) + le32(9) + le32(10) + le32(11) + le32(12) + le32(0x2020);
+        };
+        // The fourth call's two attempts go unanswered.
+        const QList<QByteArray> replies{position(0.5f), position(0.5f), position(0.25f), {}, {},
+                                        position(0.25f)};
+        const QByteArray signalBytes = leF(1) + leF(2) + leF(3) + leF(4) + leF(5) + leF(6) + leF(7) + leF(8);
+        int asked = 0;
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            const QByteArray results = call.payload.size() > 32 ? signalBytes : replies.value(asked);
+            ++asked;
+            if (!results.isEmpty()) f->peer.send(ScriptedPeer::replyFrame(results));
+        };
+        Cmd::ResultMemo memo, signalsMemo;
+        QList<CommandResult> got;
+        for (int i = 0; i < 5; ++i)
+            got << Cmd::GetPos(f->remote, ResultForm::Named, &memo);
+        const auto currentPa = [](const CommandResult& c) {
+            return float(c.results["current"]["tracker"]["pa"].toDouble());
+        };
+        QCOMPARE(got[0].status, ok);
+        QCOMPARE(got[1].results, got[0].results);
+        QCOMPARE(currentPa(got[0]), float(RadToDeg(0.5f)));
+        QCOMPARE(got[2].status, ok);
+        QCOMPARE(currentPa(got[2]), float(RadToDeg(0.25f))); // moved
+        QCOMPARE(got[3].status, rtimeout);
+        QCOMPARE(got[4].results, got[2].results);
+        QCOMPARE(currentPa(got[4]), float(RadToDeg(0.25f)));
+
+        asked = 0;
+        const CommandResult volts = Cmd::GetAdc(f->remote, ResultForm::Named, eVOLT, &signalsMemo);
+        const CommandResult physical = Cmd::GetAdc(f->remote, ResultForm::Named, ePHYS, &signalsMemo);
+        QCOMPARE(volts.status, ok);
+        QCOMPARE(physical.status, ok);
+        QCOMPARE(volts.results["conversion"].toString(), "volts"); // the same bytes, told apart
+        QCOMPARE(physical.results["conversion"].toString(), "physical");
+        QCOMPARE(physical.results["units"]["signals.temperature"].toString(), QString::fromUtf8("\u00B0C"));
+        QCOMPARE(physical.results, Cmd::GetAdc(f->remote, ResultForm::Named, ePHYS).results);
     }
 
     void noReply() {

@@ -157,6 +157,23 @@ CommandResult resultOf(const TRemote& r, ERPCt proc, EStatus st) {
     if (st == cmderror || st == verserror) c.reason = r.ReplyFault();
     return c;
 }
+// The named results that `make` makes, or the memo's when this reply is the one they were made
+// of (shape: what of the call, besides the reply, shapes them).
+template <typename Make>
+QJsonObject remembered(const TRemote& r, const CommandResult& c, ResultMemo* memo, char shape, Make make) {
+    if (!memo || c.status != ok) return make();
+    const std::span<const uint8_t> bytes = r.Results();
+    const bool same = memo->reply.size() == qsizetype(bytes.size()) + 1 && memo->reply.at(0) == shape &&
+                      std::equal(bytes.begin(), bytes.end(), memo->reply.constBegin() + 1,
+                                 [](uint8_t a, char b) { return a == uint8_t(b); });
+    if (!same) {
+        memo->reply = QByteArray(1, shape) +
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        memo->results = make();
+    }
+    return memo->results;
+}
+
 QJsonObject clockResults(ResultForm form, const TRTC& t) {
     return form == ResultForm::Raw ? QJsonObject{{u"dati"_s, dati(t)}} : clock(t);
 }
@@ -291,7 +308,7 @@ QJsonObject PositionResults(uint32_t mode, uint32_t subm, const std::array<float
             {UnitsKey, units}};
 }
 
-CommandResult GetPos(TRemote& r, ResultForm form) {
+CommandResult GetPos(TRemote& r, ResultForm form, ResultMemo* memo) {
     Emode m{};
     Esubm s{};
     Single4 trg{}, pos{};
@@ -307,29 +324,32 @@ CommandResult GetPos(TRemote& r, ResultForm form) {
                      {u"flg"_s, qint64(flg)}};
         return c;
     }
-    std::array<float, 4> target{}, current{};
-    for (size_t i = 0; i < 4; ++i) {
-        target[i] = static_cast<float>(RadToDeg(trg[i]));
-        current[i] = static_cast<float>(RadToDeg(pos[i]));
-    }
-    c.results = PositionResults(m, s, target, current, raw, flg);
+    c.results = remembered(r, c, memo, 0, [&] {
+        std::array<float, 4> target{}, current{};
+        for (size_t i = 0; i < 4; ++i) {
+            target[i] = static_cast<float>(RadToDeg(trg[i]));
+            current[i] = static_cast<float>(RadToDeg(pos[i]));
+        }
+        return PositionResults(m, s, target, current, raw, flg);
+    });
     return c;
 }
 
 QJsonObject SunResults(const std::array<float, 4>& q) {
     // The sum as "Sun-Sensor" forms it: in double precision, held as a float.
     const float sum = static_cast<float>(double(q[0]) + double(q[1]) + double(q[2]) + double(q[3]));
-    return {{"q0", number(q[0])},
-            {"q1", number(q[1])},
-            {"q2", number(q[2])},
-            {"q3", number(q[3])},
+    return {{u"q0"_s, number(q[0])},
+            {u"q1"_s, number(q[1])},
+            {u"q2"_s, number(q[2])},
+            {u"q3"_s, number(q[3])},
             {u"sum"_s, number(sum)}};
 }
 
-CommandResult GetSun(TRemote& r, ResultForm form) {
+CommandResult GetSun(TRemote& r, ResultForm form, ResultMemo* memo) {
     std::array<float, 4> q{};
     CommandResult c = resultOf(r, fGetSun, r.GetSun(q));
-    c.results = form == ResultForm::Raw ? QJsonObject{{u"q"_s, floats(q.data(), 4)}} : SunResults(q);
+    c.results = form == ResultForm::Raw ? QJsonObject{{u"q"_s, floats(q.data(), 4)}}
+                                        : remembered(r, c, memo, 0, [&] { return SunResults(q); });
     return c;
 }
 
@@ -405,7 +425,7 @@ CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa) {
     return resultOf(r, fRunMot, r.RunMotors(flag, pa, sa));
 }
 
-CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
+CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode, ResultMemo* memo) {
     std::array<float, 8> sigs{};
     CommandResult c = resultOf(r, fGetADC, r.GetADC(mode, sigs));
     if (form == ResultForm::Raw) {
@@ -425,13 +445,16 @@ CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode) {
             all[size_t(m)] = SignalUnits(ESig(m));
         return all;
     }();
-    QJsonObject values; // "signals" is a word of Qt's own
-    for (int i = 0; i < 8; ++i)
-        values.insert(keys[size_t(i)], number(sigs[size_t(i)]));
-    const bool known = mode <= ePHYS;
-    c.results = {{u"conversion"_s, QStringList{u"raw"_s, "volts", "physical"}.value(int(mode))},
-                 {u"signals"_s, values},
-                 {UnitsKey, known ? unitsOf[size_t(mode)] : SignalUnits(mode)}};
+    static const QStringList conversions{u"raw"_s, u"volts"_s, u"physical"_s};
+    c.results = remembered(r, c, memo, char(mode), [&] {
+        QJsonObject values; // "signals" is a word of Qt's own
+        for (int i = 0; i < 8; ++i)
+            values.insert(keys[size_t(i)], number(sigs[size_t(i)]));
+        const bool known = mode <= ePHYS;
+        return QJsonObject{{u"conversion"_s, conversions.value(int(mode))},
+                           {u"signals"_s, values},
+                           {UnitsKey, known ? unitsOf[size_t(mode)] : SignalUnits(mode)}};
+    });
     return c;
 }
 

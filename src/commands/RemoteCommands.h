@@ -38,8 +38,16 @@ CommandResult GetMode(TRemote& r, ResultForm form);
 CommandResult SetMode(TRemote& r, ResultForm form, uint32_t mode);
 // The target in degrees as it is sent (checked and rounded as "Positions and Modes" does).
 CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, float saDeg);
-CommandResult GetPos(TRemote& r, ResultForm form);
-CommandResult GetSun(TRemote& r, ResultForm form);
+// A command's last named results and the reply they were read from: a tracker that answers what
+// it answered before (one that stands still, a sensor in the dark) gets the same object again
+// without it being made anew. One for each tracker and command (a park's monitor keeps them).
+struct ResultMemo {
+    QByteArray reply; // the call's shaping argument, then the reply's result bytes
+    QJsonObject results;
+};
+
+CommandResult GetPos(TRemote& r, ResultForm form, ResultMemo* memo = nullptr);
+CommandResult GetSun(TRemote& r, ResultForm form, ResultMemo* memo = nullptr);
 CommandResult GetMem(TRemote& r, ResultForm form, uint32_t adr, uint32_t size);
 CommandResult SetMem(TRemote& r, ResultForm form, uint32_t adr, int32_t code, int32_t value);
 CommandResult FindZero(TRemote& r, ResultForm form, int32_t search);
@@ -47,7 +55,7 @@ CommandResult ChkAxis(TRemote& r, ResultForm form);
 CommandResult GetLog(TRemote& r, ResultForm form, int32_t n);
 // pa, sa: the drive values as sent (already multiplied).
 CommandResult RunMotors(TRemote& r, int32_t flag, int32_t pa, int32_t sa);
-CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode);
+CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode, ResultMemo* memo = nullptr);
 CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 
 // The JSON object of a command's result as korvactl --json prints it: its results, "status"

@@ -37,9 +37,9 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
         return true;
     };
     if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
-    if (!step(GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named); })) return out;
-    if (!step(GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named); })) return out;
-    if (!step(GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT); })) return out;
+    if (!step(GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named, &link.position); })) return out;
+    if (!step(GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named, &link.sun); })) return out;
+    if (!step(GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT, &link.adc); })) return out;
     if (steps.clock && !step(GetTime, [&] { return Cmd::GetTime(r, ResultForm::Named, clock); })) return out;
     if (steps.drift && !step(ParamsDiff, [&] { return Cmd::ParamsDiff(r, golden, keys); })) return out;
     if (steps.drift) { // as the park's diff says it: drifted where values differ
