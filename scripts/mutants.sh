@@ -138,3 +138,4 @@ exit
 # src/rpc/TransactionIds.cpp @@ if (sentOnEarlierConnection(*xid)) return Frame::Foreign; @@ 
 # src/commands/RemoteCommands.cpp @@ memo->reply.at(0) == shape && @@ true &&
 # src/commands/RemoteCommands.cpp @@ [](uint8_t a, char b) { return a == uint8_t(b); }); @@ [](uint8_t, char) { return true; });
+# src/commands/RemoteCommands.cpp @@ memo->finished = QJsonObject(); @@ 

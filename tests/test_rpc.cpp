@@ -121,8 +121,11 @@ private slots:
         };
         Cmd::ResultMemo memo, signalsMemo;
         QList<CommandResult> got;
-        for (int i = 0; i < 5; ++i)
+        QList<QJsonObject> printed; // as a park's monitor keeps them, "status" and all
+        for (int i = 0; i < 5; ++i) {
             got << Cmd::GetPos(f->remote, ResultForm::Named, &memo);
+            printed << Cmd::ResultObject(CommandResult(got.last()), memo);
+        }
         const auto currentPa = [](const CommandResult& c) {
             return float(c.results["current"]["tracker"]["pa"].toDouble());
         };
@@ -134,6 +137,12 @@ private slots:
         QCOMPARE(got[3].status, rtimeout);
         QCOMPARE(got[4].results, got[2].results);
         QCOMPARE(currentPa(got[4]), float(RadToDeg(0.25f)));
+        for (int i : {0, 1, 2, 4}) {
+            QJsonObject expected = got[i].results;
+            expected.insert("status", "ok");
+            QCOMPARE(printed[i], expected);
+        }
+        QCOMPARE(printed[3]["status"].toString(), "rtimeout");
 
         asked = 0;
         const CommandResult volts = Cmd::GetAdc(f->remote, ResultForm::Named, eVOLT, &signalsMemo);

@@ -80,6 +80,15 @@ QJsonObject ResultObject(const CommandResult& r) {
     return ResultObject(CommandResult(r));
 }
 
+QJsonObject ResultObject(CommandResult&& r, ResultMemo& memo) {
+    const bool plain = r.status == ok && r.error.isEmpty() && r.refusal.isEmpty() && !r.retried &&
+                       r.note.isEmpty() && r.reason.isEmpty();
+    // The same results (shared with the memo, so compared at once) give the same object.
+    if (!plain || r.results != memo.results) return ResultObject(std::move(r));
+    if (memo.finished.isEmpty()) memo.finished = ResultObject(std::move(r));
+    return memo.finished;
+}
+
 QJsonObject ResultObject(CommandResult&& r) {
     if (!r.error.isEmpty()) return {{u"status"_s, "error"}, {u"error"_s, r.error}};
     QJsonObject all = std::move(r.results); // not shared: the keys below go in without a copy
@@ -170,6 +179,7 @@ QJsonObject remembered(const TRemote& r, const CommandResult& c, ResultMemo* mem
         memo->reply = QByteArray(1, shape) +
                       QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         memo->results = make();
+        memo->finished = QJsonObject();
     }
     return memo->results;
 }

@@ -44,6 +44,7 @@ CommandResult SetPos(TRemote& r, ResultForm form, Ecosys cosys, float paDeg, flo
 struct ResultMemo {
     QByteArray reply; // the call's shaping argument, then the reply's result bytes
     QJsonObject results;
+    QJsonObject finished; // ResultObject of those results, once made
 };
 
 CommandResult GetPos(TRemote& r, ResultForm form, ResultMemo* memo = nullptr);
@@ -65,6 +66,8 @@ CommandResult SetLogLevel(TRemote& r, ResultForm form, TRemoteLevel level);
 // exchange {"status": "error", "error": ...}. A park's monitor keeps each tracker's as it is.
 QJsonObject ResultObject(const CommandResult& r);
 QJsonObject ResultObject(CommandResult&& r); // the same, taking the results over
+// The same, kept in the memo the results came from when nothing but "status": "ok" joins them.
+QJsonObject ResultObject(CommandResult&& r, ResultMemo& memo);
 
 // get-pos's named results from values in degrees (target and current: PA and SA astronomical,
 // then PA and SA in tracker co-ordinates; raw: the encoders, then the Hall sensors).

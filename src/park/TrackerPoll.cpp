@@ -16,7 +16,7 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
     PollOutcome out;
     TRemote& r = link.Remote;
     // One command; false (and the outcome says why) when its exchange failed.
-    const auto step = [&](const char* command, auto exchange) {
+    const auto step = [&](const char* command, auto exchange, Cmd::ResultMemo* memo = nullptr) {
         CommandResult c;
         try {
             c = exchange();
@@ -33,13 +33,20 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
                         (out.lost ? Cmd::LostText(link.CIF) : Cmd::ExchangeFault(c.status));
             return false;
         }
-        out.results.insert(QLatin1String(command), Cmd::ResultObject(std::move(c)));
+        out.results.insert(QLatin1String(command),
+                           memo ? Cmd::ResultObject(std::move(c), *memo) : Cmd::ResultObject(std::move(c)));
         return true;
     };
     if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
-    if (!step(GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named, &link.position); })) return out;
-    if (!step(GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named, &link.sun); })) return out;
-    if (!step(GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT, &link.adc); })) return out;
+    if (!step(
+            GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named, &link.position); }, &link.position))
+        return out;
+    if (!step(
+            GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named, &link.sun); }, &link.sun))
+        return out;
+    if (!step(
+            GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT, &link.adc); }, &link.adc))
+        return out;
     if (steps.clock && !step(GetTime, [&] { return Cmd::GetTime(r, ResultForm::Named, clock); })) return out;
     if (steps.drift && !step(ParamsDiff, [&] { return Cmd::ParamsDiff(r, golden, keys); })) return out;
     if (steps.drift) { // as the park's diff says it: drifted where values differ
