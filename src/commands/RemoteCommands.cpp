@@ -457,7 +457,15 @@ CommandResult GetAdc(TRemote& r, ResultForm form, ESig mode, ResultMemo* memo) {
     }();
     static const QStringList conversions{u"raw"_s, u"volts"_s, u"physical"_s};
     c.results = remembered(r, c, memo, char(mode), [&] {
-        QJsonObject values; // "signals" is a word of Qt's own
+        // The keys in place already: each value replaces one, and the object does not grow key by
+        // key ("signals" is a word of Qt's own).
+        static const QJsonObject unread = [] {
+            QJsonObject all;
+            for (const QString& key : keys)
+                all.insert(key, 0);
+            return all;
+        }();
+        QJsonObject values = unread;
         for (int i = 0; i < 8; ++i)
             values.insert(keys[size_t(i)], number(sigs[size_t(i)]));
         const bool known = mode <= ePHYS;
