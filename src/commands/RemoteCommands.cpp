@@ -118,7 +118,8 @@ QString SignalKey(int index) {
     return SignalLabels.value(index).toLower().replace(u' ', u'_').replace(u'-', u'_');
 }
 
-QJsonObject SignalUnits(ESig mode) {
+// get-adc's "units" in a scaling: {"signals": "V"} when one unit serves all, else per signal.
+static QJsonObject SignalUnits(ESig mode) {
     QJsonObject units;
     for (int i = 0; i < 8; ++i)
         if (const QString unit = SignalUnit(mode, i); !unit.isEmpty())

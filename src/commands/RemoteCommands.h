@@ -81,8 +81,6 @@ QString ModeName(uint32_t mode);    // "INIT" .. "TEST", else "unknown"
 QString SubModeName(uint32_t subm); // "DAY" .. "MORNING", else "unknown"
 QString WeekdayName(uint32_t dw);   // 1 "Sunday" .. 7 "Saturday", else "unknown"
 QString SignalKey(int index);       // "powersupply", "temperature", "current_pa", ... "sun_q3"
-// get-adc's "units" in a scaling: {"signals": "V"} when one unit serves all, else per signal.
-QJsonObject SignalUnits(ESig mode);
 // "2024-06-21T12:00:00": a two-digit year is taken as 2000 and more.
 QString IsoDateTime(const TRTC& t);
 // The words for an exchange that failed: "no answer (rtimeout)", "bad checksum (chkserr)", ...
