@@ -67,6 +67,15 @@ class TestApp : public QObject, AppFixture {
     void start() {
         startApp([this] { ++terminations; });
     }
+    // Every tool window's controls, as their first openings make them.
+    void makeToolWindows() {
+        for (ToolWindow* w : {static_cast<ToolWindow*>(app->FMode.get()), static_cast<ToolWindow*>(app->FMsgs.get()),
+                              static_cast<ToolWindow*>(app->FAny.get()), static_cast<ToolWindow*>(app->FGetADC.get()),
+                              static_cast<ToolWindow*>(app->FIROM.get()), static_cast<ToolWindow*>(app->FSun.get()),
+                              static_cast<ToolWindow*>(app->FZeitDatum.get()),
+                              static_cast<ToolWindow*>(app->FRemoteLogLevel.get())})
+            w->ensureBuilt();
+    }
     // Lines reach the text area in batches: what waits is put there first.
     QStringList terminal() const {
         app->FiAp->terminal().flush();
@@ -134,8 +143,10 @@ private slots:
         QVERIFY(!app->FComsettings->isVisible());
     }
 
-    // The start writes the store once, when the windows exist: the load's defaults and every
-    // window's first view record together.
+    // The start writes the store once, when the windows exist: the load's defaults and the main
+    // window's first view record together. A tool window's controls and first record wait for
+    // its first opening (its designed size, at its first place); one never opened gets its
+    // designed record at exit.
     void firstStartWritesTheStoreOnce() {
         QVERIFY(WriteStoreFile(store(), dir->path() + u'/'));
         QFile file(store());
@@ -148,11 +159,35 @@ private slots:
         file.close();
         app->SystemPorts = [] { return QStringList(); };
         app->CreateWindows();
-        TRegistry r(store());
-        QCOMPARE(r.RawValue("Duration").toInt(), 3);
-        QCOMPARE(r.RawValue("MyLabel").toString(), "Primer");
-        for (const char* name : {"View_FiAp", "View_FMode", "View_FIROM", "View_FRemoteLogLevel"})
-            QCOMPARE(r.RawValue(name).toByteArray().size(), TVPos::Size);
+        app->FiAp->requestTermination = [] {};
+        auto record = [this](const char* name) { return TRegistry(store()).RawValue(name).toByteArray(); };
+        QCOMPARE(TRegistry(store()).RawValue("Duration").toInt(), 3);
+        QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), "Primer");
+        QCOMPARE(record("View_FiAp").size(), TVPos::Size);
+        for (ToolWindow* w : {static_cast<ToolWindow*>(app->FMode.get()), static_cast<ToolWindow*>(app->FIROM.get()),
+                              static_cast<ToolWindow*>(app->FRemoteLogLevel.get())}) {
+            QVERIFY2(!w->isBuilt() && w->firstPlacePending(), qPrintable(w->objectName()));
+            QVERIFY2(record(qPrintable("View_" + w->objectName())).isEmpty(), qPrintable(w->objectName()));
+        }
+
+        action("meMode")->trigger();
+        TFMode* mode = app->FMode.get();
+        QVERIFY(mode->isBuilt() && mode->isVisible());
+        QCOMPARE(mode->size(), mode->sizeHint()); // the designed size
+        const QByteArray first = record("View_FMode");
+        QCOMPARE(first.size(), TVPos::Size);
+        QCOMPARE(TVPos::fromBytes(reinterpret_cast<const uint8_t*>(first.constData())).record(),
+                 (ViewRecord{mode->pos(), mode->size(), false}));
+        QVERIFY(mode->pos().x() >= app->FiAp->frameGeometry().right() ||
+                mode->pos().y() > app->FiAp->pos().y()); // beside the main window, or below its title
+
+        action("exit1")->trigger();
+        for (const char* name : {"View_FiAp", "View_FMode", "View_FIROM", "View_FRemoteLogLevel", "View_FSun"})
+            QCOMPARE(record(name).size(), TVPos::Size);
+        const QByteArray editor = record("View_FIROM");
+        QCOMPARE(TVPos::fromBytes(reinterpret_cast<const uint8_t*>(editor.constData())).record(),
+                 (ViewRecord{app->FIROM->pos(), app->FIROM->size(), false}));
+        QVERIFY(app->FIROM->isBuilt()); // made at exit, for its designed record
     }
 
     // A store that cannot be written at a first start is told once, and the program goes on
@@ -743,7 +778,8 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(QString, line);
-        start();                    // no port here
+        start(); // no port here
+        makeToolWindows();
         if (window == "FCompare") { // opened from the editor, which reads for it at once
             app->FIROM->findChild<QPushButton*>("CompareButton")->click();
             QTRY_VERIFY(app->Guard.idle());
@@ -776,6 +812,7 @@ private slots:
         QCOMPARE(dialogs.owners, QList<QObject*>{app->FiAp.get()});
         // A tool window's command: the port's error, and a message of the window's own.
         dialogs.clear();
+        makeToolWindows();
         app->FGetADC->findChild<QPushButton*>("ADCButton")->click();
         TFAny* memory = app->FAny.get();
         memory->findChild<QLineEdit*>("edAdrC")->setText("2000");
@@ -838,6 +875,7 @@ private slots:
     // Enter presses a window's main button where that is safe; never the editor's flash buttons.
     void enterPressesTheMainButton() {
         start();
+        makeToolWindows();
         QCOMPARE(app->FGetADC->mainButton(), app->FGetADC->findChild<QPushButton*>("ADCButton"));
         QCOMPARE(app->FRemoteLogLevel->mainButton(),
                  app->FRemoteLogLevel->findChild<QPushButton*>("SetLevelButton"));
@@ -867,6 +905,7 @@ private slots:
     // its menu bar, each at a place of its own, with their title bars on the screen.
     void firstPlaces() {
         start();
+        makeToolWindows(); // opened one after another, or given a command
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const int menuBottom =
             app->FiAp->menuBar()->mapToGlobal(QPoint(0, app->FiAp->menuBar()->height())).y();

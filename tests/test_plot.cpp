@@ -327,6 +327,7 @@ private slots:
                         [&f]() -> const TIROM& { return f.block; }};
         TFPlot w(ctx, f.cif);
         w.FormCreate();
+        w.ensureBuilt(); // its controls, as its first showing makes them
         QCOMPARE(w.objectName(), QStringLiteral("FPlot"));
         QCOMPARE(w.IntervalBox->currentText(), QStringLiteral("1 /s"));
         QVERIFY(!w.sampler().polling());   // not before it is shown

@@ -344,6 +344,7 @@ private slots:
 
         TFGetADC adc(sun.ctx);
         adc.FormCreate();
+        adc.ensureBuilt(); // its controls, as its first opening makes them
         adc.ADCButton->click();
         QCOMPARE(adc.eStatus->text(), "14:07:09 status ok");
         QVERIFY(std::fabs(loc.toDouble(adc.Edit1->text().trimmed()) - 24.0) < 0.5);

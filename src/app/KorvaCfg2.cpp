@@ -184,7 +184,11 @@ void KorvaCfg2::CreateWindows() {
     QObject::connect(FiAp->ParkMonitor1, &QAction::triggered, FiAp.get(), [this] { Park().askMonitor(); });
 
     FiAp->viewRecordsAtExit = [this] {
-        MakeAbout(); // its record at exit is its designed one when it was never opened
+        // A window a first start never opened is made now, at its first place, for its
+        // designed record; About too.
+        for (ToolWindow* w : m_toolWindows)
+            if (w->firstPlacePending()) w->ensureBuilt();
+        MakeAbout();
         return ViewRecords();
     };
 }

@@ -7,6 +7,7 @@ void LazyWindow::ensureBuilt() {
     const QSize given = size();
     build();
     if (sized) resize(given);
+    built();
 }
 
 void LazyWindow::setVisible(bool visible) {

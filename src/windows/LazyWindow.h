@@ -20,6 +20,8 @@ public:
 protected:
     // Makes the controls and lays them out at the designed size; runs once.
     virtual void build() = 0;
+    // Runs once the controls are made (and a size given before is back).
+    virtual void built() {}
 
 private:
     bool m_built = false;

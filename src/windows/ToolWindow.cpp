@@ -32,12 +32,19 @@ ToolWindow::ToolWindow(ToolContext& context, const QString& name, const QString&
 }
 
 void ToolWindow::FormCreate() {
-    if (!ctx.Params.HasView(*this)) {
-        // A first start: the designed size, and the designed place, which it keeps: beside
-        // the main window, not on its menu.
-        ensureBuilt();
-        if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
-    }
+    // A first start: the window takes its designed size and first place when its controls
+    // are made (at its first showing or command, or at exit), not at creation: a start pays
+    // only for the windows it shows.
+    m_firstPlacePending = !ctx.Params.HasView(*this);
+    if (!m_firstPlacePending) ctx.Params.GetView(*this);
+}
+
+void ToolWindow::built() {
+    if (!m_firstPlacePending) return;
+    m_firstPlacePending = false;
+    // The designed place, beside where the main window stands now, not on its menu; the
+    // store has no record yet, so this writes the designed one (hidden) and puts it there.
+    if (ctx.firstPlaces) move(ctx.firstPlaces->next(*this));
     ctx.Params.GetView(*this);
 }
 

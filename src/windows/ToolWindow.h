@@ -8,8 +8,8 @@
 //
 // The window object exists from the start and holds its view record, but its
 // controls are made when it is first shown or given a command (LazyWindow). A
-// window without a view record yet (a first start) is made at once: its designed
-// place and size go into the record.
+// window without a view record yet (a first start) gets its designed size and its
+// first place when its controls are made, and its record then.
 
 #include "common/OperatorDialogs.h"
 #include "settings/ViewWindow.h"
@@ -53,6 +53,8 @@ public:
 
     // Creation: restores the view record, which shows the window when it says so.
     virtual void FormCreate();
+    // No view record yet, and no controls: the record is written when they are made.
+    bool firstPlacePending() const { return m_firstPlacePending; }
     // Visible and in front.
     void ShowFront();
 
@@ -84,6 +86,8 @@ protected:
     }
     void bindClick(QAbstractButton* button, std::function<void()> handler);
 
+    void built() override;
+
 private:
     void pressMainButton();
 
@@ -97,4 +101,5 @@ protected:
 private:
     QAbstractButton* m_mainButton = nullptr; // a child: lives as long as the window
     QLineEdit* m_statusLine = nullptr;       // a child too
+    bool m_firstPlacePending = false;
 };

@@ -16,7 +16,7 @@
 // window's own `eeprom` (the window is the parameter editor).
 enum class EditorBlock { Stored, Own, Window };
 
-// The window W with its guard and tool context; created, not shown.
+// The window W with its guard and tool context; created and its controls made, not shown.
 template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> struct WindowOn : Core {
     TIROM block = defaultBlock(); // the editor's current block when From is Own
     HandlerGuard guard{this->dialogs, [this] { return this->remote.Busy(); }};
@@ -36,6 +36,7 @@ template <typename Core, typename W, EditorBlock From = EditorBlock::Stored> str
         ctx.link = &this->cif;
         w = std::make_unique<W>(ctx);
         w->FormCreate();
+        w->ensureBuilt(); // its controls, as its first opening makes them
     }
     QLineEdit* edit(const QString& name) { return w->template findChild<QLineEdit*>(name); }
     void click(const char* name) { w->template findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
