@@ -8,6 +8,7 @@
 #include "Pty.h"
 #include "StoreFile.h"
 #include "TestSeams.h"
+#include "app/FontWarmUp.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
 #include "common/Clock.h"
@@ -48,6 +49,7 @@ int runApp(int argc, char** argv, const QString& storeDir) {
         if (phases) std::fprintf(stderr, "%-14s %6.1f ms\n", what, phase.nsecsElapsed() / 1e6);
         phase.restart();
     };
+    FontWarmUp fonts; // as main() does
     ScriptedDialogs dialogs; // the start-up question is cancelled
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock, storeDir + QStringLiteral("/KorvaCfg.reg"));
@@ -56,6 +58,8 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     lap("application");
     ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
     lap("style");
+    fonts.join();
+    lap("font warm-up");
     if (phases) {
         // What the first text of the windows would pay: the font system, the two families.
         QFontMetrics(QApplication::font()).height();

@@ -1,6 +1,7 @@
 // korvacfg2: the desktop application.
 #include "KorvaVersion.h"
 #include "app/ExitOnSignals.h"
+#include "app/FontWarmUp.h"
 #include "app/KorvaCfg2.h"
 #include "app/Style.h"
 #include "windows/ParkWindow.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN); // a file size limit shows as a write error, not a killed process
 #endif
+    FontWarmUp fonts; // beside the store's read and the display's connection
     QtDialogs dialogs;
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock); // Params, then Util
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
         QMessageBox::warning(
             nullptr, QStringLiteral("KorvaCfg2"),
             QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
+    fonts.join(); // the first window's text needs them
     ExitOnSignals exitOnSignals(program); // SIGTERM ends the program as "File" > "exit" does
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());
