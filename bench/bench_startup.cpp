@@ -56,10 +56,10 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     lap("store read");
     QApplication app(argc, argv);
     lap("application");
-    ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
-    lap("style");
     fonts.join();
     lap("font warm-up");
+    ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does
+    lap("style");
     if (phases) {
         // What the first text of the windows would pay: the font system, the two families.
         QFontMetrics(QApplication::font()).height();

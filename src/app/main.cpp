@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     KorvaCfg2 program(dialogs, clock); // Params, then Util
 
     QApplication app(argc, argv);
+    fonts.join(); // the first text (a window's, or the style's warning) needs them
     QApplication::setApplicationName(QStringLiteral("KorvaCfg2"));
     QApplication::setApplicationVersion(QString::fromLatin1(KorvaVersion));
     // Lets the desktop find the program's menu entry and icon.
@@ -111,7 +112,6 @@ int main(int argc, char** argv) {
         QMessageBox::warning(
             nullptr, QStringLiteral("KorvaCfg2"),
             QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
-    fonts.join(); // the first window's text needs them
     ExitOnSignals exitOnSignals(program); // SIGTERM ends the program as "File" > "exit" does
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());
