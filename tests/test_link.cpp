@@ -233,7 +233,13 @@ private slots:
         f->pty.closeSlave();
         f->pty.closeMaster();
         QTRY_VERIFY(!f->cif.isOpen());
-        QCOMPARE(f->term.lines.filter("serial interface lost").size(), 1);
+        const QStringList lost = f->term.lines.filter("serial interface lost");
+        QCOMPARE(lost.size(), 1);
+        // A device that worked went away; the system's own word on it (an ioctl that no longer
+        // fits) does not make it "not a serial port".
+        QVERIFY2(lost[0].startsWith("serial interface lost (the device went away - unplugged, or its other end closed"),
+                 qPrintable(lost[0]));
+        QVERIFY2(!lost[0].contains("not a serial port"), qPrintable(lost[0]));
         QCOMPARE(f->term.lines.first(), "partial line"); // shown (and recorded) as a line of its own
         uint32_t axis;
         QVERIFY_THROWS_EXCEPTION(EPortNotOpen, f->remote.ChkAxis(axis));
@@ -331,6 +337,14 @@ private slots:
         QVERIFY(cif.ResetLink(link, f->params.GetSerialSettings())); // the operator confirms
         QVERIFY(!cif.otherDeviceFound());
         QCOMPARE(cif.linkState(), LinkState::Open);
+    }
+
+    void lossReasonsInOperatorsWords() {
+        const QString went = "the device went away - unplugged, or its other end closed";
+        QCOMPARE(SerialPort::LossInOperatorsWords("Unknown error"), went);
+        QCOMPARE(SerialPort::LossInOperatorsWords(""), went);
+        QCOMPARE(SerialPort::LossInOperatorsWords("Inappropriate ioctl for device"),
+                 went + ": Inappropriate ioctl for device");
     }
 
     void reasonsInOperatorsWords() {

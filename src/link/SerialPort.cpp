@@ -135,10 +135,19 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     // A device that went away shows as a resource error, or as a read error that would repeat
     // on every event: close the port, so later writes fail as not open and nothing spins.
     if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen()) return;
-    const QString reason = errorString();
+    const QString reason = LossInOperatorsWords(m_port.errorString());
     if (m_port.bytesAvailable() > 0) emit readyRead(); // what arrived before the loss is read first
     m_port.close();
     emit lost(reason);
+}
+
+QString SerialPort::LossInOperatorsWords(const QString& system) {
+    // Whatever the system's last word on a port that worked (an ioctl that no longer fits the
+    // device, an I/O error, or none at all), the device went away: it is not "not a serial port".
+    const QString words = QStringLiteral("the device went away - unplugged, or its other end closed");
+    if (system.trimmed().isEmpty() || system.contains(QLatin1String("Unknown error"), Qt::CaseInsensitive))
+        return words;
+    return QStringLiteral("%1: %2").arg(words, system);
 }
 
 QString SerialPort::InOperatorsWords(const QString& system) {

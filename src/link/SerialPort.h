@@ -26,6 +26,8 @@ public:
     // The system's text of a port error, after the operator's words where the system's alone
     // would puzzle ("the device is not a serial port (Inappropriate ioctl for device)").
     static QString InOperatorsWords(const QString& system);
+    // The reason of a port lost while open, from the system's text.
+    static QString LossInOperatorsWords(const QString& system);
 
 private:
     void onError(QSerialPort::SerialPortError error);
