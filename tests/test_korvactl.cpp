@@ -321,12 +321,16 @@ private slots:
     }
 
     void portCannotBeOpened() {
-        const QString message = "cannot open port /dev/korva-none: there is no such device (No such file or directory)";
-        Run r = korvactl({"--port", "/dev/korva-none", "whoami"}, false);
+        // A name of this run's own: the serial library locks a port by its name before it opens
+        // it, and another run trying the same name then would read "already in use".
+        const QString port = QStringLiteral("/dev/korva-none-%1").arg(QCoreApplication::applicationPid());
+        const QString message =
+            "cannot open port " + port + ": there is no such device (No such file or directory)";
+        Run r = korvactl({"--port", port, "whoami"}, false);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.err, "korvactl: " + message.toUtf8() + "\n");
         QCOMPARE(r.out, QByteArray());
-        r = korvactl({"--port", "/dev/korva-none", "--json", "whoami"}, false);
+        r = korvactl({"--port", port, "--json", "whoami"}, false);
         QCOMPARE(r.exitCode, 3);
         QCOMPARE(r.json, (QJsonObject{{"status", "porterror"}, {"error", message}}));
     }
