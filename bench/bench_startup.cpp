@@ -2,8 +2,10 @@
 // start, for the application (its real start-up, the start-up question
 // answered "cancel", the port on a pseudo-terminal) next to a bare QMainWindow
 // program. Runs each several times as a fresh process and prints the medians: the
-// application at a first start (a store with only a path and a port: every window
-// writes its view record) and at a later start (the store an earlier start left).
+// application at a first start (a store with only a path and a port: the load's
+// defaults and the main window's first view record are written) and at a later start
+// (the store an earlier start left). "Shown" is the first turn of the event loop after
+// the main window's show(), before its first paint, in every row alike.
 #include "ProcessMemory.h"
 #include "Pty.h"
 #include "StoreFile.h"
