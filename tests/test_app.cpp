@@ -67,13 +67,14 @@ class TestApp : public QObject, AppFixture {
     void start() {
         startApp([this] { ++terminations; });
     }
+    // The tool windows made at start, in the order of their making.
+    QList<ToolWindow*> toolWindows() const {
+        return {app->FMode.get(), app->FMsgs.get(), app->FAny.get(),       app->FGetADC.get(),
+                app->FIROM.get(), app->FSun.get(),  app->FZeitDatum.get(), app->FRemoteLogLevel.get()};
+    }
     // Every tool window's controls, as their first openings make them.
     void makeToolWindows() {
-        for (ToolWindow* w : {static_cast<ToolWindow*>(app->FMode.get()), static_cast<ToolWindow*>(app->FMsgs.get()),
-                              static_cast<ToolWindow*>(app->FAny.get()), static_cast<ToolWindow*>(app->FGetADC.get()),
-                              static_cast<ToolWindow*>(app->FIROM.get()), static_cast<ToolWindow*>(app->FSun.get()),
-                              static_cast<ToolWindow*>(app->FZeitDatum.get()),
-                              static_cast<ToolWindow*>(app->FRemoteLogLevel.get())})
+        for (ToolWindow* w : toolWindows())
             w->ensureBuilt();
     }
     // Lines reach the text area in batches: what waits is put there first.
@@ -164,8 +165,7 @@ private slots:
         QCOMPARE(TRegistry(store()).RawValue("Duration").toInt(), 3);
         QCOMPARE(TRegistry(store()).RawValue("MyLabel").toString(), "Primer");
         QCOMPARE(record("View_FiAp").size(), TVPos::Size);
-        for (ToolWindow* w : {static_cast<ToolWindow*>(app->FMode.get()), static_cast<ToolWindow*>(app->FIROM.get()),
-                              static_cast<ToolWindow*>(app->FRemoteLogLevel.get())}) {
+        for (ToolWindow* w : toolWindows()) {
             QVERIFY2(!w->isBuilt() && w->firstPlacePending(), qPrintable(w->objectName()));
             QVERIFY2(record(qPrintable("View_" + w->objectName())).isEmpty(), qPrintable(w->objectName()));
         }
