@@ -34,4 +34,9 @@ struct CommandResult {
     // A failed exchange outranks a refusal: without a good reply there is no answer to read.
     bool failed() const { return !error.isEmpty() || status != ok; }
     bool refused() const { return !failed() && !refusal.isEmpty(); }
+    // Nothing joins the results when they are printed but "status": "ok".
+    bool plainOk() const {
+        return status == ok && error.isEmpty() && refusal.isEmpty() && !retried && note.isEmpty() &&
+               reason.isEmpty();
+    }
 };

@@ -81,10 +81,8 @@ QJsonObject ResultObject(const CommandResult& r) {
 }
 
 QJsonObject ResultObject(CommandResult&& r, ResultMemo& memo) {
-    const bool plain = r.status == ok && r.error.isEmpty() && r.refusal.isEmpty() && !r.retried &&
-                       r.note.isEmpty() && r.reason.isEmpty();
     // The same results (shared with the memo, so compared at once) give the same object.
-    if (!plain || r.results != memo.results) return ResultObject(std::move(r));
+    if (!r.plainOk() || r.results != memo.results) return ResultObject(std::move(r));
     if (memo.finished.isEmpty()) memo.finished = ResultObject(std::move(r));
     return memo.finished;
 }

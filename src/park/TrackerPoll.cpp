@@ -38,14 +38,16 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
         return true;
     };
     if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
-    if (!step(
-            GetPos, [&] { return Cmd::GetPos(r, ResultForm::Named, &link.position); }, &link.position))
+    // A command whose named results are kept from poll to poll in `memo`.
+    const auto kept = [&](const char* command, Cmd::ResultMemo& memo, auto exchange) {
+        return step(
+            command, [&] { return exchange(&memo); }, &memo);
+    };
+    using Memo = Cmd::ResultMemo*;
+    if (!kept(GetPos, link.position, [&](Memo m) { return Cmd::GetPos(r, ResultForm::Named, m); }))
         return out;
-    if (!step(
-            GetSun, [&] { return Cmd::GetSun(r, ResultForm::Named, &link.sun); }, &link.sun))
-        return out;
-    if (!step(
-            GetAdc, [&] { return Cmd::GetAdc(r, ResultForm::Named, eVOLT, &link.adc); }, &link.adc))
+    if (!kept(GetSun, link.sun, [&](Memo m) { return Cmd::GetSun(r, ResultForm::Named, m); })) return out;
+    if (!kept(GetAdc, link.adc, [&](Memo m) { return Cmd::GetAdc(r, ResultForm::Named, eVOLT, m); }))
         return out;
     if (steps.clock && !step(GetTime, [&] { return Cmd::GetTime(r, ResultForm::Named, clock); })) return out;
     if (steps.drift && !step(ParamsDiff, [&] { return Cmd::ParamsDiff(r, golden, keys); })) return out;
