@@ -673,6 +673,47 @@ private slots:
         QVERIFY2(err.contains("cannot write standard output: Broken pipe\n"), err.constData());
     }
 
+    // korvactl watch against trackers of every kind of transaction id: each gets within a tenth of
+    // the samples an echoing tracker gets, every sample ok, and hardly a call sent twice (frames
+    // counted on the tracker's side). A fixed id that equals a call's own never locks it out.
+    void watchServesEveryKindOfTracker() {
+        const auto run = [](const QString& xid, int& samples, int& good, int& calls, int& frames) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            TrackerModel model{[&elapsed] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+            Pty pty;
+            TrackerServer server{pty.masterFd(), model};
+            if (!ParseXidReply(xid, server.faults)) return false;
+            QProcess p;
+            QSignalSpy finished(&p, &QProcess::finished);
+            p.start(KORVACTL, {"--port", pty.devicePath(), "--json", "watch", "--interval", "0.1", "--seconds", "5"});
+            if (!finished.wait(30000)) return false;
+            samples = good = calls = 0;
+            for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+                const QJsonObject o = QJsonDocument::fromJson(line).object();
+                if (o.isEmpty()) continue;
+                ++samples;
+                good += o["pos"].toObject()["status"] == "ok" && o["sun"].toObject()["status"] == "ok";
+                calls += o.contains("pos") + o.contains("sun");
+            }
+            frames = server.callsReceived;
+            return true;
+        };
+        int echoing = 0, good = 0, calls = 0, frames = 0;
+        QVERIFY(run("echo", echoing, good, calls, frames));
+        QCOMPARE(good, echoing);
+        QCOMPARE(frames, calls);
+        for (const char* xid : {"fixed:0x11223344", "fixed:0", "call:2", "call:3", "previous", "random"}) {
+            int samples = 0;
+            QVERIFY(run(xid, samples, good, calls, frames));
+            const QString what = QStringLiteral("%1: %2 samples (echoing %3), %4 ok, %5 frames for %6 calls")
+                                     .arg(xid).arg(samples).arg(echoing).arg(good).arg(frames).arg(calls);
+            QVERIFY2(samples >= 0.9 * echoing, qPrintable(what));
+            QVERIFY2(good == samples, qPrintable(what));
+            QVERIFY2(frames <= calls + 3, qPrintable(what));
+        }
+    }
+
     // A pipe as put-rom's block file is refused, not waited on.
     void putRomOfAPipe() {
         const QString fifo = dir.filePath("block.pipe");

@@ -211,6 +211,7 @@ private:
     int m_framesTaken = 0;   // frames taken as the reply during this exchange
     int m_attemptFrames = 0; // frames that came while the current attempt waited
     int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
+    TransactionIds::Taken m_attemptTaken = TransactionIds::Taken::Nothing; // by the current attempt
     TransactionIds m_ids;
     // The first doubtful frame (see TransactionIds::Frame), taken at the end of the attempt's
     // wait unless one with the attempt's id comes first.
