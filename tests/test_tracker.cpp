@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("first attempt only") << "dropFirst" << int(ok) << word << 2;
         QTest::newRow("late, taken by the second attempt") << "late150" << int(ok) << word << 2;
         QTest::newRow("later than both attempts") << "late400" << int(rtimeout) << kept << 2;
-        // As the description has it: results are copied from a damaged reply, its status says so.
+        // A damaged reply's results are copied all the same, as they always were; its status says so.
         QTest::newRow("bad checksum") << "badChecksum" << int(chkserr) << word << 1;
         QTest::newRow("stray frame after the reply") << "strayFrame" << int(ok) << word << 1;
         QTest::newRow("text inside the stream") << "textInStream" << int(ok) << word << 1;
