@@ -4,13 +4,16 @@
 #include "Blackhole.h"
 #include "BlockHelpers.h"
 #include "CommandTable.h"
+#include "LinkFixture.h"
 #include "Pty.h"
+#include "ScriptedTcpPeer.h"
 #include "ScriptedPeer.h"
 #include "StoreFile.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
 #include "TrackerServer.h"
 #include "WireBytes.h"
+#include "link/Framing.h"
 #include "params/IROM.h"
 
 #include <QDir>
@@ -712,6 +715,60 @@ private slots:
             QVERIFY2(good == samples, qPrintable(what));
             QVERIFY2(frames <= calls + 3, qPrintable(what));
         }
+    }
+
+    // A gateway that hands its client the replies an earlier process's connection got for the same
+    // transaction ids (a buffer kept across clients): korvactl watch takes none of them as the
+    // results of another procedure. The earlier process asked GetPos only; watch asks GetPos and
+    // GetSun. Time-outs are right; a sun reading made of a GetPos reply is wrong.
+    void repliesKeptFromAnEarlierProcess() {
+        TrackerFixture earlier;
+        QVERIFY(earlier.connect());
+        QHash<uint32_t, QByteArray> kept; // transaction id -> the reply frame as it came
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(earlier.remote.GetPos(mode, subm, trg, pos, raw, flg), ::ok);
+            const TPack& r = earlier.remote.RPack;
+            const std::vector<uint8_t> frame = EncodeFrame(r.user, r.bc - 1);
+            kept.insert(qFromBigEndian<uint32_t>(r.user), QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())));
+        }
+        std::array<float, 4> sun{};
+        QCOMPARE(earlier.remote.GetSun(sun), ::ok); // the tracker's own reading, not kept
+
+        ScriptedTcpPeer gateway;
+        gateway.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            const uint32_t xid = qFromBigEndian<uint32_t>(call.payload.constData());
+            if (kept.contains(xid)) gateway.send(kept.value(xid));
+        };
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, {"--port", gateway.url(), "--json", "watch", "--interval", "0.1", "--seconds", "3"});
+        QVERIFY(finished.wait(30000));
+        int posOk = 0, sunOk = 0, wrong = 0;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            const QJsonObject ps = o["pos"].toObject(), sn = o["sun"].toObject();
+            if (ps["status"] == "ok") {
+                ++posOk;
+                wrong += ps["mode"].toObject()["number"].toInt() != int(mode) ||
+                         ps["submode"].toObject()["number"].toInt() != int(subm);
+            }
+            if (sn["status"] == "ok") {
+                ++sunOk;
+                for (int q = 0; q < 4; ++q)
+                    wrong += !qFuzzyCompare(1 + sn[QStringLiteral("q%1").arg(q)].toDouble(), 1 + double(sun[q]));
+            }
+        }
+        QCOMPARE(wrong, 0);
+        // The first call of a connection carries 0x11223344 in every process (and so does a call
+        // sent again to a tracker that answered nothing to its own id): its kept reply is GetPos's,
+        // as the first call of watch is. Of GetSun no reply was kept.
+        QVERIFY(posOk >= 1);
+        QCOMPARE(sunOk, 0);
     }
 
     // A pipe as put-rom's block file is refused, not waited on.

@@ -292,6 +292,10 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
     case TransactionIds::Frame::Doubtful:
         break;
     }
+    if (isCopyOfAnotherReply(count, b)) {
+        qCDebug(lcRpc) << "copy of a reply to another procedure set aside," << count << "bytes";
+        return;
+    }
     if (takeStrayReply(count, b)) {
         m_setAsideCount = count;
         qCDebug(lcRpc) << "late reply to a retried exchange set aside," << count << "bytes";
@@ -317,6 +321,16 @@ void TRemote::takeHeld() {
     takeReply(ok, uint32_t(held.size()), held.data(), false);
 }
 
+bool TRemote::isCopyOfAnotherReply(uint32_t n, const uint8_t* b) const {
+    // Of the very length this call's reply has, replies of two procedures may well be alike (a
+    // status word 0 after the same header); of another, a copy of one taken before is no reply.
+    if (n == m_ownCount) return false;
+    return std::any_of(m_recentReplies.begin(), m_recentReplies.end(), [&](const TakenReply& r) {
+        return r.proc != m_proc && !r.bytes.empty() && r.bytes.size() == n &&
+               std::equal(r.bytes.begin(), r.bytes.end(), b);
+    });
+}
+
 void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted) {
     ++m_framesTaken;
     RPack.bc = n;
@@ -327,6 +341,11 @@ void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTru
         // A refusal is said as such, also when it carries no results.
         if (const EStatus header = Replies::HeaderVerdict(RPack, m_replyFault); header != ok)
             verdict = header;
+    }
+    if (verdict == ok) { // in turn into the kept buffers, which keep their room
+        TakenReply& kept = m_recentReplies[m_nextRecent++ % m_recentReplies.size()];
+        kept.proc = m_proc;
+        kept.bytes.assign(b, b + n);
     }
     // Last: the waiting loop takes the packet once this changes.
     RxStatus = verdict;
