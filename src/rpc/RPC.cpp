@@ -322,9 +322,12 @@ void TRemote::takeHeld() {
 }
 
 bool TRemote::isCopyOfAnotherReply(uint32_t n, const uint8_t* b) const {
-    // Of the very length this call's reply has, replies of two procedures may well be alike (a
-    // status word 0 after the same header); of another, a copy of one taken before is no reply.
-    if (n == m_ownCount) return false;
+    // Only where 0x11223344 alone gets answers: a gateway that gives back the reply it kept for
+    // that id (to an earlier client's first call) answers so. Of the very length this call's reply
+    // has, replies of two procedures may well be alike (a status word 0 after the same header);
+    // of another, a copy of one taken before is no reply. (Elsewhere a controller that fills its
+    // replies up with what it sent before may send such copies as its replies.)
+    if (!m_ids.onlyRpcXidAnswered() || n == m_ownCount) return false;
     return std::any_of(m_recentReplies.begin(), m_recentReplies.end(), [&](const TakenReply& r) {
         return r.proc != m_proc && !r.bytes.empty() && r.bytes.size() == n &&
                std::equal(r.bytes.begin(), r.bytes.end(), b);

@@ -177,9 +177,9 @@ private:
     void awaitStrayReplies();
     // A frame that arrived while a call waits but is not its reply.
     bool isEcho(uint32_t n, const uint8_t* b) const;
-    // True when a frame of another length than this call's reply is byte for byte one taken
-    // before as the reply to another procedure: a copy (a duplicate, a reply a gateway kept), of
-    // a tracker whose ids cannot tell it.
+    // True when, of a tracker that answers only 0x11223344, a frame of another length than this
+    // call's reply is byte for byte one taken before as the reply to another procedure: a copy (a
+    // reply a gateway kept), which its ids cannot tell.
     bool isCopyOfAnotherReply(uint32_t n, const uint8_t* b) const;
     // True, and no longer expected, when a frame that came while a call waits is taken for a
     // retried exchange's late reply.

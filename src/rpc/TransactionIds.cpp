@@ -26,6 +26,7 @@ void TransactionIds::reset() {
     m_first = true;
     m_echoes = 0;
     m_anyEcho = false;
+    m_onlyRpcXid = false;
     m_heldTaken.reset();
     m_nonEcho = 0;
     m_lostEcho = 0;
@@ -128,6 +129,7 @@ TransactionIds::Frame TransactionIds::classify(const uint8_t* b, uint32_t n) {
 }
 
 void TransactionIds::endAttempt(Taken taken, std::optional<uint32_t> heldXid) {
+    if (taken != Taken::Nothing && m_fellBack) m_onlyRpcXid = true;
     if (m_peer != Peer::Unknown) return;
     if (taken == Taken::Held) m_heldTaken = heldXid;
     // Another id than the attempt's, and none with it in time (also to a first call, whose

@@ -96,6 +96,10 @@ public:
     void endCall(bool answered, bool foreignSeen);
     // True once after an echoing tracker was found no longer to echo (for the log).
     bool takeLostEcho();
+    // The attempt waiting went out with RPC_XID because its call's own id got no frame at all; or
+    // such an attempt was answered on this connection: the tracker answers only RPC_XID (or a
+    // gateway gives back replies it kept for that id).
+    bool onlyRpcXidAnswered() const { return m_fellBack || m_onlyRpcXid; }
 
 private:
     struct SentCall {
@@ -135,6 +139,7 @@ private:
     int m_nonEcho = 0;            // attempts that showed no echo, while Unknown
     int m_lostEcho = 0;           // timed-out exchanges in a row with only foreign frames
     bool m_lostEchoNote = false;  // echo was lost and not yet said
+    bool m_onlyRpcXid = false;    // an attempt sent again with RPC_XID was answered
     static constexpr size_t KeptCalls = 64;
     // The connection's latest calls with ids of their own; RPC_XID, of the first call and the
     // attempts sent again with it, first.
