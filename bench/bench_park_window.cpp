@@ -7,8 +7,8 @@
 #include "AppFixture.h"
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
-#include "park/ParkColumns.h"
-#include "park/ParkSource.h"
+#include "park/view/ParkColumns.h"
+#include "park/view/ParkSource.h"
 #include "windows/ParkTableModel.h"
 #include "windows/ParkWindow.h"
 

@@ -6,10 +6,10 @@
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "link/Link.h"
-#include "park/MonitorWatch.h"
-#include "park/ParkColumns.h"
-#include "park/ParkRow.h"
-#include "park/ParkSource.h"
+#include "park/view/MonitorWatch.h"
+#include "park/view/ParkColumns.h"
+#include "park/view/ParkRow.h"
+#include "park/view/ParkSource.h"
 #include "rpc/RPC.h"
 #include "windows/ParkFilter.h"
 #include "windows/ParkTableModel.h"
@@ -56,11 +56,15 @@ TrackerState tracker(int i, bool up, const QString& group = {}) {
     s.lastSeenMs = up ? QDateTime(QDate(2014, 3, 5), QTime(14, 7, 0)).toMSecsSinceEpoch() : 0;
     s.error = up ? QString() : QStringLiteral("no answer (rtimeout)");
     s.failures = up ? 0 : 1;
-    s.results[PolledCommand::WhoAmI] = {{"identity", "KORVA virtual"}, {"version", "0x101"}};
-    s.results[PolledCommand::GetPos] =
+    s.asked = true;
+    s.connection = 1;
+    s.readings.take(PolledCommand::WhoAmI, {{"identity", "KORVA virtual"}, {"version", "0x101"}}, {});
+    s.readings.take(
+        PolledCommand::GetPos,
         QJsonObject{{"current", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 5.0}}}}},
                     {"target", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 7.5}}}}},
-                    {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}};
+                    {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}},
+        {});
     return s;
 }
 

@@ -6,7 +6,7 @@
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "params/ParamFile.h"
-#include "park/ParkPoller.h"
+#include "park/poller/ParkPoller.h"
 #include "serve/ParkHttp.h"
 
 #include <QJsonArray>

@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class IClock;
@@ -27,6 +28,9 @@ struct PollOutcome {
     // The commands that answered, each its JSON object as korvactl --json prints it; "params
     // diff" as korvactl fleet prints it (its "differs" and "status" ok or drifted).
     QMap<QString, QJsonObject> results;
+    // The commands whose reply had the same bytes as at the last poll on this link: their results
+    // are the same objects, and a reading of them needs no reading anew.
+    QSet<QString> unchanged;
 };
 
 // golden: the block to compare with (steps.drift), with the keys counted.
