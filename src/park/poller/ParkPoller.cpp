@@ -176,5 +176,6 @@ MonitorFigures ParkPoller::figures() const {
 }
 
 ParkHealth ParkPoller::health() const {
-    return HealthOf(m_states, m_settings.intervalMs, PollWorker::SteadyMs(), m_started && !m_stopped);
+    // Not started yet is a moment of the start (the monitor listens first); stopped is for good.
+    return HealthOf(m_states, m_settings.intervalMs, PollWorker::SteadyMs(), !m_stopped);
 }

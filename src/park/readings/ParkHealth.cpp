@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-ParkHealth HealthOf(const QList<TrackerState>& trackers, qint64 intervalMs, qint64 nowMs, bool started) {
-    if (!started) return {false, QStringLiteral("stalled: the poller is not running")};
+ParkHealth HealthOf(const QList<TrackerState>& trackers, qint64 intervalMs, qint64 nowMs, bool running) {
+    if (!running) return {false, QStringLiteral("stalled: the poller is not running")};
     const qint64 late = std::max<qint64>((StalledAfterIntervals - 1) * intervalMs, StalledAtLeastMs);
     int stalled = 0, asked = 0, up = 0, paused = 0;
     for (const TrackerState& t : trackers) {

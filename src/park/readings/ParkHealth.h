@@ -18,5 +18,5 @@ inline constexpr int StalledAfterIntervals = 3;
 // ...and at least this long (a connection attempt takes up to 3 s, a short interval is no stall).
 inline constexpr qint64 StalledAtLeastMs = 10'000;
 
-// nowMs: the poller's steady clock (TrackerState::Schedule's). started: whether the poller runs.
-ParkHealth HealthOf(const QList<TrackerState>& trackers, qint64 intervalMs, qint64 nowMs, bool started = true);
+// nowMs: the poller's steady clock (TrackerState::Schedule's). running: false once the poller stopped.
+ParkHealth HealthOf(const QList<TrackerState>& trackers, qint64 intervalMs, qint64 nowMs, bool running = true);
