@@ -182,22 +182,22 @@ int RunServe(const ServeOptions& o, TParams& params) {
     QObject::connect(&poller, &ParkPoller::roundChanged, &poller, [&poller, &overloaded, &o](int thread) {
         const ParkPoller::Round& r = poller.rounds()[thread];
         const double interval = double(o.intervalS);
+        const bool over = r.seconds > interval;
+        if (over == overloaded[thread] || (!over && r.seconds >= 0.9 * interval)) return;
+        overloaded[thread] = over;
         QStringList groups;
         for (const QString& g : r.groups)
             groups << (g.isEmpty() ? QStringLiteral("(no group)") : g);
         const QString who = (r.groups.size() == 1 ? QStringLiteral("group ") : QStringLiteral("groups ")) +
                             groups.join(QStringLiteral(", "));
-        if (!overloaded[thread] && r.seconds > interval) {
-            overloaded[thread] = true;
+        if (over)
             std::fprintf(stderr,
                          "korvactl serve: %s: %d trackers need %.1f s per round at %d s; each is asked about "
                          "every %.1f s (more threads: --jobs, --per-group)\n",
                          qPrintable(who), r.trackers, r.seconds, o.intervalS, r.seconds);
-        } else if (overloaded[thread] && r.seconds >= 0 && r.seconds < 0.9 * interval) {
-            overloaded[thread] = false;
+        else
             std::fprintf(stderr, "korvactl serve: %s: %d trackers are asked within %d s again (%.1f s per round)\n",
                          qPrintable(who), r.trackers, o.intervalS, r.seconds);
-        }
     });
     std::printf("korvactl serve: %lld trackers every %d s, on %s/metrics and %s/trackers.json\n",
                 qint64(poller.size()), o.intervalS, qPrintable(urlOf(http.address(), http.port())),

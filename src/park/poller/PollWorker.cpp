@@ -293,7 +293,10 @@ void PollWorker::tellRound() {
         sum += t->attemptSeconds * std::min(1.0, double(m_settings.intervalMs) / double(wait));
         ++known;
     }
-    if (unknown > 0) return; // told once every tracker has been asked
+    if (unknown > 0) return; // told once every tracker has been asked, then once an interval
+    const qint64 now = SteadyMs();
+    if (m_roundToldMs >= 0 && now - m_roundToldMs < m_settings.intervalMs) return;
+    m_roundToldMs = now;
     m_round(sum);
 }
 

@@ -43,7 +43,7 @@ public:
     using Deliver = std::function<void(int index, const TrackerState& state)>;
     using Released = std::function<void(int index)>;
     // The time one round of this thread's asks takes now (each of its trackers asked once), in
-    // seconds; told once each of its trackers has been asked.
+    // seconds; told once each of its trackers has been asked, then at most once an interval.
     using Round = std::function<void(double seconds)>;
 
     PollWorker(QList<Assigned> trackers, const PollSettings& settings, Deliver deliver, Released released,
@@ -86,6 +86,7 @@ private:
     Deliver m_deliver;
     Released m_released;
     Round m_round;
+    qint64 m_roundToldMs = -1;
     std::vector<std::unique_ptr<Tracker>> m_trackers;
     std::unique_ptr<IOperatorDialogs> m_dialogs;
     SystemClock m_clock;
