@@ -33,6 +33,7 @@ struct PollWorker::Tracker {
     qint64 lastPollMs = -1;     // start of the last poll that answered, on this connection
     qint64 lastDriftMs = -1;    // when the block was last compared with the golden one
     double attemptSeconds = -1; // how long its last attempt took (connecting and polling); -1: none
+    bool everAsked = false;     // since the start
     bool paused = false;
     bool pauseWanted = false; // asked while its link was in use
 };
@@ -68,6 +69,7 @@ void PollWorker::begin(qint64 startMs) {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may be late by 5 % of the interval
     connect(m_timer, &QTimer::timeout, this, &PollWorker::runDue);
+    m_startMs = startMs;
     for (auto& t : m_trackers) {
         t->dueMs += startMs;
         t->state.schedule.nextAskMs = t->dueMs;
@@ -148,6 +150,10 @@ bool PollWorker::connectLink(Tracker& t) {
 void PollWorker::work(Tracker& t) {
     m_current = &t;
     const qint64 attempt = SteadyMs();
+    if (!t.everAsked) { // its first ask counts its wait from the start: one a busy thread reached late shows
+        t.everAsked = true;
+        t.state.pollGapMaxSeconds = std::max(t.state.pollGapMaxSeconds, double(attempt - m_startMs) / 1000.0);
+    }
     t.state.asked = true;
     const bool wasOpen = t.link && t.link->CIF.isOpen();
     const bool opened = wasOpen || connectLink(t);

@@ -87,6 +87,7 @@ private:
     Released m_released;
     Round m_round;
     qint64 m_roundToldMs = -1;
+    qint64 m_startMs = -1; // the steady clock's ms at begin()
     std::vector<std::unique_ptr<Tracker>> m_trackers;
     std::unique_ptr<IOperatorDialogs> m_dialogs;
     SystemClock m_clock;

@@ -138,7 +138,7 @@ const std::vector<MonitorFamily>& monitorFamilies() {
          [](const MonitorFigures& m, Samples& put) { put(m.intervalSeconds); }},
         {"korva_serve_poll_gap_max_seconds", "gauge",
          "The longest time between the starts of two polls in a row of one answering tracker since the "
-         "monitor started (a tracker never asked: since the start).",
+         "monitor started (a tracker's first ask, and one never asked, counted from the start).",
          {},
          [](const MonitorFigures& m, Samples& put) { put(m.pollGapMaxSeconds); }},
         {"korva_serve_poll_gap_recent_seconds", "gauge",
