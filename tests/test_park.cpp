@@ -617,9 +617,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mine.CIF.linkState() == LinkState::Lost, 10000);
     }
 
-    // A drifted tracker that is restarted at its port with the golden block: once it answers on
-    // the new connection, not one state shows the old drift, and the first already shows 0 (the
-    // block is compared at once, not at the next drift check an hour later).
+    // A drifted tracker that is replaced at its port by another controller (another identity,
+    // its clock an hour off, the golden block): once it answers on the new connection, not one
+    // state shows the old drift, and the first already shows the new identity, clock and drift 0
+    // (read at once, not at the next clock read or drift check an hour later).
     void newConnectionReadsAnew() {
         VirtualTrackers tracker;
         QVERIFY(tracker.startOne(KORVA_TRACKER, 0, {"--drift", "1"}));
@@ -636,7 +637,8 @@ private slots:
         QVERIFY(tracker.stop());
         QTRY_VERIFY_WITH_TIMEOUT(!poller.states()[0].up, 15000);
         told.since = true;
-        QVERIFY(tracker.startOne(KORVA_TRACKER, port));
+        QVERIFY(tracker.startOne(KORVA_TRACKER, port,
+                                 {"--identity", "KORVA other controller 2.0", "--clock-offset", "3600"}));
         QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 30000);
         int upStates = 0;
         for (const TrackerState& t : told.states) {
@@ -644,6 +646,8 @@ private slots:
             QVERIFY2(!metrics.contains(drift + '2'), metrics);
             if (!t.up) continue;
             ++upStates;
+            QCOMPARE(t.readings.identity->value.identity, "KORVA other controller 2.0");
+            QVERIFY(std::abs(*t.readings.clock->value.offsetSeconds - 3600) <= 5);
             QVERIFY(t.readings.drift);
             QCOMPARE(t.readings.drift->value.keys, QStringList());
             QCOMPARE(t.readings.drift->taken.connection, t.connection);

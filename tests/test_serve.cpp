@@ -448,6 +448,12 @@ private slots:
         QCOMPARE(untilClosed(big), QByteArray());
         QCOMPARE(patient.socket().cutOff(), 1);
 
+        // A poller that has stopped is no health.
+        none.stop();
+        const HttpAnswer stopped = HttpRequest(QStringLiteral("http://127.0.0.1:%1/healthz").arg(patient.port()));
+        QCOMPARE(stopped.status, 503);
+        QCOMPARE(stopped.body, QByteArray("stalled: the poller is not running\n"));
+
         // Idle connections are closed, the kept-alive one too.
         QCOMPARE(untilClosed(a), QByteArray());
         QTRY_COMPARE_WITH_TIMEOUT(whole.state(), QAbstractSocket::UnconnectedState, 10000);

@@ -34,6 +34,7 @@ struct PollWorker::Tracker {
     qint64 lastDriftMs = -1;    // when the block was last compared with the golden one
     double attemptSeconds = -1; // how long its last attempt took (connecting and polling); -1: none
     bool everAsked = false;     // since the start
+    qint64 firstDueMs = 0;      // when its first ask was due
     bool paused = false;
     bool pauseWanted = false; // asked while its link was in use
 };
@@ -72,6 +73,7 @@ void PollWorker::begin(qint64 startMs) {
     m_startMs = startMs;
     for (auto& t : m_trackers) {
         t->dueMs += startMs;
+        t->firstDueMs = t->dueMs;
         t->state.schedule.nextAskMs = t->dueMs;
     }
     arm();
@@ -150,9 +152,13 @@ bool PollWorker::connectLink(Tracker& t) {
 void PollWorker::work(Tracker& t) {
     m_current = &t;
     const qint64 attempt = SteadyMs();
-    if (!t.everAsked) { // its first ask counts its wait from the start: one a busy thread reached late shows
+    if (!t.everAsked) {
+        // A first ask more than an interval after it was due (a thread that cannot keep up) counts
+        // its wait from the start in the poll gap; the start's own spread over the interval does not.
         t.everAsked = true;
-        t.state.pollGapMaxSeconds = std::max(t.state.pollGapMaxSeconds, double(attempt - m_startMs) / 1000.0);
+        if (attempt - t.firstDueMs > m_settings.intervalMs)
+            t.state.pollGapMaxSeconds =
+                std::max(t.state.pollGapMaxSeconds, double(attempt - m_startMs) / 1000.0);
     }
     t.state.asked = true;
     const bool wasOpen = t.link && t.link->CIF.isOpen();

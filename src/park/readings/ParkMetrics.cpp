@@ -77,8 +77,8 @@ const std::vector<Family>& trackerFamilies() {
          {"signal"},
          [](const TrackerState& t, Samples& put) {
              if (const SignalsReading* s = shown(t, t.readings.signalValues))
-                 for (const auto& [name, volts] : s->volts)
-                     put({name}, volts);
+                 for (int i = 0; i < SignalsReading::Count; ++i)
+                     if (s->volts[i]) put({SignalsReading::key(i)}, *s->volts[i]);
          }},
         {"korva_tracker_clock_offset_seconds", "gauge",
          "The tracker's clock minus the monitor's, in seconds (read at each connection and every tenth "
@@ -138,7 +138,7 @@ const std::vector<MonitorFamily>& monitorFamilies() {
          [](const MonitorFigures& m, Samples& put) { put(m.intervalSeconds); }},
         {"korva_serve_poll_gap_max_seconds", "gauge",
          "The longest time between the starts of two polls in a row of one answering tracker since the "
-         "monitor started (a tracker's first ask, and one never asked, counted from the start).",
+         "monitor started (a tracker never asked, or first asked an interval late, counted from the start).",
          {},
          [](const MonitorFigures& m, Samples& put) { put(m.pollGapMaxSeconds); }},
         {"korva_serve_poll_gap_recent_seconds", "gauge",

@@ -100,16 +100,20 @@ SunReading sunOf(Fields& f) {
     return s;
 }
 
+const char* const signalKeys[SignalsReading::Count] = {"current_pa", "current_sa", "powersupply", "sun_q0",
+                                                       "sun_q1",     "sun_q2",     "sun_q3",      "temperature"};
+
 SignalsReading signalsOf(Fields& f) {
     SignalsReading s;
     const QJsonValue all = f.at({"signals"_L1});
     if (!all.isObject()) f.fail({"signals"_L1});
     const QJsonObject values = all.toObject();
-    s.volts.reserve(size_t(values.size()));
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const double v = it.value().toDouble(std::nan(""));
-        if (!it.value().isDouble() || !std::isfinite(v)) f.fail(QStringLiteral("signals.") + it.key());
-        s.volts.emplace_back(it.key(), v);
+    for (int i = 0; i < SignalsReading::Count; ++i) {
+        const QLatin1StringView key(signalKeys[i]);
+        const QJsonValue v = values.value(key);
+        if (v.isUndefined()) continue; // a signal this result does not have
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) f.fail(QStringLiteral("signals.") + key);
+        s.volts[i] = v.toDouble();
     }
     return s;
 }
@@ -149,9 +153,13 @@ double PositionReading::trackingError() const {
     return std::max(std::abs(current[0] - target[0]), std::abs(current[1] - target[1]));
 }
 
-std::optional<double> SignalsReading::value(QStringView key) const {
-    for (const auto& [name, v] : volts)
-        if (name == key) return v;
+const char* SignalsReading::key(int i) {
+    return signalKeys[i];
+}
+
+std::optional<double> SignalsReading::value(QLatin1StringView key) const {
+    for (int i = 0; i < Count; ++i)
+        if (key == QLatin1StringView(signalKeys[i])) return volts[i];
     return std::nullopt;
 }
 

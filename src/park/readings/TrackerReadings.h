@@ -9,12 +9,11 @@
 // of the park take numbers from this record and never dig in JSON themselves.
 
 #include <QJsonObject>
+#include <QLatin1StringView>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <utility>
-#include <vector>
 
 // The commands a poll runs, by the names korvactl gives them.
 namespace PolledCommand {
@@ -58,11 +57,14 @@ struct SunReading {
 };
 
 struct SignalsReading {
-    // Every signal by its key ("powersupply", "temperature", "current_pa", ... "sun_q3"), volts
-    // at the converter, in the order of the result's keys.
-    std::vector<std::pair<QString, double>> volts;
-    std::optional<double> value(QStringView key) const;
-    std::optional<double> supply() const { return value(u"powersupply"); }
+    static constexpr int Count = 8;
+    // The signals' keys in the result, in their order there: "current_pa", "current_sa",
+    // "powersupply", "sun_q0" .. "sun_q3", "temperature" (no text is made per reading).
+    static const char* key(int i);
+    // Volts at the converter, by the keys' index; none where the result has no such key.
+    std::optional<double> volts[Count];
+    std::optional<double> value(QLatin1StringView key) const;
+    std::optional<double> supply() const { return volts[2]; }
 };
 
 struct ClockReading {

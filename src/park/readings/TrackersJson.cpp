@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -93,7 +94,8 @@ TrackerState trackerOf(const QJsonObject& v) {
     const QJsonObject results = v["results"].toObject();
     const QJsonObject taken = v["taken"].toObject();
     for (auto it = results.begin(); it != results.end(); ++it) {
-        Taken when{msOf(taken[it.key()]).value_or(0), s.connection};
+        // A fast reading was taken when the tracker was last seen.
+        Taken when{msOf(taken[it.key()]).value_or(s.lastSeenMs), s.connection};
         const QString fault = s.readings.take(it.key(), it.value().toObject(), when);
         if (!fault.isEmpty()) fail(fault);
     }
@@ -115,9 +117,13 @@ QJsonObject TrackerJson(const TrackerState& s) {
     QJsonObject results, taken;
     const QMap<QString, QJsonObject> all = s.readings.results();
     const QMap<QString, Taken> when = s.readings.taken();
+    // When the slow readings were taken (the others are as old as last_seen).
+    static const QString slow[] = {QLatin1String(PolledCommand::WhoAmI), QLatin1String(PolledCommand::GetTime),
+                                   QLatin1String(PolledCommand::ParamsDiff)};
     for (auto it = all.begin(); it != all.end(); ++it) {
         results.insert(it.key(), it.value());
-        taken.insert(it.key(), isoTime(when.value(it.key()).atMs));
+        if (std::find(std::begin(slow), std::end(slow), it.key()) != std::end(slow))
+            taken.insert(it.key(), isoTime(when.value(it.key()).atMs));
     }
     return {{"tracker", s.name},
             {"group", s.group},

@@ -5,8 +5,9 @@
 // "port", "up", "paused", "last_seen" (ISO 8601 in UTC, null: never), "error" (null
 // while up), "polls", "failures", "poll_seconds", "exchanges" (by status),
 // "connect_failures" (by reason), "connection", "results" (each reading's command
-// object, as korvactl --json prints it, by the command's name) and "taken" (when
-// each of those was read, ISO 8601 in UTC).
+// object, as korvactl --json prints it, by the command's name) and "taken" (when the
+// slow ones, whoami, get-time and params diff, were read, ISO 8601 in UTC; the others
+// are as old as last_seen).
 
 #include "park/readings/TrackerState.h"
 
