@@ -41,13 +41,13 @@ public:
             s.polls += s.up;
             const double pa = 0.01 * ((i * 37 + r * 11) % 36000);
             s.asked = true;
-            s.readings.take(PolledCommand::GetPos, QJsonObject{
+            s.readings->take(PolledCommand::GetPos, QJsonObject{
                 {"current", QJsonObject{{"tracker", QJsonObject{{"pa", pa}, {"sa", 20.0 + r % 7}}}}},
                 {"target", QJsonObject{{"tracker", QJsonObject{{"pa", pa + (i % 5) * 0.1}, {"sa", 20.0}}}}},
                 {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}}, {});
-            s.readings.take(PolledCommand::GetAdc,
+            s.readings->take(PolledCommand::GetAdc,
                             QJsonObject{{"signals", QJsonObject{{"powersupply", 2.18 + 0.001 * (i % 9)}}}}, {});
-            s.readings.take(PolledCommand::GetTime, QJsonObject{{"offset", (i + r) % 5 - 2}}, {});
+            s.readings->take(PolledCommand::GetTime, QJsonObject{{"offset", (i + r) % 5 - 2}}, {});
             emit trackerChanged(i);
         }
     }
@@ -59,7 +59,7 @@ void fill(SyntheticPark& p, int n) {
         s.name = TrackerPark::Name(i, n);
         s.group = QStringLiteral("gw-%1").arg(i / 16);
         s.port = QStringLiteral("socket://127.0.0.1:%1").arg(20000 + i);
-        s.readings.take(PolledCommand::WhoAmI,
+        s.readings->take(PolledCommand::WhoAmI,
                         {{"identity", "KORVA tracker controller (virtual) 1.0"}, {"version", "0x101"}}, {});
         p.trackers << s;
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.isEmpty() && !(interval == 0 || (interval >= 0.001 && interval <= 86400))) std::abort();
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
     for (const TrackerState& t : trackers) {
-        if (!t.unreadable.isEmpty() && (!t.readings.isEmpty() || t.up)) std::abort();
+        if (!t.unreadable.isEmpty() && (!t.readings->isEmpty() || t.up)) std::abort();
         if (t.polls < 0 || t.failures < 0 || t.connection < 0) std::abort();
         const ParkRowView row = ViewOfTracker(t, false, now);
         if ((row.condition == TrackerCondition::Unreadable) != !t.unreadable.isEmpty()) std::abort();

@@ -52,7 +52,7 @@ PollSettings quickPolls() {
 // Commands' result objects into a tracker's readings, as a poll on connection 1 reads them.
 void read(TrackerState& s, const QMap<QString, QJsonObject>& results, qint64 atMs) {
     for (auto it = results.begin(); it != results.end(); ++it)
-        QCOMPARE(s.readings.take(it.key(), it.value(), Taken{atMs, s.connection}), QString());
+        QCOMPARE(s.readings->take(it.key(), it.value(), Taken{atMs, s.connection}), QString());
 }
 
 // A tracker that answers a poll, as the poller keeps it.
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(a["last_seen"].toString(), "2023-11-14T22:13:20.250Z");
         QVERIFY(a["error"].isNull());
         QCOMPARE(a["exchanges"].toObject()["rtimeout"].toInt(), 2);
-        QCOMPARE(a["results"].toObject()["get-pos"].toObject(), up.readings.position->result);
+        QCOMPARE(a["results"].toObject()["get-pos"].toObject(), up.readings->position->result);
         QCOMPARE(a["taken"].toObject()["get-time"].toString(), "2023-11-14T22:13:20.000Z");
         QCOMPARE(a["connection"].toInt(), 1);
         QCOMPARE(a["results"].toObject()["params diff"].toObject()["status"].toString(), "drifted");
@@ -398,9 +398,9 @@ private slots:
         QCOMPARE(back[0].name, up.name);
         QCOMPARE(back[0].lastSeenMs, up.lastSeenMs);
         QCOMPARE(back[0].exchanges, up.exchanges);
-        QCOMPARE(back[0].readings.results(), up.readings.results());
-        QCOMPARE(back[0].readings.clock->taken.atMs, 1'700'000'000'000);
-        QCOMPARE(back[0].readings.clock->value.offsetSeconds, -42.0);
+        QCOMPARE(back[0].readings->results(), up.readings->results());
+        QCOMPARE(back[0].readings->clock->taken.atMs, 1'700'000'000'000);
+        QCOMPARE(back[0].readings->clock->value.offsetSeconds, -42.0);
         QCOMPARE(back[0].unreadable, QString());
         QCOMPARE(back[1].error, down.error);
         QCOMPARE(back[1].lastSeenMs, 0);
@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(back[1].polls, 7);
         if (field.isEmpty()) return;
         QCOMPARE(back[0].port, "socket://127.0.0.1:4001");
-        QVERIFY(back[0].readings.isEmpty());
+        QVERIFY(back[0].readings->isEmpty());
         QCOMPARE(back[0].up, false);
     }
 
@@ -495,7 +495,7 @@ private slots:
             const TrackerState& t = poller.states()[i];
             QCOMPARE(t.error, QString());
             QVERIFY(t.lastSeenMs > 0);
-            const QMap<QString, QJsonObject> results = t.readings.results();
+            const QMap<QString, QJsonObject> results = t.readings->results();
             QCOMPARE(results.keys(),
                      (QList<QString>{"get-adc", "get-pos", "get-sun", "get-time", "params diff", "whoami"}));
             QCOMPARE(results["whoami"], (QJsonObject{{"identity", "KORVA tracker controller (virtual) 1.0"},
@@ -504,11 +504,11 @@ private slots:
             QCOMPARE(results["get-adc"]["conversion"].toString(), "volts");
             // The typed readings, each taken on the tracker's one connection.
             QCOMPARE(t.connection, 1);
-            QCOMPARE(t.readings.position->value.modeName, "INIT");
-            QCOMPARE(t.readings.position->taken.connection, 1);
-            QVERIFY(t.readings.signalValues->value.supply() > 2.0);
-            QVERIFY(std::abs(*t.readings.clock->value.offsetSeconds) <= 2);
-            QCOMPARE(t.readings.drift->value.keys, i == drifted ? TrackerPark::DriftedKeys(0) : QStringList());
+            QCOMPARE(t.readings->position->value.modeName, "INIT");
+            QCOMPARE(t.readings->position->taken.connection, 1);
+            QVERIFY(t.readings->signalValues->value.supply() > 2.0);
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds) <= 2);
+            QCOMPARE(t.readings->drift->value.keys, i == drifted ? TrackerPark::DriftedKeys(0) : QStringList());
             QVERIFY(t.exchanges.value("ok") >= 6);
         }
         // Polls go on at their interval, each tracker's one after the other.
@@ -547,7 +547,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 30000);
         QVERIFY(poller.states()[0].polls > answered);
         QCOMPARE(poller.states()[0].connection, 2);
-        QVERIFY(poller.states()[0].readings.identity); // asked again after connecting
+        QVERIFY(poller.states()[0].readings->identity); // asked again after connecting
         // Answering again, it has no failures in a row, and keeps none while it answers.
         QCOMPARE(poller.states()[0].failures, 0);
         const int again = poller.states()[0].polls;
@@ -629,8 +629,8 @@ private slots:
         Told told;
         told.follow(poller);
         poller.start();
-        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings.drift, 15000);
-        QCOMPARE(poller.states()[0].readings.drift->value.keys.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings->drift, 15000);
+        QCOMPARE(poller.states()[0].readings->drift->value.keys.size(), 2);
         const QByteArray drift = "korva_tracker_param_drift_keys{tracker=\"" + poller.states()[0].name.toUtf8() + "\",group=\"\"} ";
         QVERIFY(RenderMetrics(poller.states(), {10, true}).contains(drift + "2\n"));
 
@@ -646,11 +646,11 @@ private slots:
             QVERIFY2(!metrics.contains(drift + '2'), metrics);
             if (!t.up) continue;
             ++upStates;
-            QCOMPARE(t.readings.identity->value.identity, "KORVA other controller 2.0");
-            QVERIFY(std::abs(*t.readings.clock->value.offsetSeconds - 3600) <= 5);
-            QVERIFY(t.readings.drift);
-            QCOMPARE(t.readings.drift->value.keys, QStringList());
-            QCOMPARE(t.readings.drift->taken.connection, t.connection);
+            QCOMPARE(t.readings->identity->value.identity, "KORVA other controller 2.0");
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds - 3600) <= 5);
+            QVERIFY(t.readings->drift);
+            QCOMPARE(t.readings->drift->value.keys, QStringList());
+            QCOMPARE(t.readings->drift->taken.connection, t.connection);
             QVERIFY(metrics.contains(drift + "0\n"));
         }
         QVERIFY(upStates >= 1);
@@ -671,10 +671,10 @@ private slots:
         Told told;
         told.follow(poller);
         poller.start();
-        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings.clock, 15000);
-        QCOMPARE(poller.states()[0].readings.identity->value.identity, "KORVA tracker controller (virtual) 1.0");
-        QCOMPARE(poller.states()[0].readings.drift->value.keys.size(), 2);
-        QVERIFY(std::abs(*poller.states()[0].readings.clock->value.offsetSeconds) <= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings->clock, 15000);
+        QCOMPARE(poller.states()[0].readings->identity->value.identity, "KORVA tracker controller (virtual) 1.0");
+        QCOMPARE(poller.states()[0].readings->drift->value.keys.size(), 2);
+        QVERIFY(std::abs(*poller.states()[0].readings->clock->value.offsetSeconds) <= 2);
         const int connection = poller.states()[0].connection;
 
         gateway.silent = true;
@@ -693,10 +693,10 @@ private slots:
             }
             ++upStates;
             QVERIFY(t.connection > connection);
-            QCOMPARE(t.readings.identity->value.identity, "KORVA other controller 2.0");
-            QVERIFY(std::abs(*t.readings.clock->value.offsetSeconds - 3600) <= 5);
-            QCOMPARE(t.readings.drift->value.keys, QStringList());
-            for (const Taken& taken : t.readings.taken())
+            QCOMPARE(t.readings->identity->value.identity, "KORVA other controller 2.0");
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds - 3600) <= 5);
+            QCOMPARE(t.readings->drift->value.keys, QStringList());
+            for (const Taken& taken : t.readings->taken())
                 QCOMPARE(taken.connection, t.connection);
             QVERIFY2(!metrics.contains("(virtual) 1.0"), metrics);
         }

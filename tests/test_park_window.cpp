@@ -63,8 +63,8 @@ TrackerState tracker(int i, bool up, const QString& group = {}) {
     s.failures = up ? 0 : 1;
     s.asked = true;
     s.connection = 1;
-    s.readings.take(PolledCommand::WhoAmI, {{"identity", "KORVA virtual"}, {"version", "0x101"}}, {});
-    s.readings.take(
+    s.readings->take(PolledCommand::WhoAmI, {{"identity", "KORVA virtual"}, {"version", "0x101"}}, {});
+    s.readings->take(
         PolledCommand::GetPos,
         QJsonObject{{"current", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 5.0}}}}},
                     {"target", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 7.5}}}}},

@@ -142,7 +142,7 @@ bool PollWorker::connectLink(Tracker& t) {
         return false;
     }
     // A new connection may reach another controller: nothing read on the one before is served.
-    t.state.readings.clear();
+    t.state.readings->clear();
     t.readAnew = true;
     t.goodPolls = 0;
     t.lastPollMs = -1;
@@ -171,7 +171,7 @@ void PollWorker::work(Tracker& t) {
             // before is not served.
             t.readAnew = false;
             ++t.state.connection;
-            t.state.readings.clear();
+            t.state.readings->clear();
             t.pollsRead = 0;
             t.lastDriftMs = -1;
         }
@@ -189,8 +189,8 @@ void PollWorker::work(Tracker& t) {
         t.attemptSeconds = double(end - attempt) / 1000.0;
         const Taken taken{QDateTime::currentMSecsSinceEpoch(), t.state.connection};
         for (auto it = o.results.begin(); it != o.results.end(); ++it)
-            if (!o.unchanged.contains(it.key()) || !t.state.readings.restamp(it.key(), taken))
-                t.state.readings.take(it.key(), it.value(), taken);
+            if (!o.unchanged.contains(it.key()) || !t.state.readings->restamp(it.key(), taken))
+                t.state.readings->take(it.key(), it.value(), taken);
         if (o.results.contains(PolledCommand::ParamsDiff)) t.lastDriftMs = start;
         if (m_ending) {
             // Ended under way: the poll tells nothing of the tracker.
@@ -280,7 +280,7 @@ void PollWorker::resume(int index) {
     t->state.paused = false;
     t->state.asked = false;
     t->state.error = QLatin1String(NotAskedYetError);
-    t->state.readings.clear(); // what it read before it was paused is not served
+    t->state.readings->clear(); // what it read before it was paused is not served
     t->readAnew = true;
     t->dueMs = SteadyMs();
     t->state.schedule.nextAskMs = t->dueMs;

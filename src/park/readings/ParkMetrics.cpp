@@ -46,14 +46,14 @@ const std::vector<Family>& trackerFamilies() {
          {"port", "identity", "version"},
          [](const TrackerState& t, Samples& put) {
              static const QString none;
-             const auto& id = t.readings.identity;
+             const auto& id = t.readings->identity;
              put({t.port, id ? id->value.identity : none, id ? id->value.version : none}, 1);
          }},
         {"korva_tracker_position_degrees", "gauge",
          "The axes' target and current positions in the tracker's co-ordinates (GetPos), in degrees.",
          {"axis", "kind"},
          [](const TrackerState& t, Samples& put) {
-             if (const PositionReading* p = shown(t, t.readings.position)) {
+             if (const PositionReading* p = shown(t, t.readings->position)) {
                  put({"pa", "target"}, p->target[0]);
                  put({"sa", "target"}, p->target[1]);
                  put({"pa", "current"}, p->current[0]);
@@ -62,11 +62,11 @@ const std::vector<Family>& trackerFamilies() {
          }},
         {"korva_tracker_mode", "gauge", "The operating mode: 0 INIT, 1 SUN, 2 CLOCK, 3 REMOTE, 4 TEST.", {},
          [](const TrackerState& t, Samples& put) {
-             if (const PositionReading* p = shown(t, t.readings.position)) put(p->mode);
+             if (const PositionReading* p = shown(t, t.readings->position)) put(p->mode);
          }},
         {"korva_tracker_sun_sensor", "gauge", "The sun sensor's four quadrant values (GetSun).", {"quadrant"},
          [](const TrackerState& t, Samples& put) {
-             if (const SunReading* s = shown(t, t.readings.sun)) {
+             if (const SunReading* s = shown(t, t.readings->sun)) {
                  const char* const quadrants[] = {"0", "1", "2", "3"};
                  for (int q = 0; q < 4; ++q)
                      put({quadrants[q]}, s->quadrant[q]);
@@ -76,7 +76,7 @@ const std::vector<Family>& trackerFamilies() {
          "The eight analogue signals at the controller's converter (GetADC in volts), in volts.",
          {"signal"},
          [](const TrackerState& t, Samples& put) {
-             if (const SignalsReading* s = shown(t, t.readings.signalValues))
+             if (const SignalsReading* s = shown(t, t.readings->signalValues))
                  for (int i = 0; i < SignalsReading::Count; ++i)
                      if (s->volts[i]) put({SignalsReading::key(i)}, *s->volts[i]);
          }},
@@ -85,14 +85,14 @@ const std::vector<Family>& trackerFamilies() {
          "poll).",
          {},
          [](const TrackerState& t, Samples& put) {
-             if (const ClockReading* c = shown(t, t.readings.clock); c && c->offsetSeconds)
+             if (const ClockReading* c = shown(t, t.readings->clock); c && c->offsetSeconds)
                  put(*c->offsetSeconds);
          }},
         {"korva_tracker_clock_checked_timestamp_seconds", "gauge",
          "When the tracker's clock was last read on its connection, in seconds since the epoch.",
          {},
          [](const TrackerState& t, Samples& put) {
-             if (t.readings.clock) put(seconds(t.readings.clock->taken.atMs));
+             if (t.readings->clock) put(seconds(t.readings->clock->taken.atMs));
          }},
         {"korva_tracker_exchanges_total", "counter", "Exchanges with the tracker, by their status.",
          {"result"},
@@ -119,14 +119,14 @@ const std::vector<Family>& driftFamilies() {
          "Values of the tracker's parameter block that differ from the golden block.",
          {},
          [](const TrackerState& t, Samples& put) {
-             if (const DriftReading* d = shown(t, t.readings.drift)) put(double(d->keys.size()));
+             if (const DriftReading* d = shown(t, t.readings->drift)) put(double(d->keys.size()));
          }},
         {"korva_tracker_param_drift_checked_timestamp_seconds", "gauge",
          "When the tracker's block was last compared with the golden block on its connection, in "
          "seconds since the epoch.",
          {},
          [](const TrackerState& t, Samples& put) {
-             if (t.readings.drift) put(seconds(t.readings.drift->taken.atMs));
+             if (t.readings->drift) put(seconds(t.readings->drift->taken.atMs));
          }},
     };
     return families;

@@ -9,6 +9,35 @@
 
 #include <QMap>
 #include <QString>
+#include <memory>
+
+// A value kept once however often its holder is copied, and copied only when it is changed
+// while another holder has it: a tracker's readings pass from the poller's thread to the
+// monitor's with every poll, and both keep the park's states.
+template <typename T> class Shared {
+public:
+    const T* operator->() const { return m_p ? m_p.get() : &empty(); }
+    const T& operator*() const { return *operator->(); }
+    T* operator->() {
+        detach();
+        return m_p.get();
+    }
+    T& operator*() { return *operator->(); }
+
+private:
+    static const T& empty() {
+        static const T none{};
+        return none;
+    }
+    void detach() {
+        // Only this holder's own copies share it: a count of 1 cannot grow meanwhile.
+        if (!m_p)
+            m_p = std::make_shared<T>();
+        else if (m_p.use_count() > 1)
+            m_p = std::make_shared<T>(*m_p);
+    }
+    std::shared_ptr<T> m_p;
+};
 
 // A tracker's error before its first poll (and after it resumes, before the next).
 inline constexpr char NotAskedYetError[] = "not asked yet";
@@ -32,7 +61,7 @@ struct TrackerState {
     double pollGapMaxSeconds = 0;     // the longest time between the starts of two polls in a row
     QMap<QString, quint64> exchanges; // exchanges made, by their status ("ok", "rtimeout", ...)
     QMap<QString, quint64> connectFailures; // failed connections by reason (ConnectFailureReason)
-    TrackerReadings readings;
+    Shared<TrackerReadings> readings; // readings->position, ...
 
     // The poller's own clock (a steady one, ms): what the monitor's health and its poll gaps are
     // worked out from. Not in the JSON.

@@ -96,7 +96,7 @@ TrackerState trackerOf(const QJsonObject& v) {
     for (auto it = results.begin(); it != results.end(); ++it) {
         // A fast reading was taken when the tracker was last seen.
         Taken when{msOf(taken[it.key()]).value_or(s.lastSeenMs), s.connection};
-        const QString fault = s.readings.take(it.key(), it.value().toObject(), when);
+        const QString fault = s.readings->take(it.key(), it.value().toObject(), when);
         if (!fault.isEmpty()) fail(fault);
     }
     if (!bad.isEmpty()) { // nothing but where it is and what could not be read
@@ -115,8 +115,8 @@ TrackerState trackerOf(const QJsonObject& v) {
 
 QJsonObject TrackerJson(const TrackerState& s) {
     QJsonObject results, taken;
-    const QMap<QString, QJsonObject> all = s.readings.results();
-    const QMap<QString, Taken> when = s.readings.taken();
+    const QMap<QString, QJsonObject> all = s.readings->results();
+    const QMap<QString, Taken> when = s.readings->taken();
     // When the slow readings were taken (the others are as old as last_seen).
     static const QString slow[] = {QLatin1String(PolledCommand::WhoAmI), QLatin1String(PolledCommand::GetTime),
                                    QLatin1String(PolledCommand::ParamsDiff)};

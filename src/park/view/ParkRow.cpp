@@ -89,7 +89,7 @@ ParkRowView ViewOfTracker(const TrackerState& s, bool openedHere, const QDateTim
     if (s.lastSeenMs > 0) row.sortKey[ColLastSeen] = s.lastSeenMs;
     put(ColFailures, QString::number(s.failures), s.failures);
 
-    const TrackerReadings& r = s.readings;
+    const TrackerReadings& r = *s.readings;
     if (r.identity) {
         put(ColIdentity, r.identity->value.identity, r.identity->value.identity);
         put(ColVersion, r.identity->value.version, r.identity->value.version);
