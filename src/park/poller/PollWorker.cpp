@@ -189,7 +189,7 @@ void PollWorker::work(Tracker& t) {
         t.attemptSeconds = double(end - attempt) / 1000.0;
         const Taken taken{QDateTime::currentMSecsSinceEpoch(), t.state.connection};
         for (auto it = o.results.begin(); it != o.results.end(); ++it)
-            if (!o.unchanged.contains(it.key()) || !t.state.readings->restamp(it.key(), taken))
+            if (!o.unchanged(it.key()) || !t.state.readings->restamp(it.key(), taken))
                 t.state.readings->take(it.key(), it.value(), taken);
         if (o.results.contains(PolledCommand::ParamsDiff)) t.lastDriftMs = start;
         if (m_ending) {

@@ -44,7 +44,11 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
         const bool done = step(
             command, [&] { return exchange(&memo); }, &memo);
         if (done && !before.isEmpty() && memo.reply.constData() == before.constData())
-            out.unchanged.insert(QLatin1String(command));
+            for (const char*& c : out.unchangedCommands)
+                if (!c) {
+                    c = command;
+                    break;
+                }
         return done;
     };
     using Memo = Cmd::ResultMemo*;
