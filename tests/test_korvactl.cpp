@@ -15,6 +15,7 @@
 #include "WireBytes.h"
 #include "link/Framing.h"
 #include "params/IROM.h"
+#include "settings/AT91Ini.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -453,6 +454,27 @@ private slots:
         QCOMPARE(peer.frames.size(), connecting ? 0 : 1);
     }
 
+    // A stored text with control characters (an escape sequence, a line break) is printed by
+    // `korvactl settings` with them made visible: it neither moves the terminal's cursor nor
+    // forges a line of its own.
+    void settingsShowControlCharactersVisibly() {
+        QTemporaryDir config;
+        {
+            TParams store(config.filePath("Velmora/KorvaCfg.reg"));
+            store.Load();
+            store.SetPort(QStringLiteral("tty\x1b[2J\r\nPort COM9"));
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, {"settings"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(out.contains("iCom/Port string tty\\x1b[2J\\x0d\\x0aPort COM9\n"), out.constData());
+        QVERIFY(!out.contains('\x1b') && !out.contains('\r'));
+    }
     void settingsOfAFirstStart() {
         QTemporaryDir empty;
         QProcess p;
