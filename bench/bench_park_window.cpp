@@ -7,8 +7,8 @@
 #include "AppFixture.h"
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
-#include "park/ParkColumns.h"
-#include "park/ParkSource.h"
+#include "park/view/ParkColumns.h"
+#include "park/view/ParkSource.h"
 #include "windows/ParkTableModel.h"
 #include "windows/ParkWindow.h"
 
@@ -40,13 +40,14 @@ public:
             s.lastSeenMs = s.up ? QDateTime::currentMSecsSinceEpoch() : s.lastSeenMs;
             s.polls += s.up;
             const double pa = 0.01 * ((i * 37 + r * 11) % 36000);
-            s.results[PolledCommand::GetPos] = QJsonObject{
+            s.asked = true;
+            s.readings->take(PolledCommand::GetPos, QJsonObject{
                 {"current", QJsonObject{{"tracker", QJsonObject{{"pa", pa}, {"sa", 20.0 + r % 7}}}}},
                 {"target", QJsonObject{{"tracker", QJsonObject{{"pa", pa + (i % 5) * 0.1}, {"sa", 20.0}}}}},
-                {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}};
-            s.results[PolledCommand::GetAdc] =
-                QJsonObject{{"signals", QJsonObject{{"powersupply", 2.18 + 0.001 * (i % 9)}}}};
-            s.results[PolledCommand::GetTime] = QJsonObject{{"offset", (i + r) % 5 - 2}};
+                {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}}, {});
+            s.readings->take(PolledCommand::GetAdc,
+                            QJsonObject{{"signals", QJsonObject{{"powersupply", 2.18 + 0.001 * (i % 9)}}}}, {});
+            s.readings->take(PolledCommand::GetTime, QJsonObject{{"offset", (i + r) % 5 - 2}}, {});
             emit trackerChanged(i);
         }
     }
@@ -58,8 +59,8 @@ void fill(SyntheticPark& p, int n) {
         s.name = TrackerPark::Name(i, n);
         s.group = QStringLiteral("gw-%1").arg(i / 16);
         s.port = QStringLiteral("socket://127.0.0.1:%1").arg(20000 + i);
-        s.results[PolledCommand::WhoAmI] = {{"identity", "KORVA tracker controller (virtual) 1.0"},
-                                            {"version", "0x101"}};
+        s.readings->take(PolledCommand::WhoAmI,
+                        {{"identity", "KORVA tracker controller (virtual) 1.0"}, {"version", "0x101"}}, {});
         p.trackers << s;
     }
 }

@@ -11,7 +11,8 @@
 //   (default 1000 trackers, 120 s, 4 parks; --monitor: another build of korvactl to measure,
 //   a baseline; the options after "--" go to korvactl serve, to compare its settings: --jobs 8)
 #include "ParkProcesses.h"
-#include "park/ParkMetrics.h"
+#include "park/readings/ParkMetrics.h"
+#include "park/readings/TrackersJson.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -149,3 +149,15 @@ exit
 # src/commands/RemoteCommands.cpp @@ memo->reply.at(0) == shape && @@ true &&
 # src/commands/RemoteCommands.cpp @@ [](uint8_t a, char b) { return a == uint8_t(b); }); @@ [](uint8_t, char) { return true; });
 # src/commands/RemoteCommands.cpp @@ memo->finished = QJsonObject(); @@ 
+# # The park's faults of round three. A tracker that answers again keeps its failure count:
+# src/park/poller/PollWorker.cpp @@ t.state.failures = 0; @@ 
+# # A paused (opened or lent) tracker is polled again: the technician's line is taken back.
+# src/park/poller/PollWorker.cpp @@ if (t->paused || t->dueMs > now) continue; @@ if (t->dueMs > now) continue;
+# # Sun quadrants 1 and 2 swapped in /metrics: the quadrants' keys, once in ParkMetrics, are
+# # now read into the typed readings (TrackerReadings), and ParkMetrics writes their labels.
+# src/park/readings/TrackerReadings.cpp @@ {"q0"_L1, "q1"_L1, "q2"_L1, "q3"_L1} @@ {"q0"_L1, "q2"_L1, "q1"_L1, "q3"_L1}
+# src/park/readings/ParkMetrics.cpp @@ {"0", "1", "2", "3"} @@ {"0", "2", "1", "3"}
+# # The park window's "last seen" always "0 s ago".
+# src/park/view/ParkRow.cpp @@ (now.toMSecsSinceEpoch() - lastSeenMs) @@ (lastSeenMs - now.toMSecsSinceEpoch())
+# # The date dropped from "not answering since".
+# src/park/view/ParkRow.cpp @@ return at.date() == now.date() ? time : QLocale().toString(at.date(), QLocale::ShortFormat) + u' ' + time; @@ return time;

@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     cli.addOption(fixedXid);
     cli.addOption(duplicateLate);
     cli.addOption(xidReply);
+    // Another controller than the usual one (a test's controller replaced behind a gateway).
+    const QCommandLineOption identity("identity", "WhoAmI answers TEXT (one tracker).", "TEXT");
+    const QCommandLineOption clockOffset(
+        "clock-offset", "The clock starts S seconds off this computer's (one tracker).", "S", "0");
+    cli.addOption(identity);
+    cli.addOption(clockOffset);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -242,8 +248,11 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    TrackerModel model([&clock] { return clock.elapsed(); }, QDateTime::currentDateTime());
+    int offsetS = 0;
+    if (!whole(clockOffset, -100'000'000, 100'000'000, offsetS)) return 2;
+    TrackerModel model([&clock] { return clock.elapsed(); }, QDateTime::currentDateTime().addSecs(offsetS));
     model.setLogLevel(cli.value(level).toUInt());
+    if (cli.isSet(identity)) model.setIdentity(cli.value(identity).toUtf8());
     TrackerServer server(master, model); // on TCP: no line until a client connects
     server.faults = faults;
     if (driftCount > 0) {

@@ -6,16 +6,21 @@
 #include "TestSeams.h"
 #include "TrackerPark.h"
 #include "common/Util.h"
-#include "park/ParkMetrics.h"
+#include "park/readings/ParkHealth.h"
+#include "park/readings/ParkMetrics.h"
+#include "park/readings/TrackersJson.h"
+#include "park/view/ParkHandover.h"
+#include "park/view/ParkSource.h"
 #ifdef KORVA_EPOLL_LOOP
-#include "park/EpollEventDispatcher.h"
+#include "park/poller/EpollEventDispatcher.h"
 #endif
-#include "park/ParkPoller.h"
-#include "park/PollPlan.h"
-#include "park/TrackerLink.h"
+#include "park/poller/ParkPoller.h"
+#include "park/poller/PollPlan.h"
+#include "park/poller/TrackerLink.h"
 #include "rpc/RPC.h"
 
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -27,6 +32,8 @@
 #include <atomic>
 #include <numeric>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(TrackerState)
 
 namespace {
 QList<InventoryEntry> inventoryOf(const QStringList& ports, const QStringList& groups = {}) {
@@ -42,33 +49,43 @@ PollSettings quickPolls() {
     return s;
 }
 
+// Commands' result objects into a tracker's readings, as a poll on connection 1 reads them.
+void read(TrackerState& s, const QMap<QString, QJsonObject>& results, qint64 atMs) {
+    for (auto it = results.begin(); it != results.end(); ++it)
+        QCOMPARE(s.readings->take(it.key(), it.value(), Taken{atMs, s.connection}), QString());
+}
+
 // A tracker that answers a poll, as the poller keeps it.
 TrackerState answering(const QString& name, const QString& group) {
     TrackerState s;
     s.name = name;
     s.group = group;
     s.port = "socket://127.0.0.1:4001";
+    s.asked = true;
     s.up = true;
     s.lastSeenMs = 1'700'000'000'250;
     s.polls = 7;
+    s.connection = 1;
     s.pollSeconds = 0.031;
     s.pollGapMaxSeconds = 10.02;
     s.exchanges = {{"ok", 30}, {"rtimeout", 2}};
-    s.results[PolledCommand::WhoAmI] = {
+    QMap<QString, QJsonObject> r;
+    r[PolledCommand::WhoAmI] = {
         {"identity", "KORVA \"north\" \\ row\n1"}, {"version", "0x101"}, {"status", "ok"}};
-    s.results[PolledCommand::GetPos] =
+    r[PolledCommand::GetPos] =
         QJsonDocument::fromJson(
             "{\"current\":{\"astro\":{\"pa\":1,\"sa\":2},\"tracker\":{\"pa\":12.5,\"sa\":-3.25}},"
             "\"target\":{\"astro\":{\"pa\":1,\"sa\":2},\"tracker\":{\"pa\":12.75,\"sa\":-3}},"
             "\"mode\":{\"name\":\"REMOTE\",\"number\":3},\"status\":\"ok\"}")
             .object();
-    s.results[PolledCommand::GetSun] = {{"q0", 0.5}, {"q1", 0.25}, {"q2", 0}, {"q3", 1e-5}, {"sum", 0.75001}};
-    s.results[PolledCommand::GetAdc] =
+    r[PolledCommand::GetSun] = {{"q0", 0.5}, {"q1", 0.25}, {"q2", 0}, {"q3", 1e-5}, {"sum", 0.75001}};
+    r[PolledCommand::GetAdc] =
         QJsonObject{{"signals", QJsonObject{{"powersupply", 2.187278}, {"temperature", 0.815}}}};
-    s.results[PolledCommand::GetTime] = {{"offset", -42}};
-    s.results[PolledCommand::ParamsDiff] = {
+    r[PolledCommand::GetTime] = {{"offset", -42}};
+    r[PolledCommand::ParamsDiff] = {
         {"differs", QJsonArray{QJsonObject{{"key", "Io"}}, QJsonObject{{"key", "aofs[0]"}}}},
         {"status", "drifted"}};
+    read(s, r, 1'700'000'000'000);
     return s;
 }
 
@@ -82,6 +99,81 @@ QMap<QString, QString> samples(const QByteArray& text, const QString& metric) {
         out.insert(l.mid(metric.size(), space - metric.size()), l.mid(space + 1));
     }
     return out;
+}
+
+// A gateway of the test's own on 127.0.0.1: it keeps the poller's connection open and passes
+// the bytes both ways to a tracker behind it; it can fall silent (every byte dropped, the
+// connection kept) and then pass to another tracker, as a gateway does whose controller is
+// replaced during an outage.
+class Gateway : public QObject {
+public:
+    QTcpServer server;
+    bool silent = false;
+    bool listen() {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            m_front = server.nextPendingConnection();
+            connect(m_front, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray bytes = m_front->readAll();
+                if (!silent && m_back) m_back->write(bytes);
+            });
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString port() const { return QStringLiteral("socket://127.0.0.1:%1?timeout=300").arg(server.serverPort()); }
+    bool behind(quint16 trackerPort) {
+        m_back = std::make_unique<QTcpSocket>();
+        connect(m_back.get(), &QTcpSocket::readyRead, this, [this] {
+            const QByteArray bytes = m_back->readAll();
+            if (!silent && m_front) m_front->write(bytes);
+        });
+        m_back->connectToHost(QHostAddress::LocalHost, trackerPort);
+        return m_back->waitForConnected(10000);
+    }
+
+private:
+    QTcpSocket* m_front = nullptr;
+    std::unique_ptr<QTcpSocket> m_back;
+};
+
+// Every state a poller tells of, from when `since` is set.
+struct Told {
+    QList<TrackerState> states;
+    bool since = false;
+    void follow(const ParkPoller& poller) {
+        QObject::connect(&poller, &ParkPoller::trackerChanged, &poller, [this, &poller](int i) {
+            if (since) states << poller.states()[i];
+        });
+    }
+};
+
+PollSettings withGolden(PollSettings s) {
+    s.checksDrift = true;
+    s.driftIntervalMs = 3'600'000; // read anew only with a new connection while the test runs
+    Gears g;
+    FillGears(g);
+    FillIROMDefaults(s.golden, g);
+    return s;
+}
+
+// A park whose trackers the test sets, as a monitor's list that is replaced.
+class ScriptedPark final : public ParkSource {
+public:
+    QList<TrackerState> trackers;
+    const QList<TrackerState>& states() const override { return trackers; }
+    QString description() const override { return QStringLiteral("scripted"); }
+    bool holdsLines() const override { return false; }
+    bool reachableHere(int) const override { return true; }
+    void replace(const QList<TrackerState>& all) {
+        trackers = all;
+        emit trackersReplaced();
+    }
+};
+
+TrackerState named(const QString& name, const QString& port) {
+    TrackerState s;
+    s.name = name;
+    s.port = port;
+    return s;
 }
 } // namespace
 
@@ -172,8 +264,9 @@ private slots:
     }
 
     // The metrics: a tracker that answers shows its readings, one that does not only what is
-    // true of it now; label values are escaped; promtool takes the text.
-    void metricsOfTwoTrackers() {
+    // true of it now (why it is down, its counts), one not asked yet no "up" at all; label
+    // values are escaped; promtool takes the text.
+    void metricsOfTrackers() {
         TrackerState up = answering("n-r1-01", "gw-north-1");
         TrackerState down = answering("n-r1-02", "gw \"north\"");
         down.up = false;
@@ -181,12 +274,19 @@ private slots:
         TrackerState never;
         never.name = "lab-7";
         never.port = "/dev/ttyUSB0";
+        never.asked = true;
         never.error = "cannot open port /dev/ttyUSB0: No such file or directory";
+        never.connectFailures = {{"unreachable", 3}};
+        TrackerState notAsked;
+        notAsked.name = "lab-8";
+        notAsked.error = NotAskedYetError;
         MonitorFigures f;
         f.intervalSeconds = 10;
         f.checksDrift = true;
         f.pollGapMaxSeconds = 10.02;
-        const QByteArray text = RenderMetrics({up, down, never}, f);
+        f.pollGapRecentSeconds = 9.5;
+        f.roundSeconds = {{"gw-north-1", 11.6}, {"", 0.25}};
+        const QByteArray text = RenderMetrics({up, down, never, notAsked}, f);
 
         const QString a = "{tracker=\"n-r1-01\",group=\"gw-north-1\"";
         const QString b = "{tracker=\"n-r1-02\",group=\"gw \\\"north\\\"\"";
@@ -208,7 +308,11 @@ private slots:
                                          {a + ",axis=\"pa\",kind=\"target\"}", "12.75"},
                                          {a + ",axis=\"sa\",kind=\"target\"}", "-3"}}));
         QCOMPARE(samples(text, "korva_tracker_mode"), (QMap<QString, QString>{{a + '}', "3"}}));
-        QCOMPARE(samples(text, "korva_tracker_sun_sensor").value(a + ",quadrant=\"3\"}"), "1e-05");
+        QCOMPARE(samples(text, "korva_tracker_sun_sensor"),
+                 (QMap<QString, QString>{{a + ",quadrant=\"0\"}", "0.5"},
+                                         {a + ",quadrant=\"1\"}", "0.25"},
+                                         {a + ",quadrant=\"2\"}", "0"},
+                                         {a + ",quadrant=\"3\"}", "1e-05"}}));
         QCOMPARE(samples(text, "korva_tracker_adc_volts").value(a + ",signal=\"powersupply\"}"), "2.187278");
         QCOMPARE(samples(text, "korva_tracker_clock_offset_seconds"),
                  (QMap<QString, QString>{{a + '}', "-42"}}));
@@ -216,6 +320,19 @@ private slots:
         QCOMPARE(samples(text, "korva_tracker_exchanges_total").value(b + ",result=\"rtimeout\"}"), "2");
         QCOMPARE(samples(text, "korva_tracker_poll_duration_seconds").value(b + '}'), "0.031");
         QCOMPARE(samples(text, "korva_serve_poll_gap_max_seconds").value(""), "10.02");
+        QCOMPARE(samples(text, "korva_serve_poll_gap_recent_seconds").value(""), "9.5");
+        QCOMPARE(samples(text, "korva_serve_round_seconds"),
+                 (QMap<QString, QString>{{"{group=\"gw-north-1\"}", "11.6"}, {"{group=\"\"}", "0.25"}}));
+        // Why each is down; what failed to connect; when the slow readings were taken (the last
+        // known, also while down).
+        QCOMPARE(samples(text, "korva_tracker_down_info"),
+                 (QMap<QString, QString>{{b + ",reason=\"no_answer\"}", "1"}, {c + ",reason=\"unreachable\"}", "1"}}));
+        QCOMPARE(samples(text, "korva_tracker_connect_failures_total"),
+                 (QMap<QString, QString>{{c + ",reason=\"unreachable\"}", "3"}}));
+        QCOMPARE(samples(text, "korva_tracker_clock_checked_timestamp_seconds"),
+                 (QMap<QString, QString>{{a + '}', "1700000000"}, {b + '}', "1700000000"}}));
+        QCOMPARE(samples(text, "korva_tracker_param_drift_checked_timestamp_seconds"),
+                 (QMap<QString, QString>{{a + '}', "1700000000"}, {b + '}', "1700000000"}}));
         // Without a golden block there is no drift to show.
         f.checksDrift = false;
         QVERIFY(!RenderMetrics({up}, f).contains("korva_tracker_param_drift_keys"));
@@ -250,6 +367,7 @@ private slots:
         TrackerState up = answering("n-r1-01", "gw-north-1");
         TrackerState down;
         down.name = "lab-7";
+        down.asked = true;
         down.error = "cannot open port /dev/ttyUSB0: No such file or directory";
         const QJsonObject doc = QJsonDocument::fromJson(TrackersDocument({up, down}, 10)).object();
         QCOMPARE(doc["interval"].toDouble(), 10.0);
@@ -262,7 +380,9 @@ private slots:
         QCOMPARE(a["last_seen"].toString(), "2023-11-14T22:13:20.250Z");
         QVERIFY(a["error"].isNull());
         QCOMPARE(a["exchanges"].toObject()["rtimeout"].toInt(), 2);
-        QCOMPARE(a["results"].toObject()["get-pos"].toObject(), up.results[PolledCommand::GetPos]);
+        QCOMPARE(a["results"].toObject()["get-pos"].toObject(), up.readings->position->result);
+        QCOMPARE(a["taken"].toObject()["get-time"].toString(), "2023-11-14T22:13:20.000Z");
+        QCOMPARE(a["connection"].toInt(), 1);
         QCOMPARE(a["results"].toObject()["params diff"].toObject()["status"].toString(), "drifted");
         QCOMPARE(b["up"].toBool(), false);
         QVERIFY(b["last_seen"].isNull());
@@ -278,7 +398,10 @@ private slots:
         QCOMPARE(back[0].name, up.name);
         QCOMPARE(back[0].lastSeenMs, up.lastSeenMs);
         QCOMPARE(back[0].exchanges, up.exchanges);
-        QCOMPARE(back[0].results, up.results);
+        QCOMPARE(back[0].readings->results(), up.readings->results());
+        QCOMPARE(back[0].readings->clock->taken.atMs, 1'700'000'000'000);
+        QCOMPARE(back[0].readings->clock->value.offsetSeconds, -42.0);
+        QCOMPARE(back[0].unreadable, QString());
         QCOMPARE(back[1].error, down.error);
         QCOMPARE(back[1].lastSeenMs, 0);
         // Both render alike.
@@ -287,6 +410,65 @@ private slots:
         QVERIFY(error.startsWith("not JSON: "));
         QVERIFY(ReadTrackersDocument("{\"interval\": 10}", &error).isEmpty());
         QCOMPARE(error, "no \"trackers\" list");
+    }
+
+    // A monitor's document is read with every number checked before it becomes an integer: a
+    // field out of range or of the wrong kind makes that tracker "unreadable: FIELD" (its name,
+    // group and port kept), the others are read as they are; an interval out of range is none.
+    void unreadableFields_data() {
+        QTest::addColumn<QString>("path"); // in the first tracker's object, "/" between keys
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("field"); // "": read
+        QTest::newRow("polls huge") << "polls" << QJsonValue(1e300) << "polls";
+        QTest::newRow("polls negative") << "polls" << QJsonValue(-1) << "polls";
+        QTest::newRow("polls a fraction") << "polls" << QJsonValue(2.5) << "polls";
+        QTest::newRow("polls text") << "polls" << QJsonValue("7") << "polls";
+        QTest::newRow("failures past int") << "failures" << QJsonValue(4294967296.0) << "failures";
+        QTest::newRow("an exchange count of -1") << "exchanges/ok" << QJsonValue(-1) << "exchanges.ok";
+        QTest::newRow("an exchange count of 2^60") << "exchanges/ok" << QJsonValue(1152921504606846976.0)
+                                                   << "exchanges.ok";
+        QTest::newRow("a large count") << "exchanges/ok" << QJsonValue(4294967296.0) << "";
+        QTest::newRow("mode number huge") << "results/get-pos/mode/number" << QJsonValue(1e19)
+                                          << "get-pos.mode.number";
+        QTest::newRow("a position as text") << "results/get-pos/current/tracker/pa" << QJsonValue("12")
+                                            << "get-pos.current.tracker.pa";
+        QTest::newRow("last seen no time") << "last_seen" << QJsonValue("yesterday") << "last_seen";
+        QTest::newRow("poll seconds negative") << "poll_seconds" << QJsonValue(-3) << "poll_seconds";
+        QTest::newRow("up a number") << "up" << QJsonValue(1) << "up";
+        QTest::newRow("name a number") << "tracker" << QJsonValue(7) << "tracker";
+        QTest::newRow("drift keys not a list") << "results/params diff/differs" << QJsonValue(3)
+                                               << "params diff.differs";
+    }
+    void unreadableFields() {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, field);
+        QJsonObject doc = QJsonDocument::fromJson(TrackersDocument(
+                                                      {answering("t1", "g"), answering("t2", "g")}, 1e300))
+                              .object();
+        QJsonArray trackers = doc["trackers"].toArray();
+        // Sets the value at the path, making the objects on the way anew.
+        const std::function<QJsonObject(QJsonObject, QStringList)> set = [&](QJsonObject o, QStringList keys) {
+            const QString key = keys.takeFirst();
+            o[key] = keys.isEmpty() ? value : QJsonValue(set(o[key].toObject(), keys));
+            return o;
+        };
+        trackers[0] = set(trackers[0].toObject(), path.split('/'));
+        doc["trackers"] = trackers;
+        QString error;
+        double interval = -1;
+        const QList<TrackerState> back =
+            ReadTrackersDocument(QJsonDocument(doc).toJson(QJsonDocument::Compact), &error, &interval);
+        QCOMPARE(error, QString());
+        QCOMPARE(interval, 0.0); // 1e300 s is no interval
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back[0].unreadable, field);
+        QCOMPARE(back[1].unreadable, QString());
+        QCOMPARE(back[1].polls, 7);
+        if (field.isEmpty()) return;
+        QCOMPARE(back[0].port, "socket://127.0.0.1:4001");
+        QVERIFY(back[0].readings->isEmpty());
+        QCOMPARE(back[0].up, false);
     }
 
     // A virtual park polled on three threads: every tracker answers, with the single commands'
@@ -313,18 +495,20 @@ private slots:
             const TrackerState& t = poller.states()[i];
             QCOMPARE(t.error, QString());
             QVERIFY(t.lastSeenMs > 0);
-            QCOMPARE(t.results.keys(),
+            const QMap<QString, QJsonObject> results = t.readings->results();
+            QCOMPARE(results.keys(),
                      (QList<QString>{"get-adc", "get-pos", "get-sun", "get-time", "params diff", "whoami"}));
-            QCOMPARE(t.results["whoami"], (QJsonObject{{"identity", "KORVA tracker controller (virtual) 1.0"},
-                                                       {"status", "ok"},
-                                                       {"version", "0x101"}}));
-            QCOMPARE(t.results["get-pos"]["mode"].toObject()["name"].toString(), "INIT");
-            QCOMPARE(t.results["get-adc"]["conversion"].toString(), "volts");
-            QVERIFY(std::abs(t.results["get-time"]["offset"].toDouble()) <= 2);
-            QStringList keys;
-            for (const QJsonValue& d : t.results["params diff"]["differs"].toArray())
-                keys << d["key"].toString();
-            QCOMPARE(keys, i == drifted ? TrackerPark::DriftedKeys(0) : QStringList());
+            QCOMPARE(results["whoami"], (QJsonObject{{"identity", "KORVA tracker controller (virtual) 1.0"},
+                                                     {"status", "ok"},
+                                                     {"version", "0x101"}}));
+            QCOMPARE(results["get-adc"]["conversion"].toString(), "volts");
+            // The typed readings, each taken on the tracker's one connection.
+            QCOMPARE(t.connection, 1);
+            QCOMPARE(t.readings->position->value.modeName, "INIT");
+            QCOMPARE(t.readings->position->taken.connection, 1);
+            QVERIFY(t.readings->signalValues->value.supply() > 2.0);
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds) <= 2);
+            QCOMPARE(t.readings->drift->value.keys, i == drifted ? TrackerPark::DriftedKeys(0) : QStringList());
             QVERIFY(t.exchanges.value("ok") >= 6);
         }
         // Polls go on at their interval, each tracker's one after the other.
@@ -355,11 +539,20 @@ private slots:
                                  15000);
         QCOMPARE(poller.states()[0].polls, answered);
         QVERIFY(poller.states()[0].lastSeenMs > 0); // when it last answered
+        QVERIFY(poller.states()[0].failures >= 2);  // lost, then refused
+        QVERIFY(poller.states()[0].connectFailures.value("refused") >= 1);
+        QCOMPARE(DownReason(poller.states()[0]), "refused");
 
         QVERIFY(tracker.startOne(KORVA_TRACKER, port));
         QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 30000);
         QVERIFY(poller.states()[0].polls > answered);
-        QVERIFY(poller.states()[0].results.contains("whoami")); // asked again after connecting
+        QCOMPARE(poller.states()[0].connection, 2);
+        QVERIFY(poller.states()[0].readings->identity); // asked again after connecting
+        // Answering again, it has no failures in a row, and keeps none while it answers.
+        QCOMPARE(poller.states()[0].failures, 0);
+        const int again = poller.states()[0].polls;
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].polls >= again + 2, 15000);
+        QCOMPARE(poller.states()[0].failures, 0);
     }
 
     // Between two asks the line is watched for its end only (its text waits for the next ask):
@@ -383,7 +576,7 @@ private slots:
     void pauseAndResume() {
         VirtualTrackers park;
         QVERIFY(park.start(KORVA_TRACKER, 3, {"--park", "3", "--pace-baud", "0"}));
-        ParkPoller poller(inventoryOf(park.ports), quickPolls(), 2);
+        ParkPoller poller(inventoryOf(park.ports), quickPolls(), 1); // one thread asks all three
         QSignalSpy released(&poller, &ParkPoller::released);
         poller.start();
         QTRY_VERIFY_WITH_TIMEOUT(poller.states()[1].up, 15000);
@@ -405,9 +598,16 @@ private slots:
         QString s;
         QCOMPARE(mine.Remote.WhoAmI(v, s), ok);
         QCOMPARE(v, 0x101u);
+        // The thread asks the others for a few rounds, and never the paused one: its line stays the
+        // technician's.
+        const quint64 exchanged = poller.states()[1].exchanges.value("ok");
         const int others = poller.states()[2].polls;
-        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[2].polls > others, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[2].polls >= others + 3, 15000);
         QCOMPARE(poller.states()[1].paused, true);
+        QCOMPARE(poller.states()[1].exchanges.value("ok"), exchanged);
+        QCOMPARE(poller.states()[1].up, false);
+        QVERIFY(mine.CIF.linkState() != LinkState::Lost);
+        QCOMPARE(mine.Remote.WhoAmI(v, s), ok);
 
         // Resumed: the poller connects again, and the virtual tracker hands it the line.
         QSignalSpy lost(&mine.CIF, &TCIF::linkStateChanged);
@@ -415,6 +615,171 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(poller.states()[1].up, 15000);
         QCOMPARE(poller.states()[1].paused, false);
         QTRY_VERIFY_WITH_TIMEOUT(mine.CIF.linkState() == LinkState::Lost, 10000);
+    }
+
+    // A drifted tracker that is replaced at its port by another controller (another identity,
+    // its clock an hour off, the golden block): once it answers on the new connection, not one
+    // state shows the old drift, and the first already shows the new identity, clock and drift 0
+    // (read at once, not at the next clock read or drift check an hour later).
+    void newConnectionReadsAnew() {
+        VirtualTrackers tracker;
+        QVERIFY(tracker.startOne(KORVA_TRACKER, 0, {"--drift", "1"}));
+        const quint16 port = tracker.port();
+        ParkPoller poller(inventoryOf(tracker.ports), withGolden(quickPolls()), 1);
+        Told told;
+        told.follow(poller);
+        poller.start();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings->drift, 15000);
+        QCOMPARE(poller.states()[0].readings->drift->value.keys.size(), 2);
+        const QByteArray drift = "korva_tracker_param_drift_keys{tracker=\"" + poller.states()[0].name.toUtf8() + "\",group=\"\"} ";
+        QVERIFY(RenderMetrics(poller.states(), {10, true}).contains(drift + "2\n"));
+
+        QVERIFY(tracker.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(!poller.states()[0].up, 15000);
+        told.since = true;
+        QVERIFY(tracker.startOne(KORVA_TRACKER, port,
+                                 {"--identity", "KORVA other controller 2.0", "--clock-offset", "3600"}));
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 30000);
+        int upStates = 0;
+        for (const TrackerState& t : told.states) {
+            const QByteArray metrics = RenderMetrics({t}, {10, true});
+            QVERIFY2(!metrics.contains(drift + '2'), metrics);
+            if (!t.up) continue;
+            ++upStates;
+            QCOMPARE(t.readings->identity->value.identity, "KORVA other controller 2.0");
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds - 3600) <= 5);
+            QVERIFY(t.readings->drift);
+            QCOMPARE(t.readings->drift->value.keys, QStringList());
+            QCOMPARE(t.readings->drift->taken.connection, t.connection);
+            QVERIFY(metrics.contains(drift + "0\n"));
+        }
+        QVERIFY(upStates >= 1);
+        QCOMPARE(poller.states()[0].connection, 2);
+    }
+
+    // Another controller (another identity, clock and block) behind a gateway that kept the line
+    // open through a time-out outage: from its first good poll, identity, clock offset and drift
+    // are the new one's, and no state in between serves anything of the old one.
+    void anotherControllerBehindTheLine() {
+        VirtualTrackers first, second;
+        QVERIFY(first.startOne(KORVA_TRACKER, 0, {"--drift", "1"}));
+        QVERIFY(second.startOne(KORVA_TRACKER, 0, {"--identity", "KORVA other controller 2.0", "--clock-offset", "3600"}));
+        Gateway gateway;
+        QVERIFY(gateway.listen());
+        QVERIFY(gateway.behind(first.port()));
+        ParkPoller poller(inventoryOf({gateway.port()}), withGolden(quickPolls()), 1);
+        Told told;
+        told.follow(poller);
+        poller.start();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up && poller.states()[0].readings->clock, 15000);
+        QCOMPARE(poller.states()[0].readings->identity->value.identity, "KORVA tracker controller (virtual) 1.0");
+        QCOMPARE(poller.states()[0].readings->drift->value.keys.size(), 2);
+        QVERIFY(std::abs(*poller.states()[0].readings->clock->value.offsetSeconds) <= 2);
+        const int connection = poller.states()[0].connection;
+
+        gateway.silent = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!poller.states()[0].up, 15000);
+        QVERIFY2(poller.states()[0].error.endsWith("no answer (rtimeout)"), qPrintable(poller.states()[0].error));
+        told.since = true;
+        QVERIFY(gateway.behind(second.port()));
+        gateway.silent = false;
+        QTRY_VERIFY_WITH_TIMEOUT(poller.states()[0].up, 15000);
+        int upStates = 0;
+        for (const TrackerState& t : told.states) {
+            const QByteArray metrics = RenderMetrics({t}, {10, true});
+            if (!t.up) {
+                QVERIFY2(!metrics.contains("korva_tracker_position_degrees"), metrics);
+                continue;
+            }
+            ++upStates;
+            QVERIFY(t.connection > connection);
+            QCOMPARE(t.readings->identity->value.identity, "KORVA other controller 2.0");
+            QVERIFY(std::abs(*t.readings->clock->value.offsetSeconds - 3600) <= 5);
+            QCOMPARE(t.readings->drift->value.keys, QStringList());
+            for (const Taken& taken : t.readings->taken())
+                QCOMPARE(taken.connection, t.connection);
+            QVERIFY2(!metrics.contains("(virtual) 1.0"), metrics);
+        }
+        QVERIFY(upStates >= 1);
+    }
+
+    // Open across the question: the tracker is found again by its name in the list as it is
+    // after the answer (a monitor's list is replaced every interval), or said gone; nothing of
+    // the list asked about is kept across the question (AddressSanitizer watches this test).
+    void openAcrossTheQuestion() {
+        ScriptedPark park;
+        park.trackers = {named("t1", "socket://127.0.0.1:5001"), named("t2", "socket://127.0.0.1:5002"),
+                         named("t3", "socket://127.0.0.1:5003")};
+        QStringList taken;
+        ParkHandover handover(park, {[&taken](const QString& port) { taken << port; },
+                                     [](const QString&, std::function<void()> done) { done(); }});
+        QStringList asked;
+        // Replaced while asked: t2 now stands first, t1 is gone.
+        const ParkHandover::Question replacing = [&](const QString& name, const QString& port) {
+            asked << name + ' ' + port;
+            park.replace({named("t2", "socket://127.0.0.1:5002"), named("t3", "socket://127.0.0.1:5003")});
+            return true;
+        };
+        QCOMPARE(handover.openAsked(1, replacing), ParkHandover::Asked::Opened);
+        QCOMPARE(asked, QStringList{"t2 socket://127.0.0.1:5002"});
+        QCOMPARE(handover.opened(), 0);
+        QCOMPARE(taken, QStringList{"socket://127.0.0.1:5002"});
+        handover.back();
+
+        // The one asked about is gone once the answer comes: nothing is opened.
+        const ParkHandover::Question removing = [&](const QString&, const QString&) {
+            park.replace({named("t9", "socket://127.0.0.1:5009")});
+            return true;
+        };
+        park.trackers = {named("t3", "socket://127.0.0.1:5003")};
+        QCOMPARE(handover.openAsked(0, removing), ParkHandover::Asked::Gone);
+        QCOMPARE(handover.opened(), -1);
+        QCOMPARE(taken.size(), 1);
+        // Declined: nothing.
+        QCOMPARE(handover.openAsked(0, [](const QString&, const QString&) { return false; }),
+                 ParkHandover::Asked::Declined);
+        QCOMPARE(handover.opened(), -1);
+        QCOMPARE(taken.size(), 1);
+    }
+
+    // Health on the poller's clock: stalled when a due tracker has waited more than three
+    // intervals (and 10 s), unhealthy when none of the trackers asked answers, else ok; paused
+    // trackers and those not asked yet count for neither.
+    void health_data() {
+        QTest::addColumn<QList<TrackerState>>("trackers");
+        QTest::addColumn<bool>("healthy");
+        QTest::addColumn<QString>("reason");
+        const qint64 now = 1'000'000;
+        const auto tracker = [now](bool asked, bool up, qint64 dueAgoMs, bool paused = false) {
+            TrackerState t;
+            t.asked = asked;
+            t.up = up;
+            t.paused = paused;
+            t.schedule.nextAskMs = now - dueAgoMs;
+            return t;
+        };
+        QTest::newRow("starting") << QList<TrackerState>{tracker(false, false, -500), tracker(false, false, 0)}
+                                  << true << "ok";
+        QTest::newRow("one answers") << QList<TrackerState>{tracker(true, true, -5000), tracker(true, false, -9000)}
+                                     << true << "ok";
+        QTest::newRow("none answers")
+            << QList<TrackerState>{tracker(true, false, -5000), tracker(true, false, -9000), tracker(false, false, 0)}
+            << false << "no tracker answers: 2 asked, none answered";
+        QTest::newRow("due two intervals ago")
+            << QList<TrackerState>{tracker(true, true, 20'000)} << true << "ok";
+        QTest::newRow("stalled") << QList<TrackerState>{tracker(true, true, 20'001), tracker(true, true, 0)}
+                                 << false << "stalled: 1 of 2 trackers not asked for more than 3 intervals";
+        QTest::newRow("paused long ago")
+            << QList<TrackerState>{tracker(true, false, 900'000, true), tracker(true, true, 0)} << true << "ok";
+    }
+    void health() {
+        QFETCH(QList<TrackerState>, trackers);
+        QFETCH(bool, healthy);
+        QFETCH(QString, reason);
+        const ParkHealth h = HealthOf(trackers, 10'000, 1'000'000);
+        QCOMPARE(h.reason, reason);
+        QCOMPARE(h.healthy, healthy);
+        QCOMPARE(HealthOf(trackers, 10'000, 1'000'000, false).healthy, false);
     }
 
     // A tracker that never answers is down with the procedure's time-out; stopping the poller

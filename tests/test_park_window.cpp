@@ -6,10 +6,11 @@
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "link/Link.h"
-#include "park/MonitorWatch.h"
-#include "park/ParkColumns.h"
-#include "park/ParkRow.h"
-#include "park/ParkSource.h"
+#include "park/readings/TrackersJson.h"
+#include "park/view/MonitorWatch.h"
+#include "park/view/ParkColumns.h"
+#include "park/view/ParkRow.h"
+#include "park/view/ParkSource.h"
 #include "rpc/RPC.h"
 #include "windows/ParkFilter.h"
 #include "windows/ParkTableModel.h"
@@ -18,12 +19,16 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TrackerState)
@@ -56,11 +61,15 @@ TrackerState tracker(int i, bool up, const QString& group = {}) {
     s.lastSeenMs = up ? QDateTime(QDate(2014, 3, 5), QTime(14, 7, 0)).toMSecsSinceEpoch() : 0;
     s.error = up ? QString() : QStringLiteral("no answer (rtimeout)");
     s.failures = up ? 0 : 1;
-    s.results[PolledCommand::WhoAmI] = {{"identity", "KORVA virtual"}, {"version", "0x101"}};
-    s.results[PolledCommand::GetPos] =
+    s.asked = true;
+    s.connection = 1;
+    s.readings->take(PolledCommand::WhoAmI, {{"identity", "KORVA virtual"}, {"version", "0x101"}}, {});
+    s.readings->take(
+        PolledCommand::GetPos,
         QJsonObject{{"current", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 5.0}}}}},
                     {"target", QJsonObject{{"tracker", QJsonObject{{"pa", 10.0 + i}, {"sa", 7.5}}}}},
-                    {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}};
+                    {"mode", QJsonObject{{"name", "SUN"}, {"number", 1}}}},
+        {});
     return s;
 }
 
@@ -69,6 +78,58 @@ QStringList column(const QAbstractItemModel& m, int c) {
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.index(r, c).data().toString();
     return out;
+}
+
+// A monitor of the test's own on 127.0.0.1: serves `document` as /trackers.json (any path) and
+// closes each connection after its answer.
+class FakeMonitor : public QObject {
+public:
+    QTcpServer server;
+    QByteArray document;
+    int served = 0;
+    bool listen() {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->peek(65536).contains("\r\n\r\n")) return;
+                    s->readAll();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(document.size()) + "\r\nConnection: close\r\n\r\n" + document);
+                    s->disconnectFromHost();
+                    ++served;
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+};
+
+// A monitor's document of the trackers (name, port, group), each answering; "polls" of the one
+// named `unreadable` out of range.
+QByteArray monitorDocument(const QList<QStringList>& trackers, const QString& unreadable = {}) {
+    QList<TrackerState> states;
+    for (const QStringList& t : trackers) {
+        TrackerState s;
+        s.name = t[0];
+        s.port = t[1];
+        s.group = t.value(2);
+        s.asked = s.up = true;
+        s.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
+        s.polls = 3;
+        states << s;
+    }
+    QJsonObject doc = QJsonDocument::fromJson(TrackersDocument(states, 1)).object();
+    QJsonArray all = doc["trackers"].toArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].toObject()["tracker"].toString() == unreadable) {
+            QJsonObject o = all[i].toObject();
+            o["polls"] = 1e300;
+            all[i] = o;
+        }
+    doc["trackers"] = all;
+    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
 }
 } // namespace
 
@@ -171,6 +232,12 @@ private slots:
         QTest::newRow("seen, then refused") << gone << false << "not answering since 14:07:00"
                                             << ""
                                             << "";
+        // Down since an earlier day: the date with the time (in the C locale's short form).
+        TrackerState days = lost;
+        days.lastSeenMs = QDateTime(QDate(2014, 3, 2), QTime(14, 7, 0)).toMSecsSinceEpoch();
+        QTest::newRow("down for days") << days << false << "not answering since 2 Mar 2014 14:07:00"
+                                       << ""
+                                       << "";
         QTest::newRow("not asked yet") <<
             [] {
                 TrackerState s;
@@ -194,6 +261,27 @@ private slots:
         QCOMPARE(row.text[ColPaCurrent], paCurrent);
         QCOMPARE(row.text[ColTrackingError], trackingError);
         QCOMPARE(row.why, state.up ? QString() : state.error);
+    }
+
+    // "Last seen" as an age that follows the clock: seconds, minutes, hours, days; "never"; a
+    // tracker seen "after" now (this computer's clock set back) is seen "0 s ago".
+    void ageTexts_data() {
+        QTest::addColumn<qint64>("agoSeconds"); // -1: never seen
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just now") << qint64(0) << "0 s ago";
+        QTest::newRow("seconds") << qint64(12) << "12 s ago";
+        QTest::newRow("minutes") << qint64(4 * 60 + 30) << "4 min ago";
+        QTest::newRow("hours") << qint64(3 * 3600 + 59) << "3 h ago";
+        QTest::newRow("days") << qint64(2 * 86400 + 7) << "2 d ago";
+        QTest::newRow("never") << qint64(-1) << "never";
+        QTest::newRow("clock set back") << qint64(-3600 - 1) << "0 s ago";
+    }
+    void ageTexts() {
+        QFETCH(qint64, agoSeconds);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2014, 3, 5), QTime(14, 8, 0));
+        const qint64 seen = agoSeconds == -1 ? 0 : now.toMSecsSinceEpoch() - agoSeconds * 1000;
+        QCOMPARE(AgeText(seen, now), text);
     }
 
     void summary() {
@@ -288,6 +376,83 @@ private slots:
         QFETCH(QString, monitorHost);
         QFETCH(bool, reachable);
         QCOMPARE(MonitorWatch::PortReachableHere(port, monitorHost), reachable);
+    }
+
+    // Watching a monitor: the group choice lists the monitor's groups; a tracker whose numbers
+    // are out of range is "unreadable: FIELD"; Open across the question (the monitor's list is
+    // replaced while it is open) opens the tracker confirmed, found again by its name, or none.
+    void watchingAMonitor() {
+        VirtualTrackers t2;
+        QVERIFY(t2.startOne(KORVA_TRACKER, 0));
+        const QString nowhere = QStringLiteral("socket://127.0.0.1:%1").arg(FreeLocalPort());
+        FakeMonitor monitor;
+        QVERIFY(monitor.listen());
+        monitor.document = monitorDocument(
+            {{"t1", nowhere, "gw-a"}, {"t2", t2.ports[0], "gw-b"}, {"t3", nowhere}, {"t4", nowhere, "gw-a"}}, "t4");
+        VirtualTrackers own;
+        QVERIFY(own.startOne(KORVA_TRACKER, 0));
+        AppFixture fx;
+        fx.dir = std::make_unique<QTemporaryDir>();
+        fx.systemPorts = {own.ports[0]};
+        fx.startApp();
+        QTRY_VERIFY(fx.app->CIF->isOpen());
+        TFPark& w = fx.app->Park();
+        QVERIFY(w.watchMonitor(monitor.url()));
+        QTRY_COMPARE_WITH_TIMEOUT(w.source()->states().size(), 4, 10000);
+        QStringList groups;
+        QTRY_VERIFY_WITH_TIMEOUT(w.cbGroup->count() == 4, 10000);
+        for (int i = 0; i < w.cbGroup->count(); ++i)
+            groups << w.cbGroup->itemText(i);
+        QCOMPARE(groups, (QStringList{"All groups", "(no group)", "gw-a", "gw-b"}));
+        const QAbstractItemModel& shown = *w.tvPark->model();
+        QTRY_COMPARE(shown.index(3, ColState).data().toString(), "unreadable: polls");
+        QCOMPARE(shown.index(3, ColName).data().toString(), "t4");
+        QTRY_VERIFY(w.lbSummary->text().contains("1 unreadable"));
+
+        // Asked to open t2; while the question is open the monitor's list changes (t2 now second
+        // of two, on the same port).
+        const auto select = [&](const QString& name) {
+            for (int r = 0; r < shown.rowCount(); ++r)
+                if (shown.index(r, ColName).data().toString() == name) w.tvPark->selectRow(r);
+        };
+        const auto replaceWhileAsked = [&](const QByteArray& document) {
+            fx.dialogs.whileShown = [&, document] {
+                monitor.document = document;
+                static_cast<MonitorWatch*>(w.source())->refresh();
+                const QList<TrackerState> before = w.source()->states(); // a copy, kept for the test
+                QTest::qWaitFor(
+                    [&] {
+                        const QList<TrackerState>& now = w.source()->states();
+                        return now.size() != before.size() || now.value(0).name != before.value(0).name;
+                    },
+                    10000);
+                fx.dialogs.whileShown = nullptr;
+            };
+        };
+        select("t2");
+        replaceWhileAsked(monitorDocument({{"t5", nowhere}, {"t2", t2.ports[0], "gw-b"}}));
+        fx.dialogs.confirmAnswers = {true};
+        w.openSelected();
+        QCOMPARE(fx.dialogs.asked.size(), 1);
+        QVERIFY(fx.dialogs.asked.first().startsWith("Open t2\n"));
+        QCOMPARE(w.source()->states().size(), 2);
+        QCOMPARE(w.handover()->opened(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.app->CIF->portName(), t2.ports[0], 10000);
+        QVERIFY(w.edStatus->text().contains("t2 opened here"));
+        w.backToPark();
+        QTRY_COMPARE(fx.app->CIF->portName(), own.ports[0]);
+
+        // Gone while asked: nothing is opened, and that is said.
+        QTRY_COMPARE(shown.rowCount(), 2);
+        select("t5");
+        replaceWhileAsked(monitorDocument({{"t2", t2.ports[0], "gw-b"}}));
+        fx.dialogs.confirmAnswers = {true};
+        w.openSelected();
+        QCOMPARE(w.handover()->opened(), -1);
+        QVERIFY2(w.edStatus->text().contains("t5 is no longer in the monitor's park: nothing opened"),
+                 qPrintable(w.edStatus->text()));
+        QCOMPARE(fx.app->CIF->portName(), own.ports[0]);
+        fx.app->ReleaseWindows();
     }
 
     // The program with a virtual park of 50 (47 in one process, 3 on their own that the test

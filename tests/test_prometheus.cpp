@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -188,6 +189,79 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(prometheus.query("korva_tracker_up{tracker=\"" + t05 + "\"} == 1").size(),
                                   1, 30000);
         QCOMPARE(prometheusPosition(), fromTracker);
+    }
+
+    // The package's rules over a park of 30 (one port refused, one drifted tracker on its own):
+    // a drifted tracker down for a minute keeps its drift alert firing; a monitor restarted (its
+    // trackers waiting for their first ask, spread over 10 s) raises no down alert, pending or
+    // firing, for the trackers that answer, and the refused port's stays firing.
+    void restartAndOutage() {
+        VirtualTrackers park;
+        QVERIFY(park.start(KORVA_TRACKER, 28, {"--park", "28", "--pace-baud", "0"}));
+        VirtualTrackers drifted;
+        QVERIFY(drifted.startOne(KORVA_TRACKER, 0, {"--drift", "1"}));
+        const quint16 driftedPort = drifted.port();
+        QStringList lines;
+        for (int i = 0; i < 28; ++i)
+            lines << TrackerPark::Name(i, 30) + ' ' + park.ports[i];
+        lines << "drifted " + drifted.ports[0] << QStringLiteral("dead socket://127.0.0.1:%1").arg(FreeLocalPort());
+        QVERIFY(writeFile(dir.filePath("thirty.txt"), lines.join('\n').toUtf8() + '\n'));
+        const QString golden = dir.filePath("golden30.json");
+        QCOMPARE(korvactl({"params", "export", golden, "--from", "defaults"}).exitCode, 0);
+
+        const QString listen = QStringLiteral("127.0.0.1:%1").arg(FreeLocalPort());
+        const QStringList serve{dir.filePath("thirty.txt"), "--listen", listen, "--golden", golden};
+        auto monitor = std::make_unique<MonitorProcess>();
+        QVERIFY(monitor->start(KORVACTL, serve + QStringList{"--interval", "1"}));
+        QFile rules(KORVA_ALERTS);
+        QVERIFY(rules.open(QIODevice::ReadOnly));
+        QByteArray testRules = rules.readAll();
+        const qsizetype down = testRules.indexOf("alert: KorvaTrackerDown");
+        testRules.replace(testRules.indexOf("for: 5m", down), 7, "for: 3s");
+        QVERIFY(writeFile(dir.filePath("rules30.yml"), testRules));
+        QTemporaryDir folder;
+        Prometheus prometheus;
+        QVERIFY(prometheus.start(folder.path(), Global + "rule_files: ['" + dir.filePath("rules30.yml").toUtf8() +
+                                                    "']\nscrape_configs:\n" + scrapeJob("north", "http://" + listen)));
+        const QString firing = "ALERTS{alertname=\"%1\",alertstate=\"firing\"}";
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.query("korva_tracker_up == 1").size(), 29, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.label(firing.arg("KorvaTrackerDown"), "tracker"), QSet<QString>{"dead"},
+                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.label(firing.arg("KorvaParamDrift"), "tracker").contains("drifted"), true,
+                                  30000);
+
+        // Down for a minute, its readings withheld: its drift alert fires on.
+        QVERIFY(drifted.stop());
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.query("korva_tracker_up{tracker=\"drifted\"} == 0").size(), 1, 30000);
+        QElapsedTimer outage;
+        outage.start();
+        while (outage.elapsed() < 60'000) {
+            QVERIFY2(prometheus.label(firing.arg("KorvaParamDrift"), "tracker").contains("drifted"),
+                     qPrintable(QStringLiteral("resolved after %1 s down").arg(outage.elapsed() / 1000)));
+            QTest::qWait(2000); // a sample every two scrapes, not a wait for an event
+        }
+        QVERIFY(drifted.startOne(KORVA_TRACKER, driftedPort, {"--drift", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.query("korva_tracker_up{tracker=\"drifted\"} == 1").size(), 1, 30000);
+        QVERIFY(prometheus.label(firing.arg("KorvaParamDrift"), "tracker").contains("drifted"));
+        const auto downAlerts = [&prometheus] {
+            QSet<QString> alerting;
+            for (const QJsonValue& r : prometheus.query("ALERTS{alertname=\"KorvaTrackerDown\"}"))
+                alerting.insert(r["metric"]["tracker"].toString() + ' ' + r["metric"]["alertstate"].toString());
+            return alerting;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(downAlerts(), QSet<QString>{"dead firing"}, 30000); // it answers again
+
+        // The monitor restarted, its first asks spread over 10 s: no down alert but the dead one's.
+        QVERIFY(monitor->stop());
+        monitor = std::make_unique<MonitorProcess>();
+        QVERIFY(monitor->start(KORVACTL, serve + QStringList{"--interval", "10"}));
+        QElapsedTimer restart;
+        restart.start();
+        while (restart.elapsed() < 15'000) {
+            QCOMPARE(downAlerts(), QSet<QString>{"dead firing"});
+            QTest::qWait(1000); // a sample every scrape
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(prometheus.query("korva_tracker_up == 1").size(), 29, 30000);
     }
 
     // Beyond one machine: two parks, each with its monitor, one Prometheus; every tracker of both

@@ -6,7 +6,7 @@
 #include "ParkProcesses.h"
 #include "TrackerPark.h"
 #include "params/ParamFile.h"
-#include "park/ParkPoller.h"
+#include "park/poller/ParkPoller.h"
 #include "serve/ParkHttp.h"
 
 #include <QJsonArray>
@@ -168,6 +168,10 @@ private slots:
         const HttpAnswer health = HttpRequest(monitor.url + "/healthz");
         QCOMPARE(health.status, 200);
         QCOMPARE(health.body, QByteArray("ok\n"));
+        // The slow readings say when they were taken.
+        const QJsonObject anyTracker = trackerIn(HttpRequest(monitor.url + "/trackers.json").body, t2);
+        QVERIFY(QDateTime::fromString(anyTracker["taken"]["get-time"].toString(), Qt::ISODateWithMs).isValid());
+        QVERIFY(QDateTime::fromString(anyTracker["taken"]["params diff"].toString(), Qt::ISODateWithMs).isValid());
 
         const HttpAnswer metrics = HttpRequest(monitor.url + "/metrics");
         QCOMPARE(metrics.status, 200);
@@ -247,6 +251,97 @@ private slots:
         QCOMPARE(monitor.process.exitCode(), 0);
         QVERIFY(
             monitor.process.readAllStandardError().endsWith("korvactl serve: stopped; every line closed\n"));
+    }
+
+    // A monitor started over a park: a tracker not asked yet has no "up" at all (never up 0), a
+    // refused port counts as a refused connection and says why it is down, and /healthz answers
+    // 503 with the reason while no tracker answers (the park stopped), 200 once one does again.
+    void statesThatMeanWhatTheySay() {
+        VirtualTrackers park;
+        QVERIFY(park.start(KORVA_TRACKER, 20, {"--park", "20", "--pace-baud", "0"}));
+        VirtualTrackers single;
+        QVERIFY(single.startOne(KORVA_TRACKER, 0));
+        const quint16 singlePort = single.port();
+        const quint16 closed = FreeLocalPort(); // nothing listens there
+        QStringList lines;
+        for (int i = 0; i < 20; ++i)
+            lines << QStringLiteral("p%1 %2").arg(i + 1, 2, 10, QChar('0')).arg(park.ports[i]);
+        lines << "single " + single.ports[0] << QStringLiteral("refused socket://127.0.0.1:%1").arg(closed);
+        QVERIFY(writeFile(dir.filePath("states.txt"), lines.join('\n').toUtf8() + '\n'));
+        MonitorProcess monitor;
+        // Four threads whose first turns are a second apart: most trackers wait for their first ask.
+        QVERIFY(monitor.start(KORVACTL, {dir.filePath("states.txt"), "--interval", "4", "--jobs", "4"}));
+        const QByteArray first = HttpRequest(monitor.url + "/metrics").body;
+        QVERIFY2(samplesWith(first, "korva_tracker_up", "1") + samplesWith(first, "korva_tracker_up", "0") < 22,
+                 first);
+        // Until every tracker has been asked, every scrape: an "up 0" only for the refused port, and
+        // then with its reason and its refused connections.
+        const QByteArray refused = "tracker=\"refused\",group=\"\"";
+        QByteArray m;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                m = HttpRequest(monitor.url + "/metrics").body;
+                const int zero = samplesWith(m, "korva_tracker_up", "0");
+                if (zero > 1 || (zero == 1 && !m.contains("korva_tracker_up{" + refused + "} 0\n")))
+                    return true; // fails below
+                return samplesWith(m, "korva_tracker_up", "1") == 21 && zero == 1;
+            }(),
+            30000);
+        QCOMPARE(samplesWith(m, "korva_tracker_up", "0"), 1);
+        QVERIFY2(m.contains("korva_tracker_up{" + refused + "} 0\n"), m);
+        QVERIFY2(m.contains("korva_tracker_down_info{" + refused + ",reason=\"refused\"} 1\n"), m);
+        QVERIFY2(m.contains("korva_tracker_connect_failures_total{" + refused + ",reason=\"refused\"} "), m);
+        QCOMPARE(samplesWith(m, "korva_tracker_down_info", "1"), 1);
+        QCOMPARE(HttpRequest(monitor.url + "/healthz").status, 200);
+
+        // Every port stops answering: 503 with the reason; one back: 200.
+        QVERIFY(park.stop());
+        QVERIFY(single.stop());
+        HttpAnswer health;
+        QTRY_VERIFY_WITH_TIMEOUT((health = HttpRequest(monitor.url + "/healthz")).status == 503, 30000);
+        QVERIFY2(health.body.startsWith("no tracker answers: 22 asked, none answered"), health.body);
+        QVERIFY(single.startOne(KORVA_TRACKER, singlePort));
+        QTRY_VERIFY_WITH_TIMEOUT((health = HttpRequest(monitor.url + "/healthz")).status == 200, 60000);
+        QCOMPARE(health.body, QByteArray("ok\n"));
+    }
+
+    // 60 trackers of one group at --interval 2, more than a thread asks in 2 s at the line's pace:
+    // every one is asked all the same (the longest waiting first), and the overload is said on
+    // standard error with its figure and shown as the group's round.
+    void overloadSaid() {
+        VirtualTrackers park; // paced at 57600 baud
+        QVERIFY(park.start(KORVA_TRACKER, 60, {"--park", "60"}));
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QStringLiteral("g%1 %2 gw-1").arg(i + 1, 2, 10, QChar('0')).arg(park.ports[i]);
+        QVERIFY(writeFile(dir.filePath("sixty-gw.txt"), lines.join('\n').toUtf8() + '\n'));
+        MonitorProcess monitor;
+        QVERIFY(monitor.start(KORVACTL, {dir.filePath("sixty-gw.txt"), "--interval", "2"}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            samplesWith(HttpRequest(monitor.url + "/metrics").body, "korva_tracker_up", "1"), 60, 20000);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += monitor.process.readAllStandardError()).contains("korvactl serve: group gw-1: 60 trackers need "),
+            20000);
+        const QRegularExpressionMatch figure =
+            QRegularExpression("group gw-1: 60 trackers need ([0-9.]+) s per round at 2 s").match(QString::fromUtf8(said));
+        QVERIFY2(figure.hasMatch(), said);
+        QVERIFY(figure.captured(1).toDouble() > 2);
+        const QByteArray m = HttpRequest(monitor.url + "/metrics").body;
+        const QRegularExpressionMatch round =
+            QRegularExpression("korva_serve_round_seconds\\{group=\"gw-1\"\\} ([0-9.e+]+)").match(QString::fromUtf8(m));
+        QVERIFY2(round.hasMatch(), m);
+        QVERIFY(round.captured(1).toDouble() > 2);
+        // Every tracker asked again and again: each has answered several polls.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QJsonArray all =
+                    QJsonDocument::fromJson(HttpRequest(monitor.url + "/trackers.json").body).object()["trackers"].toArray();
+                for (const QJsonValue& t : all)
+                    if (t["polls"].toInt() < 3) return false;
+                return all.size() == 60;
+            }(),
+            30000);
     }
 
     // SIGINT while an exchange waits on a tracker that never answers: the monitor ends at once
@@ -378,6 +473,12 @@ private slots:
         big.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + QByteArray(4096, 'x') + "\r\n\r\n");
         QCOMPARE(untilClosed(big), QByteArray());
         QCOMPARE(patient.socket().cutOff(), 1);
+
+        // A poller that has stopped is no health.
+        none.stop();
+        const HttpAnswer stopped = HttpRequest(QStringLiteral("http://127.0.0.1:%1/healthz").arg(patient.port()));
+        QCOMPARE(stopped.status, 503);
+        QCOMPARE(stopped.body, QByteArray("stalled: the poller is not running\n"));
 
         // Idle connections are closed, the kept-alive one too.
         QCOMPARE(untilClosed(a), QByteArray());

@@ -1,7 +1,8 @@
 #include "serve/ParkHttp.h"
 
-#include "park/ParkMetrics.h"
-#include "park/ParkPoller.h"
+#include "park/readings/ParkMetrics.h"
+#include "park/readings/TrackersJson.h"
+#include "park/poller/ParkPoller.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -39,7 +40,12 @@ ParkHttp::ParkHttp(const ParkPoller& poller, const GuardedTcpServer::Limits& lim
                           QByteArrayLiteral("application/json"),
                           TrackersDocument(m_poller.states(), m_poller.figures().intervalSeconds));
                   }));
-    m_http->route("/healthz", getOnly([] { return text("ok\n", Status::Ok); }));
+    // 503 with the reason when the poller stalls or no tracker answers: a health check that
+    // always says "ok" says nothing.
+    m_http->route("/healthz", getOnly([this] {
+                      const ParkHealth h = m_poller.health();
+                      return text(h.reason.toUtf8() + '\n', h.healthy ? Status::Ok : Status::ServiceUnavailable);
+                  }));
     m_http->setMissingHandler([](const QHttpServerRequest&, QHttpServerResponder&& responder) {
         responder.write(QByteArrayLiteral("not found: /metrics, /trackers.json and /healthz are served\n"),
                         QByteArrayLiteral("text/plain; charset=utf-8"),

@@ -1,7 +1,8 @@
 #pragma once
 // What korvactl serve answers over HTTP, with Qt's HTTP server: GET /metrics (the
 // park in Prometheus' text format), GET /trackers.json (each tracker's last state
-// as the single commands' JSON objects) and GET /healthz. Any other path is 404,
+// as the single commands' JSON objects) and GET /healthz (200 "ok", or 503 with the reason
+// when the poller stalls or no tracker answers). Any other path is 404,
 // any other method 405. Nothing here reaches a tracker: the answers are made from
 // what the poller has already read.
 

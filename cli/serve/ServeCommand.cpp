@@ -6,7 +6,7 @@
 #include "ParamsCommand.h"
 #include "common/QuitOnSignals.h"
 #include "params/ParamFile.h"
-#include "park/ParkPoller.h"
+#include "park/poller/ParkPoller.h"
 #include "serve/ParkHttp.h"
 #include "settings/AT91Ini.h"
 
@@ -175,6 +175,29 @@ int RunServe(const ServeOptions& o, TParams& params) {
             std::fprintf(stderr, "korvactl serve: %s answers again\n", qPrintable(s.name));
         else
             std::fprintf(stderr, "korvactl serve: %s is down: %s\n", qPrintable(s.name), qPrintable(s.error));
+    });
+    // A thread that cannot ask its trackers within the interval says so, with the figure, once
+    // it has asked each of them (and again when it can once more).
+    QList<bool> overloaded(poller.rounds().size(), false);
+    QObject::connect(&poller, &ParkPoller::roundChanged, &poller, [&poller, &overloaded, &o](int thread) {
+        const ParkPoller::Round& r = poller.rounds()[thread];
+        const double interval = double(o.intervalS);
+        const bool over = r.seconds > interval;
+        if (over == overloaded[thread] || (!over && r.seconds >= 0.9 * interval)) return;
+        overloaded[thread] = over;
+        QStringList groups;
+        for (const QString& g : r.groups)
+            groups << (g.isEmpty() ? QStringLiteral("(no group)") : g);
+        const QString who = (r.groups.size() == 1 ? QStringLiteral("group ") : QStringLiteral("groups ")) +
+                            groups.join(QStringLiteral(", "));
+        if (over)
+            std::fprintf(stderr,
+                         "korvactl serve: %s: %d trackers need %.1f s per round at %d s; each is asked about "
+                         "every %.1f s (more threads: --jobs, --per-group)\n",
+                         qPrintable(who), r.trackers, r.seconds, o.intervalS, r.seconds);
+        else
+            std::fprintf(stderr, "korvactl serve: %s: %d trackers are asked within %d s again (%.1f s per round)\n",
+                         qPrintable(who), r.trackers, o.intervalS, r.seconds);
     });
     std::printf("korvactl serve: %lld trackers every %d s, on %s/metrics and %s/trackers.json\n",
                 qint64(poller.size()), o.intervalS, qPrintable(urlOf(http.address(), http.port())),

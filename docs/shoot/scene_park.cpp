@@ -5,7 +5,7 @@
 // table is sorted by state.
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
-#include "park/ParkColumns.h"
+#include "park/view/ParkColumns.h"
 #include "windows/ParkWindow.h"
 
 #include <QTableView>

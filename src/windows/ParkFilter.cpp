@@ -1,6 +1,6 @@
 #include "windows/ParkFilter.h"
 
-#include "park/ParkColumns.h"
+#include "park/view/ParkColumns.h"
 #include "windows/ParkTableModel.h"
 
 ParkFilter::ParkFilter(QObject* parent) : QSortFilterProxyModel(parent) {

@@ -1,7 +1,7 @@
 #include "windows/ParkTableModel.h"
 
 #include "common/Clock.h"
-#include "park/ParkSource.h"
+#include "park/view/ParkSource.h"
 
 #include <QBrush>
 #include <QColor>
@@ -17,6 +17,8 @@ struct Colours {
 // dark style alike, and the state's words say the same for who cannot tell the colours apart.
 Colours coloursOf(TrackerCondition c) {
     switch (c) {
+    case TrackerCondition::Unreadable:
+        return {QColor(0x6a, 0x1b, 0x9a), Qt::white};
     case TrackerCondition::Answering:
         return {QColor(0x1b, 0x5e, 0x20), Qt::white};
     case TrackerCondition::NotAnswering:

@@ -5,8 +5,8 @@
 // ages in "last seen" follow the clock once a second. The state column is coloured
 // by the tracker's condition as well as named.
 
-#include "park/ParkRow.h"
-#include "park/ParkSource.h"
+#include "park/view/ParkRow.h"
+#include "park/view/ParkSource.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

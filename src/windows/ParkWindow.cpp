@@ -2,8 +2,8 @@
 
 #include "link/SerialSettings.h"
 #include "park/Inventory.h"
-#include "park/MonitorWatch.h"
-#include "park/PolledPark.h"
+#include "park/view/MonitorWatch.h"
+#include "park/view/PolledPark.h"
 #include "settings/AT91Ini.h"
 #include "windows/ParkFilter.h"
 #include "windows/ParkTableModel.h"
@@ -122,6 +122,9 @@ void TFPark::build() {
         m_filter->setGroup(i <= 0 ? std::nullopt
                                   : std::optional<QString>(item == NoGroup ? QString() : item));
     });
+    // The groups are the model's: filled once its rows are made (a monitor's come after its first
+    // answer, not when it is chosen).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFPark::fillGroups);
     connect(m_model, &ParkTableModel::refreshed, this, [this] {
         showSummary();
         updateButtons();
@@ -222,11 +225,9 @@ void TFPark::setSource(std::unique_ptr<ParkSource> source) {
     });
     connect(m_source.get(), &ParkSource::trackersReplaced, this, [this] {
         m_handover->forget(); // the monitor now lists other trackers
-        fillGroups();
     });
-    m_model->setSource(m_source.get());
+    m_model->setSource(m_source.get()); // the groups follow with the model's reset
     lbSource->setText(m_source->description());
-    fillGroups();
     edStatus->setText(Stamped(m_source->description()));
 }
 
@@ -268,24 +269,37 @@ void TFPark::openSelected() {
     ensureBuilt();
     const int tracker = selectedTracker();
     if (tracker < 0 || !m_source || !m_handover) return;
-    const TrackerState& t = m_source->states()[tracker];
+    // Copies: a monitor's list is replaced every interval, also while a question is open.
+    const QString name = m_source->states()[tracker].name;
+    const QString port = m_source->states()[tracker].port;
     if (!m_source->reachableHere(tracker)) {
-        edStatus->setText(
-            Stamped(t.name + QStringLiteral(" cannot be reached from this computer: ") + t.port));
+        edStatus->setText(Stamped(name + QStringLiteral(" cannot be reached from this computer: ") + port));
         return;
     }
     if (tracker == m_handover->opened()) return;
-    if (!m_source->holdsLines() &&
-        !ctx.dialogs.askConfirm(
-            QStringLiteral("Open ") + t.name,
-            QStringLiteral("The monitor keeps polling %1: while its line is open here, the "
-                           "monitor will show it down.\n\nOpen %1 on %2 here?")
-                .arg(t.name, t.port),
-            QStringLiteral("Open")))
-        return;
-    m_handover->open(tracker);
-    edStatus->setText(
-        Stamped(t.name + QStringLiteral(" opened here: the technician's windows use ") + t.port));
+    if (m_source->holdsLines()) {
+        m_handover->open(tracker);
+    } else {
+        const auto ask = [this](const QString& n, const QString& p) {
+            return ctx.dialogs.askConfirm(QStringLiteral("Open ") + n,
+                                          QStringLiteral("The monitor keeps polling %1: while its line is open "
+                                                         "here, the monitor will show it down.\n\nOpen %1 on %2 "
+                                                         "here?")
+                                              .arg(n, p),
+                                          QStringLiteral("Open"));
+        };
+        switch (m_handover->openAsked(tracker, ask)) {
+        case ParkHandover::Asked::Declined:
+            return;
+        case ParkHandover::Asked::Gone:
+            edStatus->setText(
+                Stamped(name + QStringLiteral(" is no longer in the monitor's park: nothing opened")));
+            return;
+        case ParkHandover::Asked::Opened:
+            break;
+        }
+    }
+    edStatus->setText(Stamped(name + QStringLiteral(" opened here: the technician's windows use ") + port));
 }
 
 void TFPark::backToPark() {

@@ -6,8 +6,8 @@
 // monitor that is only read. A tracker is opened in the technician's windows from
 // here (double-click, Enter or "Open"), and "Back to park" returns its line.
 
-#include "park/ParkColumns.h"
-#include "park/ParkHandover.h"
+#include "park/view/ParkColumns.h"
+#include "park/view/ParkHandover.h"
 #include "windows/ToolWindow.h"
 
 #include <memory>

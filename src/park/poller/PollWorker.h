@@ -9,8 +9,8 @@
 #include "common/Clock.h"
 #include "link/SerialSettings.h"
 #include "park/Inventory.h"
-#include "park/TrackerPoll.h"
-#include "park/TrackerState.h"
+#include "park/poller/TrackerPoll.h"
+#include "park/readings/TrackerState.h"
 
 #include <QObject>
 #include <functional>
@@ -42,8 +42,12 @@ public:
     };
     using Deliver = std::function<void(int index, const TrackerState& state)>;
     using Released = std::function<void(int index)>;
+    // The time one round of this thread's asks takes now (each of its trackers asked once), in
+    // seconds; told once each of its trackers has been asked, then at most once an interval.
+    using Round = std::function<void(double seconds)>;
 
-    PollWorker(QList<Assigned> trackers, const PollSettings& settings, Deliver deliver, Released released);
+    PollWorker(QList<Assigned> trackers, const PollSettings& settings, Deliver deliver, Released released,
+               Round round = {});
     ~PollWorker() override;
 
     // These run in the worker's thread. begin: the polls start, counted from startMs (a
@@ -73,6 +77,7 @@ private:
     void onLost(Tracker& t);
     void release(Tracker& t);
     void arm();
+    void tellRound();
     void finish();
     void deliver(const Tracker& t);
     Tracker* find(int index);
@@ -80,6 +85,9 @@ private:
     const PollSettings& m_settings;
     Deliver m_deliver;
     Released m_released;
+    Round m_round;
+    qint64 m_roundToldMs = -1;
+    qint64 m_startMs = -1; // the steady clock's ms at begin()
     std::vector<std::unique_ptr<Tracker>> m_trackers;
     std::unique_ptr<IOperatorDialogs> m_dialogs;
     SystemClock m_clock;

@@ -1,4 +1,4 @@
-#include "park/PollPlan.h"
+#include "park/poller/PollPlan.h"
 
 #include <QHash>
 #include <algorithm>

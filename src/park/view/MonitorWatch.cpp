@@ -1,6 +1,7 @@
-#include "park/MonitorWatch.h"
+#include "park/view/MonitorWatch.h"
 
 #include "link/PortName.h"
+#include "park/readings/TrackersJson.h"
 
 #include <QHostAddress>
 #include <QNetworkProxy>

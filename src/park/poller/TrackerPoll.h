@@ -27,6 +27,15 @@ struct PollOutcome {
     // The commands that answered, each its JSON object as korvactl --json prints it; "params
     // diff" as korvactl fleet prints it (its "differs" and "status" ok or drifted).
     QMap<QString, QJsonObject> results;
+    // The commands whose reply had the same bytes as at the last poll on this link: their results
+    // are the same objects, and a reading of them needs no reading anew.
+    // (No text made per poll: the kept commands are few.)
+    bool unchanged(QStringView command) const {
+        for (const char* c : unchangedCommands)
+            if (c && command == QLatin1StringView(c)) return true;
+        return false;
+    }
+    const char* unchangedCommands[3] = {nullptr, nullptr, nullptr};
 };
 
 // golden: the block to compare with (steps.drift), with the keys counted.

@@ -1,4 +1,4 @@
-#include "park/PolledPark.h"
+#include "park/view/PolledPark.h"
 
 #include <QFileInfo>
 

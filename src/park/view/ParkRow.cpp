@@ -1,9 +1,7 @@
-#include "park/ParkRow.h"
+#include "park/view/ParkRow.h"
 
 #include "readouts/LocaleFormat.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 #include <QTimeZone>
@@ -11,10 +9,6 @@
 #include <optional>
 
 namespace {
-std::optional<double> numberOf(const QJsonValue& v) {
-    return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
-}
-
 // A refusal of the line itself, as the ports word it, not a tracker that stays silent.
 bool lineRefused(const QString& error) {
     if (!error.startsWith(QLatin1String("cannot open port "))) return false;
@@ -25,11 +19,11 @@ bool lineRefused(const QString& error) {
 }
 
 TrackerCondition conditionOf(const TrackerState& s, bool openedHere) {
+    if (!s.unreadable.isEmpty()) return TrackerCondition::Unreadable;
     if (openedHere) return TrackerCondition::OpenedHere;
     if (s.paused) return TrackerCondition::Paused;
     if (s.up) return TrackerCondition::Answering;
-    if (s.failures == 0 && (s.error.isEmpty() || s.error == QLatin1String(NotAskedYetError)))
-        return TrackerCondition::NotAskedYet;
+    if (!s.asked) return TrackerCondition::NotAskedYet;
     // A tracker that answered before and whose line now fails has stopped answering, whatever
     // the port says (nothing listens once its gateway is down); the hint tells why.
     if (s.lastSeenMs > 0) return TrackerCondition::NotAnswering;
@@ -56,6 +50,8 @@ void setNumber(ParkRowView& row, int column, std::optional<double> value, int de
 
 QString ConditionText(TrackerCondition c) {
     switch (c) {
+    case TrackerCondition::Unreadable:
+        return QStringLiteral("unreadable");
     case TrackerCondition::NotAnswering:
         return QStringLiteral("not answering");
     case TrackerCondition::Refused:
@@ -87,45 +83,33 @@ ParkRowView ViewOfTracker(const TrackerState& s, bool openedHere, const QDateTim
     QString state = ConditionText(row.condition);
     if (row.condition == TrackerCondition::NotAnswering && s.lastSeenMs > 0)
         state += QStringLiteral(" since ") + whenText(s.lastSeenMs, now);
+    if (row.condition == TrackerCondition::Unreadable) state += QStringLiteral(": ") + s.unreadable;
     put(ColState, state, conditionRank(row.condition));
+    if (row.condition == TrackerCondition::Unreadable) return row; // nothing of it can be trusted
     if (s.lastSeenMs > 0) row.sortKey[ColLastSeen] = s.lastSeenMs;
     put(ColFailures, QString::number(s.failures), s.failures);
 
-    const QJsonObject who = s.results.value(QLatin1String(PolledCommand::WhoAmI));
-    if (!who.isEmpty()) {
-        put(ColIdentity, who["identity"].toString(), who["identity"].toString());
-        put(ColVersion, who["version"].toString(), who["version"].toString());
+    const TrackerReadings& r = *s.readings;
+    if (r.identity) {
+        put(ColIdentity, r.identity->value.identity, r.identity->value.identity);
+        put(ColVersion, r.identity->value.version, r.identity->value.version);
     }
     if (!s.up) return row; // readings only of a tracker that answers
 
-    const QJsonObject pos = s.results.value(QLatin1String(PolledCommand::GetPos));
-    if (const QString mode = pos["mode"]["name"].toString(); !mode.isEmpty())
-        put(ColMode, mode, pos["mode"]["number"].toInt());
     const QString degrees = QStringLiteral("\u00b0");
-    std::optional<double> axes[2][2]; // [current, target][pa, sa]
-    const char* const kinds[] = {"current", "target"};
-    const char* const names[] = {"pa", "sa"};
-    const int columns[2][2] = {{ColPaCurrent, ColSaCurrent}, {ColPaTarget, ColSaTarget}};
-    for (int k = 0; k < 2; ++k)
-        for (int a = 0; a < 2; ++a) {
-            axes[k][a] = numberOf(pos[QLatin1String(kinds[k])]["tracker"][QLatin1String(names[a])]);
-            setNumber(row, columns[k][a], axes[k][a], 2, degrees);
-        }
-    if (axes[0][0] && axes[1][0] && axes[0][1] && axes[1][1])
-        setNumber(row, ColTrackingError,
-                  std::max(std::abs(*axes[0][0] - *axes[1][0]), std::abs(*axes[0][1] - *axes[1][1])), 2,
-                  degrees);
-    setNumber(row, ColSupply,
-              numberOf(s.results.value(
-                  QLatin1String(PolledCommand::GetAdc))["signals"][QLatin1String("powersupply")]),
-              3, QStringLiteral(" V"));
-    setNumber(row, ColClockOffset, numberOf(s.results.value(QLatin1String(PolledCommand::GetTime))["offset"]),
-              0, QStringLiteral(" s"));
-    if (const QJsonValue differs = s.results.value(QLatin1String(PolledCommand::ParamsDiff))["differs"];
-        differs.isArray()) {
-        QStringList keys;
-        for (const QJsonValue& d : differs.toArray())
-            keys << d["key"].toString();
+    if (r.position) {
+        const PositionReading& p = r.position->value;
+        if (!p.modeName.isEmpty()) put(ColMode, p.modeName, p.mode);
+        setNumber(row, ColPaCurrent, p.current[0], 2, degrees);
+        setNumber(row, ColSaCurrent, p.current[1], 2, degrees);
+        setNumber(row, ColPaTarget, p.target[0], 2, degrees);
+        setNumber(row, ColSaTarget, p.target[1], 2, degrees);
+        setNumber(row, ColTrackingError, p.trackingError(), 2, degrees);
+    }
+    if (r.signalValues) setNumber(row, ColSupply, r.signalValues->value.supply(), 3, QStringLiteral(" V"));
+    if (r.clock) setNumber(row, ColClockOffset, r.clock->value.offsetSeconds, 0, QStringLiteral(" s"));
+    if (r.drift) {
+        const QStringList& keys = r.drift->value.keys;
         put(ColDrift, QString::number(keys.size()), int(keys.size()));
         row.drifted = keys.join(QStringLiteral(", "));
         row.hasDrift = !keys.isEmpty();
@@ -145,6 +129,9 @@ QString AgeText(qint64 lastSeenMs, const QDateTime& now) {
 void ParkCounts::add(const ParkRowView& row) {
     ++total;
     switch (row.condition) {
+    case TrackerCondition::Unreadable:
+        ++unreadable;
+        break;
     case TrackerCondition::NotAnswering:
         ++notAnswering;
         break;
@@ -173,6 +160,7 @@ QString SummaryText(const ParkCounts& c, int shown) {
     const auto some = [&parts](int n, const char* what) {
         if (n > 0) parts << QString::number(n) + u' ' + QLatin1String(what);
     };
+    some(c.unreadable, "unreadable");
     some(c.refused, "refused");
     some(c.openedHere, "opened here");
     some(c.paused, "paused");

@@ -1,6 +1,7 @@
-#include "park/ParkHandover.h"
+#include "park/view/ParkHandover.h"
 
-#include "park/ParkSource.h"
+#include "park/view/ParkSource.h"
+#include "park/readings/TrackerState.h"
 
 #include <QPointer>
 
@@ -21,6 +22,23 @@ void ParkHandover::open(int index) {
     } else {
         m_link.take(m_port);
     }
+}
+
+ParkHandover::Asked ParkHandover::openAsked(int index, const Question& ask) {
+    if (index < 0 || index >= m_source.states().size()) return Asked::Gone;
+    // Copies: the list the index and the texts came from may be gone once the answer comes.
+    const QString name = m_source.states()[index].name;
+    const QString port = m_source.states()[index].port;
+    const QPointer<ParkSource> source(&m_source);
+    if (!ask(name, port)) return Asked::Declined;
+    if (!source) return Asked::Gone;
+    const QList<TrackerState>& now = m_source.states();
+    for (int i = 0; i < now.size(); ++i)
+        if (now[i].name == name) {
+            open(i);
+            return Asked::Opened;
+        }
+    return Asked::Gone;
 }
 
 void ParkHandover::onReleased(int index) {

@@ -4,7 +4,7 @@
 // (MonitorWatch, which holds none). Either tells of each change through the
 // owner's event loop.
 
-#include "park/TrackerState.h"
+#include "park/readings/TrackerState.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "park/ParkPoller.h"
+#include "park/poller/ParkPoller.h"
 
-#include "park/PollPlan.h"
+#include "park/poller/PollPlan.h"
 #ifdef KORVA_EPOLL_LOOP
-#include "park/EpollEventDispatcher.h"
+#include "park/poller/EpollEventDispatcher.h"
 #endif
 
 #include <QThread>
@@ -28,14 +28,20 @@ ParkPoller::ParkPoller(const QList<InventoryEntry>& trackers, const PollSettings
         const qint64 firstDue =
             PollPlan::FirstDueMs(int(m_workers.size()), int(plan.size()), m_settings.intervalMs);
         QList<PollWorker::Assigned> assigned;
+        Round round;
         for (int i : share) {
             assigned.append({i, trackers[i], firstDue});
             m_workerOf[i] = int(m_workers.size());
+            if (!round.groups.contains(trackers[i].group)) round.groups << trackers[i].group;
         }
-        // Both run on the worker's thread; what they carry is taken here by m_deliveryTimer.
+        round.trackers = int(share.size());
+        m_rounds.append(round);
+        // They run on the worker's thread; what they carry is taken here by m_deliveryTimer.
+        const int thread = int(m_workers.size());
         const auto deliver = [this](int index, const TrackerState& state) { post({index, state}); };
         const auto released = [this](int index) { post({index, std::nullopt}); };
-        m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released));
+        const auto measured = [this, thread](double seconds) { post({-1, std::nullopt, thread, seconds}); };
+        m_workers.push_back(std::make_unique<PollWorker>(assigned, m_settings, deliver, released, measured));
         m_threads.push_back(std::make_unique<QThread>());
 #ifdef KORVA_EPOLL_LOOP
         // A wake-up then costs the same however many lines the thread keeps.
@@ -60,6 +66,7 @@ void ParkPoller::start() {
     if (m_started || m_stopped) return;
     m_started = true;
     const qint64 startMs = PollWorker::SteadyMs();
+    m_startMs = startMs;
     for (size_t w = 0; w < m_workers.size(); ++w) {
         PollWorker* worker = m_workers[w].get();
         m_threads[w]->setObjectName(QStringLiteral("park poller %1").arg(w + 1));
@@ -100,6 +107,12 @@ void ParkPoller::takeDeliveries(bool tell) {
         taken.swap(m_deliveries);
     }
     for (Delivery& d : taken) {
+        if (d.index < 0) {
+            const bool changed = m_rounds[d.thread].seconds != d.roundSeconds;
+            m_rounds[d.thread].seconds = d.roundSeconds;
+            if (tell && changed) emit roundChanged(d.thread);
+            continue;
+        }
         if (d.state) m_states[d.index] = std::move(*d.state);
         if (!tell) continue;
         if (d.state)
@@ -133,7 +146,36 @@ MonitorFigures ParkPoller::figures() const {
     MonitorFigures f;
     f.intervalSeconds = double(m_settings.intervalMs) / 1000.0;
     f.checksDrift = m_settings.checksDrift;
-    for (const TrackerState& s : m_states)
+    const qint64 now = PollWorker::SteadyMs();
+    const bool running = m_started && !m_stopped;
+    const double sinceStart = running ? double(now - m_startMs) / 1000.0 : 0;
+    const qint64 recentFrom = now - m_settings.intervalMs;
+    for (const TrackerState& s : m_states) {
         f.pollGapMaxSeconds = std::max(f.pollGapMaxSeconds, s.pollGapMaxSeconds);
+        if (!running || s.paused) continue;
+        if (!s.asked) { // never asked: its wait runs from the start
+            f.pollGapMaxSeconds = std::max(f.pollGapMaxSeconds, sinceStart);
+            f.pollGapRecentSeconds = std::max(f.pollGapRecentSeconds, sinceStart);
+        } else if (s.up && s.schedule.lastAskMs >= 0) { // the wait still open, and the last that ended
+            const double open = double(now - s.schedule.lastAskMs) / 1000.0;
+            f.pollGapMaxSeconds = std::max(f.pollGapMaxSeconds, open);
+            f.pollGapRecentSeconds = std::max(f.pollGapRecentSeconds, open);
+            if (s.schedule.lastGapEndMs >= recentFrom)
+                f.pollGapRecentSeconds = std::max(f.pollGapRecentSeconds, s.schedule.lastGapSeconds);
+        }
+    }
+    // A group's round is its slowest thread's.
+    QMap<QString, double> byGroup;
+    for (const Round& r : m_rounds)
+        if (r.seconds >= 0)
+            for (const QString& g : r.groups)
+                byGroup[g] = std::max(byGroup.value(g, 0.0), r.seconds);
+    for (auto it = byGroup.begin(); it != byGroup.end(); ++it)
+        f.roundSeconds.append({it.key(), it.value()});
     return f;
+}
+
+ParkHealth ParkPoller::health() const {
+    // Not started yet is a moment of the start (the monitor listens first); stopped is for good.
+    return HealthOf(m_states, m_settings.intervalMs, PollWorker::SteadyMs(), !m_stopped);
 }

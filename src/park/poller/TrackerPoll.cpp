@@ -1,11 +1,11 @@
-#include "park/TrackerPoll.h"
+#include "park/poller/TrackerPoll.h"
 
 #include "commands/BlockCommands.h"
 #include "commands/RemoteCommands.h"
 #include "common/Util.h"
 #include "link/PortError.h"
-#include "park/TrackerLink.h"
-#include "park/TrackerState.h"
+#include "park/poller/TrackerLink.h"
+#include "park/readings/TrackerReadings.h"
 #include "rpc/CallLost.h"
 
 #include <QJsonArray>
@@ -40,8 +40,16 @@ PollOutcome PollTracker(TrackerLink& link, const PollSteps& steps, const IClock&
     if (steps.identity && !step(WhoAmI, [&] { return Cmd::WhoAmI(r, ResultForm::Named); })) return out;
     // A command whose named results are kept from poll to poll in `memo`.
     const auto kept = [&](const char* command, Cmd::ResultMemo& memo, auto exchange) {
-        return step(
+        const QByteArray before = memo.reply; // shares its bytes until the memo takes others
+        const bool done = step(
             command, [&] { return exchange(&memo); }, &memo);
+        if (done && !before.isEmpty() && memo.reply.constData() == before.constData())
+            for (const char*& c : out.unchangedCommands)
+                if (!c) {
+                    c = command;
+                    break;
+                }
+        return done;
     };
     using Memo = Cmd::ResultMemo*;
     if (!kept(GetPos, link.position, [&](Memo m) { return Cmd::GetPos(r, ResultForm::Named, m); }))

@@ -5,7 +5,7 @@
 // line is taken: the monitor keeps them. A monitor that cannot be read leaves
 // the last trackers as they were and says why until it can be read again.
 
-#include "park/ParkSource.h"
+#include "park/view/ParkSource.h"
 
 #include <QNetworkAccessManager>
 #include <QThreadPool>

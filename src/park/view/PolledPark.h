@@ -2,8 +2,8 @@
 // A park polled in this program: the monitor's poller over an inventory, its
 // states delivered as the poller's signals come.
 
-#include "park/ParkPoller.h"
-#include "park/ParkSource.h"
+#include "park/poller/ParkPoller.h"
+#include "park/view/ParkSource.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "park/ParkColumns.h"
+#include "park/view/ParkColumns.h"
 
 #include <QStringList>
 #include <array>

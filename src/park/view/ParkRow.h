@@ -5,8 +5,8 @@
 // the metrics do: a tracker that is down has no stale positions. And the line that
 // sums the park up.
 
-#include "park/ParkColumns.h"
-#include "park/TrackerState.h"
+#include "park/view/ParkColumns.h"
+#include "park/readings/TrackerState.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,6 +15,7 @@
 #include <array>
 
 enum class TrackerCondition {
+    Unreadable,   // read from a monitor's document with a field out of range: nothing of it is shown
     NotAnswering, // its line is open but it does not answer, or the line was lost
     Refused,      // never answered here: its port refused the line (connection refused, busy, no access)
     OpenedHere,   // the technician's windows have its line
@@ -43,6 +44,7 @@ QString ConditionText(TrackerCondition condition);
 // How many trackers are in each condition, and how many of those answering have drifted.
 struct ParkCounts {
     int total = 0;
+    int unreadable = 0;
     int answering = 0;
     int notAnswering = 0;
     int refused = 0;

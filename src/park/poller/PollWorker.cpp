@@ -1,10 +1,10 @@
-#include "park/PollWorker.h"
+#include "park/poller/PollWorker.h"
 
 #include "commands/RemoteCommands.h"
 #include "common/OperatorDialogs.h"
 #include "common/Util.h"
-#include "park/PollPlan.h"
-#include "park/TrackerLink.h"
+#include "park/poller/PollPlan.h"
+#include "park/poller/TrackerLink.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -25,13 +25,16 @@ struct PollWorker::Tracker {
     InventoryEntry entry;
     std::unique_ptr<TrackerLink> link; // made at the first connection, in this thread
     TrackerState state;
-    qint64 dueMs = 0;        // when it is asked next (steady clock)
-    int failures = 0;        // in a row
-    int goodPolls = 0;       // in a row on this connection
-    int pollsRun = 0;        // polls begun on open links since the monitor started
-    bool identified = false; // WhoAmI answered on this connection
-    qint64 lastPollMs = -1;  // start of the last poll that answered, on this connection
-    qint64 lastDriftMs = -1; // when the block was last compared with the golden one
+    qint64 dueMs = 0;           // when it is asked next (steady clock)
+    int failures = 0;           // in a row
+    int goodPolls = 0;          // in a row on this connection
+    int pollsRead = 0;          // polls begun since its readings were last read anew
+    bool readAnew = true;       // its next poll reads everything anew (identity first)
+    qint64 lastPollMs = -1;     // start of the last poll that answered, on this connection
+    qint64 lastDriftMs = -1;    // when the block was last compared with the golden one
+    double attemptSeconds = -1; // how long its last attempt took (connecting and polling); -1: none
+    bool everAsked = false;     // since the start
+    qint64 firstDueMs = 0;      // when its first ask was due
     bool paused = false;
     bool pauseWanted = false; // asked while its link was in use
 };
@@ -42,8 +45,9 @@ qint64 PollWorker::SteadyMs() {
 }
 
 PollWorker::PollWorker(QList<Assigned> trackers, const PollSettings& settings, Deliver deliver,
-                       Released released)
-    : m_settings(settings), m_deliver(std::move(deliver)), m_released(std::move(released)) {
+                       Released released, Round round)
+    : m_settings(settings), m_deliver(std::move(deliver)), m_released(std::move(released)),
+      m_round(std::move(round)) {
     for (Assigned& a : trackers) {
         auto t = std::make_unique<Tracker>();
         t->index = a.index;
@@ -66,8 +70,12 @@ void PollWorker::begin(qint64 startMs) {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may be late by 5 % of the interval
     connect(m_timer, &QTimer::timeout, this, &PollWorker::runDue);
-    for (auto& t : m_trackers)
+    m_startMs = startMs;
+    for (auto& t : m_trackers) {
         t->dueMs += startMs;
+        t->firstDueMs = t->dueMs;
+        t->state.schedule.nextAskMs = t->dueMs;
+    }
     arm();
 }
 
@@ -90,16 +98,12 @@ void PollWorker::arm() {
 }
 
 PollWorker::Tracker* PollWorker::nextDue(qint64 now) {
-    // Trackers with an open link first: a connection attempt may take seconds, a poll does not.
+    // The tracker that has waited longest first: an open line earns no precedence, so that a
+    // thread that cannot ask all of its trackers within the interval still asks each in turn.
     Tracker* best = nullptr;
-    bool bestOpen = false;
     for (auto& t : m_trackers) {
         if (t->paused || t->dueMs > now) continue;
-        const bool open = t->link && t->link->CIF.isOpen();
-        if (!best || (open && !bestOpen) || (open == bestOpen && t->dueMs < best->dueMs)) {
-            best = t.get();
-            bestOpen = open;
-        }
+        if (!best || t->dueMs < best->dueMs) best = t.get();
     }
     return best;
 }
@@ -132,11 +136,14 @@ bool PollWorker::connectLink(Tracker& t) {
     t.link->CIF.settings = m_settings.serial;
     t.link->CIF.settings.Port = t.entry.port;
     if (!t.link->CIF.OpenPort(t.entry.port)) {
-        failed(t, QStringLiteral("cannot open port %1: %2").arg(t.entry.port, t.link->CIF.PortError()),
-               false);
+        const QString why = QStringLiteral("cannot open port %1: %2").arg(t.entry.port, t.link->CIF.PortError());
+        if (!m_ending) ++t.state.connectFailures[ConnectFailureReason(why)];
+        failed(t, why, false);
         return false;
     }
-    t.identified = false;
+    // A new connection may reach another controller: nothing read on the one before is served.
+    t.state.readings->clear();
+    t.readAnew = true;
     t.goodPolls = 0;
     t.lastPollMs = -1;
     return true;
@@ -144,31 +151,58 @@ bool PollWorker::connectLink(Tracker& t) {
 
 void PollWorker::work(Tracker& t) {
     m_current = &t;
-    const bool opened = (t.link && t.link->CIF.isOpen()) || connectLink(t);
+    const qint64 attempt = SteadyMs();
+    if (!t.everAsked) {
+        // A first ask more than an interval after it was due (a thread that cannot keep up) counts
+        // its wait from the start in the poll gap; the start's own spread over the interval does not.
+        t.everAsked = true;
+        if (attempt - t.firstDueMs > m_settings.intervalMs)
+            t.state.pollGapMaxSeconds =
+                std::max(t.state.pollGapMaxSeconds, double(attempt - m_startMs) / 1000.0);
+    }
+    t.state.asked = true;
+    const bool wasOpen = t.link && t.link->CIF.isOpen();
+    const bool opened = wasOpen || connectLink(t);
     if (opened && !m_ending && !t.pauseWanted) {
         const qint64 start = SteadyMs();
+        if (t.readAnew) {
+            // A new connection, or the first answer after failures on one: another controller may
+            // answer now. Identity, clock and drift are read again at once, and what was read
+            // before is not served.
+            t.readAnew = false;
+            ++t.state.connection;
+            t.state.readings->clear();
+            t.pollsRead = 0;
+            t.lastDriftMs = -1;
+        }
         PollSteps steps;
-        steps.identity = !t.identified;
-        steps.clock = t.pollsRun % PollPlan::ClockEvery == 0;
+        steps.identity = t.pollsRead == 0;
+        steps.clock = t.pollsRead % PollPlan::ClockEvery == 0;
         steps.drift = m_settings.checksDrift &&
                       (t.lastDriftMs < 0 || start - t.lastDriftMs >= m_settings.driftIntervalMs);
-        ++t.pollsRun;
+        ++t.pollsRead;
         t.link->CIF.setReadThreshold(1); // the replies, and the text printed since the last ask
         const PollOutcome o = PollTracker(*t.link, steps, m_clock, m_settings.golden, m_settings.keys);
         if (t.link->CIF.isOpen()) t.link->CIF.setReadThreshold(QuietReadBytes);
         const qint64 end = SteadyMs();
         t.state.pollSeconds = double(end - start) / 1000.0;
+        t.attemptSeconds = double(end - attempt) / 1000.0;
+        const Taken taken{QDateTime::currentMSecsSinceEpoch(), t.state.connection};
         for (auto it = o.results.begin(); it != o.results.end(); ++it)
-            t.state.results.insert(it.key(), it.value());
-        if (o.results.contains(PolledCommand::WhoAmI)) t.identified = true;
+            if (!o.unchanged(it.key()) || !t.state.readings->restamp(it.key(), taken))
+                t.state.readings->take(it.key(), it.value(), taken);
         if (o.results.contains(PolledCommand::ParamsDiff)) t.lastDriftMs = start;
         if (m_ending) {
             // Ended under way: the poll tells nothing of the tracker.
         } else if (o.answered) {
-            if (t.lastPollMs >= 0)
-                t.state.pollGapMaxSeconds =
-                    std::max(t.state.pollGapMaxSeconds, double(start - t.lastPollMs) / 1000.0);
+            if (t.lastPollMs >= 0) {
+                const double gap = double(start - t.lastPollMs) / 1000.0;
+                t.state.pollGapMaxSeconds = std::max(t.state.pollGapMaxSeconds, gap);
+                t.state.schedule.lastGapSeconds = gap;
+                t.state.schedule.lastGapEndMs = start;
+            }
             t.lastPollMs = start;
+            t.state.schedule.lastAskMs = start;
             t.state.up = true;
             t.state.error.clear();
             t.state.lastSeenMs = QDateTime::currentMSecsSinceEpoch();
@@ -178,13 +212,19 @@ void PollWorker::work(Tracker& t) {
             // Keep to the cadence; after a long hold-up go on from now instead of catching up.
             t.dueMs += m_settings.intervalMs;
             if (t.dueMs < end - m_settings.intervalMs) t.dueMs = end;
+            t.state.schedule.nextAskMs = t.dueMs;
             deliver(t);
         } else {
+            // A line that closes before its first answer is a connection that failed too.
+            if (!wasOpen && o.lost) ++t.state.connectFailures[QStringLiteral("lost")];
             failed(t, o.error, o.lost);
         }
+    } else if (!opened) {
+        t.attemptSeconds = double(SteadyMs() - attempt) / 1000.0;
     }
     m_current = nullptr;
     if (t.pauseWanted) release(t);
+    if (!m_ending) tellRound();
 }
 
 void PollWorker::failed(Tracker& t, const QString& why, bool closeLink) {
@@ -195,7 +235,9 @@ void PollWorker::failed(Tracker& t, const QString& why, bool closeLink) {
     t.lastPollMs = -1;
     t.state.up = false;
     t.state.error = why;
+    t.readAnew = true; // whoever answers next on this line is read anew, identity first
     t.dueMs = SteadyMs() + PollPlan::RetryMs(t.failures, m_settings.intervalMs);
+    t.state.schedule.nextAskMs = t.dueMs;
     deliver(t);
 }
 
@@ -217,7 +259,7 @@ void PollWorker::release(Tracker& t) {
     t.pauseWanted = false;
     t.paused = true;
     if (t.link) t.link->CIF.FormClose();
-    t.identified = false;
+    t.readAnew = true;
     t.lastPollMs = -1;
     t.state.up = false;
     t.state.paused = true;
@@ -236,10 +278,38 @@ void PollWorker::resume(int index) {
     t->failures = 0;
     t->state.failures = 0;
     t->state.paused = false;
+    t->state.asked = false;
     t->state.error = QLatin1String(NotAskedYetError);
+    t->state.readings->clear(); // what it read before it was paused is not served
+    t->readAnew = true;
     t->dueMs = SteadyMs();
+    t->state.schedule.nextAskMs = t->dueMs;
     deliver(*t);
     if (!m_running) arm();
+}
+
+void PollWorker::tellRound() {
+    // Each tracker's last attempt, weighed by how often it is asked (one in back-off less often
+    // than every interval); one never asked yet counts as the mean of the others.
+    if (!m_round) return;
+    double sum = 0;
+    int known = 0, unknown = 0;
+    for (const auto& t : m_trackers) {
+        if (t->paused) continue;
+        if (t->attemptSeconds < 0) {
+            ++unknown;
+            continue;
+        }
+        const qint64 wait =
+            t->state.up || t->failures == 0 ? m_settings.intervalMs : PollPlan::RetryMs(t->failures, m_settings.intervalMs);
+        sum += t->attemptSeconds * std::min(1.0, double(m_settings.intervalMs) / double(wait));
+        ++known;
+    }
+    if (unknown > 0) return; // told once every tracker has been asked, then once an interval
+    const qint64 now = SteadyMs();
+    if (m_roundToldMs >= 0 && now - m_roundToldMs < m_settings.intervalMs) return;
+    m_roundToldMs = now;
+    m_round(sum);
 }
 
 void PollWorker::end(QThread* owner) {

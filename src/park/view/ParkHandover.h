@@ -26,6 +26,12 @@ public:
     ParkHandover(ParkSource& source, Link link, QObject* parent = nullptr);
 
     void open(int index);
+    // Asks first (`ask` says whether to open the tracker of that name and port; a question runs
+    // the event loop, and a monitor's list may be replaced meanwhile), then opens the tracker
+    // found again by its name in the park's list as it is after the answer.
+    enum class Asked { Opened, Declined, Gone };
+    using Question = std::function<bool(const QString& name, const QString& port)>;
+    Asked openAsked(int index, const Question& ask);
     void back();
     // The tracker opened here (its line taken or about to be); -1: none.
     int opened() const { return m_opened; }

@@ -1,4 +1,4 @@
-#include "park/EpollEventDispatcher.h"
+#include "park/poller/EpollEventDispatcher.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

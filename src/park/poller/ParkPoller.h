@@ -9,9 +9,10 @@
 // one group are asked by at most perGroup threads at once.
 
 #include "park/Inventory.h"
-#include "park/ParkMetrics.h"
-#include "park/PollWorker.h"
-#include "park/TrackerState.h"
+#include "park/readings/ParkHealth.h"
+#include "park/readings/ParkMetrics.h"
+#include "park/poller/PollWorker.h"
+#include "park/readings/TrackerState.h"
 
 #include <QList>
 #include <QMutex>
@@ -54,20 +55,35 @@ public:
     int indexOf(const QString& name) const;
     int threadCount() const { return int(m_workers.size()); }
     const PollSettings& settings() const { return m_settings; }
-    // The figures of the monitor beside its trackers' (for the metrics).
+    // The figures of the monitor beside its trackers' (for the metrics), now.
     MonitorFigures figures() const;
+    // Whether the poller asks and some tracker answers (for /healthz), now.
+    ParkHealth health() const;
+
+    // One thread's round: the time its trackers take to be asked once each, its groups and how
+    // many trackers it keeps; seconds < 0 until each of them has been asked once.
+    struct Round {
+        QStringList groups; // "" for trackers without one
+        int trackers = 0;
+        double seconds = -1;
+    };
+    const QList<Round>& rounds() const { return m_rounds; }
 
 signals:
     // A tracker's state changed (after each poll, connection attempt, pause or resume).
     void trackerChanged(int index);
     // The tracker's line is closed after pause(index).
     void released(int index);
+    // A thread's round (rounds()[thread]) was measured anew.
+    void roundChanged(int thread);
 
 private:
     // A state from a worker (or, without one, a tracker's line released), in the order told.
     struct Delivery {
-        int index;
+        int index; // -1: a thread's round
         std::optional<TrackerState> state;
+        int thread = -1;
+        double roundSeconds = -1;
     };
     // Runs on a worker's thread.
     void post(Delivery d);
@@ -79,6 +95,8 @@ private:
     QList<int> m_workerOf; // tracker index to worker
     std::vector<std::unique_ptr<QThread>> m_threads;
     std::vector<std::unique_ptr<PollWorker>> m_workers;
+    QList<Round> m_rounds; // by thread
+    qint64 m_startMs = -1;  // the poller's steady clock
     bool m_started = false;
     bool m_stopped = false;
     QMutex m_deliveriesLock;
