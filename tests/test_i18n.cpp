@@ -258,8 +258,10 @@ private slots:
     // The store keeps the choice as a string; anything else there reads as "system".
     void storedChoice() {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("KorvaCfg.reg"));
+        int files =
+            0; // a file each: the store's reader keeps a file it read while its size and time are the same
         const auto stored = [&](const QByteArray& line) {
+            const QString file = dir.filePath(QStringLiteral("KorvaCfg%1.reg").arg(++files));
             QFile f(file);
             f.open(QIODevice::WriteOnly);
             f.write("[Software\\Velmora\\KorvaCfg]\n" + line + "\n");
@@ -283,6 +285,26 @@ private slots:
         emit box->activated(box->currentIndex());
         QCOMPARE(TRegistry(f.store()).RawValue(QStringLiteral("Language")).toString(), "es");
         QCOMPARE(f.app->Params.Language(), "es");
+    }
+
+    // Qt's own translations give its dialogs' texts, but not its error texts, which can
+    // reach the recording (a socket's reason for a lost port).
+    void qtOwnTexts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("es") << "es"
+                            << "Cancelar";
+        QTest::newRow("de") << "de"
+                            << "Abbrechen";
+    }
+    void qtOwnTexts() {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        const Translations translations(language);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel").remove(u'&'), cancel);
+        QCOMPARE(QCoreApplication::translate("QAbstractSocket", "Connection refused"), "Connection refused");
+        QCOMPARE(QCoreApplication::translate("QIODevice", "No such file or directory"),
+                 "No such file or directory");
     }
 
     // Every message finished, and its translation keeps what the program fills in or

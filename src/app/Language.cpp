@@ -62,15 +62,13 @@ Translations::Translations(const QString& code) {
 #else
     if (code == QLatin1String("en") || !speaks(code)) return;
     auto own = std::make_unique<QTranslator>();
-    // Built into the program (qt_add_translations); Qt's own beside it where the build found
-    // them, else where Qt keeps them.
+    // The program's own, built in (qt_add_translations); Qt's where Qt keeps them (Debian:
+    // qt6-translations-l10n). Without Qt's, its dialogs keep their English.
     if (!own->load(QStringLiteral(":/i18n/korvacfg2_") + code)) return;
     m_own = std::move(own);
     QCoreApplication::installTranslator(m_own.get());
     m_language = code;
-    const QString qt = QStringLiteral("qtbase_") + code;
-    if (m_qt.load(QStringLiteral(":/i18n/") + qt) ||
-        m_qt.load(qt, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (m_qt.load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_qt);
 #endif
 }
