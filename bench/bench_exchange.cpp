@@ -1,7 +1,9 @@
 // GetPos exchanges per second over a pseudo-terminal, three ways in one run:
 // - the remote procedure client against a plain answering process (a loop of read and
-//   write that gives back one fixed GetPos reply frame for each call frame): the
-//   engine's own cost;
+//   write that gives back one fixed GetPos reply frame for each call frame, with the
+//   transaction id 0x11223344 whatever the call's: a tracker that does not echo ids): the
+//   engine's own cost, once the engine has found that (the calls of each connection's
+//   first turn until then are not counted);
 // - a plain request/reply ping-pong of the same byte counts with that same answering
 //   process: the floor this machine allows;
 // - the remote procedure client against the virtual tracker (a separate process), for
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QtEndian>
 #include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
@@ -109,7 +112,9 @@ void getPosCalls(CoreOnPty& core, double seconds, Rate& r) {
     Single4 trg{}, pos{};
     Int4 raw{};
     uint32_t flg = 0;
-    core.remote.GetPos(mode, subm, trg, pos, raw, flg); // warm-up
+    // Warm-up: until the engine knows whether the tracker echoes ids (a few calls of a new connection).
+    for (int i = 0; i < 6 && (i == 0 || core.remote.XidPeer() == TransactionIds::Peer::Unknown); ++i)
+        core.remote.GetPos(mode, subm, trg, pos, raw, flg);
     const double cpu = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
     getPosCalls(core, 0.1, viaTracker);
     viaTracker = {};
     const size_t requestBytes = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc).size();
+    qToBigEndian<uint32_t>(RPC_XID, core.remote.RPack.user); // a tracker that does not echo
     const std::vector<uint8_t> replyFrame = EncodeFrame(core.remote.RPack.user, core.remote.RPack.bc - 1);
     const QByteArray reply(reinterpret_cast<const char*>(replyFrame.data()), qsizetype(replyFrame.size()));
     PlainPeer enginePeer(reply), plainPeer(reply);
@@ -172,7 +178,7 @@ int main(int argc, char** argv) {
                 plain.cpuMicros());
     std::printf("%-46s %12.0f %17.1f  (%ld calls, %ld not ok)\n", "GetPos via TRemote and korva-tracker",
                 viaTracker.perSecond(), viaTracker.cpuMicros(), viaTracker.calls, viaTracker.failed);
-    std::printf("ratio: %.2f (goal: at least 0.80); with korva-tracker: %.2f\n",
+    std::printf("ratio: %.2f (goal: at least 0.90); with korva-tracker: %.2f\n",
                 plain.perSecond() > 0 ? engine.perSecond() / plain.perSecond() : 0.0,
                 plain.perSecond() > 0 ? viaTracker.perSecond() / plain.perSecond() : 0.0);
     return 0;

@@ -114,8 +114,13 @@ void measure(CoreOnPty& core, Route& route, double seconds) {
     route.ns += clock.nsecsElapsed();
 }
 
-// The floor a gateway allows: a plain client (blocking socket, TCP_NODELAY, every receipt
-// acknowledged at once) sends the GetPos call frame and reads its reply frame, over and over.
+// The floor a gateway allows: a plain client that does what the program's network port does
+// (TCP_NODELAY; each call written whole, its reply read to the frame's end byte; a read that
+// ends inside a frame or in text acknowledged at once, one that ends a frame left to the next
+// call's segment), with nothing of the engine around it: the GetPos call frame and its reply,
+// over and over. It first waits for one reply (the gateway opens the device when the client
+// connects, and a call sent before that is lost): calls made before the clock starts. A reply
+// that does not come within a second ends the try with no figure (0), as a time-out would.
 double plainClient(quint16 port, const QByteArray& callFrame, double seconds) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
@@ -128,30 +133,39 @@ double plainClient(quint16 port, const QByteArray& callFrame, double seconds) {
         return 0;
     }
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const timeval patience{1, 0}; // a reply that does not come ends the try
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     TRxMachine rx;
     long replies = 0;
     rx.onPack = [&replies](EStatus, uint32_t&, uint8_t*) { ++replies; };
-    QElapsedTimer clock;
-    clock.start();
-    long n = 0;
     char buf[512];
-    while (clock.elapsed() < seconds * 1000) {
-        if (::write(fd, callFrame.constData(), size_t(callFrame.size())) != callFrame.size()) break;
+    // One exchange: false when no reply frame came within `patienceMs`.
+    const auto patience = [fd](int ms) {
+        const timeval t{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    };
+    const auto exchange = [&] {
+        if (::write(fd, callFrame.constData(), size_t(callFrame.size())) != callFrame.size()) return false;
         const long want = replies + 1;
         while (replies < want) {
             const ssize_t k = ::read(fd, buf, sizeof buf);
-            if (k <= 0) break;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            if (k <= 0) return false;
+            if (buf[k - 1] != 0x03) ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
             rx.Feed(reinterpret_cast<const uint8_t*>(buf), size_t(k));
         }
-        if (replies < want) break;
+        return true;
+    };
+    bool answered = false;
+    patience(200);
+    for (int i = 0; i < 20 && !answered; ++i)
+        answered = exchange();
+    patience(1000);
+    long n = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (answered && clock.elapsed() < seconds * 1000 && (answered = exchange()))
         ++n;
-    }
     const double rate = n / (clock.nsecsElapsed() / 1e9);
     ::close(fd);
-    return clock.elapsed() < seconds * 1000 ? 0 : rate; // broken off: no figure
+    return answered ? rate : 0;
 }
 
 // korvactl params import through a gateway that is killed `killAfterMs` into the command; the
@@ -234,6 +248,10 @@ int main(int argc, char** argv) {
                       {"ser2net RFC 2217 (rfc2217://)", gateway.rfc2217Url()},
                       {"tuned ser2net raw", tuned.rawUrl()},
                       {"tuned ser2net RFC 2217", tuned.rfc2217Url()}};
+    // The floors take their turns in the rounds too; a try broken off by a reply that did not come
+    // is made again (up to 10 s).
+    double floorSum[2] = {};
+    int floorTurns[2] = {};
     for (int round = 0; round < rounds; ++round) {
         for (Route& route : routes) {
             if (!switchTo(core, route)) {
@@ -243,18 +261,20 @@ int main(int argc, char** argv) {
             }
             measure(core, route, seconds / rounds);
         }
+        const std::vector<uint8_t> call = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc);
+        const QByteArray callFrame(reinterpret_cast<const char*>(call.data()), qsizetype(call.size()));
+        core.cif.FormClose(); // the gateways' one client on the tracker's device
+        for (int g = 0; g < 2; ++g) {
+            double rate = 0;
+            (void)QTest::qWaitFor(
+                [&] { return (rate = plainClient((g == 0 ? gateway : tuned).rawPort(), callFrame, seconds / rounds)) > 0; },
+                10000);
+            floorSum[g] += rate;
+            floorTurns[g] += rate > 0;
+        }
     }
-    const std::vector<uint8_t> call = EncodeFrame(core.remote.SPack.user, core.remote.SPack.bc);
-    const QByteArray callFrame(reinterpret_cast<const char*>(call.data()), qsizetype(call.size()));
-    core.cif.FormClose();
-    double plain[2] = {};
-    for (int g = 0; g < 2; ++g)
-        (void)QTest::qWaitFor(
-            [&] {
-                return (plain[g] =
-                            plainClient((g == 0 ? gateway : tuned).rawPort(), callFrame, seconds / 2)) > 0;
-            },
-            10000);
+    const double plain[2] = {floorTurns[0] ? floorSum[0] / floorTurns[0] : 0.0,
+                             floorTurns[1] ? floorSum[1] / floorTurns[1] : 0.0};
 
     std::printf("GetPos through TRemote to korva-tracker, %.1f s per route in %d rounds; %s on 127.0.0.1\n",
                 seconds, rounds, qPrintable(ser2netVersion()));
@@ -266,8 +286,8 @@ int main(int argc, char** argv) {
         std::printf("%-31s %12.0f %9.3f %9.3f %7ld %7ld %7.3f\n", route.name, route.rate(),
                     route.rate() > 0 ? 1000 / route.rate() : 0.0, route.slowestNs / 1e6, route.calls,
                     route.failed, direct > 0 ? route.rate() / direct : 0.0);
-    std::printf("the floor of each gateway: a plain client (TCP_NODELAY, acknowledging at once) through its "
-                "raw port\n");
+    std::printf("the floor of each gateway: a plain client doing what the program's network port does, "
+                "through its raw port\n");
     std::printf("%-31s %12.0f %9.3f %27.3f\n", "ser2net raw, plain client", plain[0],
                 plain[0] > 0 ? 1000 / plain[0] : 0.0, direct > 0 ? plain[0] / direct : 0.0);
     std::printf("%-31s %12.0f %9.3f %27.3f\n", "tuned ser2net raw, plain client", plain[1],

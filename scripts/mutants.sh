@@ -134,8 +134,18 @@ exit
 # src/park/Inventory.cpp @@ if (!inv.faults.isEmpty()) inv.trackers.clear(); @@ 
 # src/park/Inventory.cpp @@ if (line.endsWith(u'\r')) line.chop(1); @@ if (line.endsWith(u'\r')) line.chop(2);
 # cli/fleet/FleetReport.cpp @@ if (m_failed + m_notStarted > 0) return ExitStatus::Failed; @@ if (m_failed > 0) return ExitStatus::Failed;
-# src/rpc/TransactionIds.cpp @@ return *xid == attemptXid ? Frame::Untold : Frame::Doubtful; @@ return Frame::Untold;
-# src/rpc/TransactionIds.cpp @@ if (sentOnEarlierConnection(*xid)) return Frame::Foreign; @@ 
+# A frame of an id never given is taken at once (it was: held to the end of the wait).
+# src/rpc/TransactionIds.cpp @@ if (m_heldTaken == *xid) { @@ if (true) {
+# src/rpc/TransactionIds.cpp @@ if (givenOnEarlierConnection(*xid)) return Frame::Foreign; @@ 
+# Echo, once taken, is never lost (it was: `if (m_lostEcho >= LostEchoProof) reset();` removed).
+# src/rpc/TransactionIds.cpp @@ if (m_lostEcho < LostEchoProof) return; @@ return;
+# src/rpc/TransactionIds.cpp @@ if (++m_echoes >= EchoProof) m_peer = Peer::Echoing; @@ if (++m_echoes >= 1) m_peer = Peer::Echoing;
+# src/rpc/TransactionIds.cpp @@ if (call && call->copies > CopiesPerAttempt * call->attempts) { @@ if (call && call->copies > 3 * CopiesPerAttempt * call->attempts) {
+# src/rpc/TransactionIds.cpp @@ const uint32_t first = m_draw(); @@ const uint32_t first = 0x11223345;
+# src/rpc/RPC.cpp @@ return r.proc != m_proc && !r.bytes.empty() && r.bytes.size() == n && @@ return false &&
+# src/common/WholeFile.cpp @@ if (!f.commit()) return reasonOf(f); @@ f.commit();
+# cli/main.cpp @@ VisibleText(value.toVariant().toString()).toUtf8().constData() @@ qPrintable(value.toVariant().toString())
+# cli/serve/GuardedTcpServer.cpp @@ if (!m_inRequest) { @@ if (true) {
 # src/commands/RemoteCommands.cpp @@ memo->reply.at(0) == shape && @@ true &&
 # src/commands/RemoteCommands.cpp @@ [](uint8_t a, char b) { return a == uint8_t(b); }); @@ [](uint8_t, char) { return true; });
 # src/commands/RemoteCommands.cpp @@ memo->finished = QJsonObject(); @@ 

@@ -42,7 +42,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins libc6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-grep -q "solar tracker" <<<"$(dpkg-deb -f "$deb" Description)" || fail "the description does not say what the tool is for"
+grep -q "solar tracker" <<<"$(dpkg-deb -f "$deb" Description)" || fail "the package's Description field does not say what the tool is for"
 
 # File list: what must be there, and nothing outside bin/ and share/ but the units and the plot's plugin.
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs all tests; then the core
+# Checks the links of the README and the guides; installs what is missing, builds
+# everything, runs all tests; then the core
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a short soak
 # of the call engine under faults, and a short fuzzing run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== links of README.md and docs/*.md"
+bash scripts/check-links.sh
 
 bash scripts/install-deps.sh
 

@@ -74,6 +74,9 @@ void TrackerServer::setFd(int fd) {
     m_rx.Reset();
     m_typed.clear();
     m_lastDropped.clear();
+    m_prevXid = 0;
+    m_anyCall = false;
+    m_secondXid = 0;
     m_broken = false;
     m_blockTaken = false;
     if (fd < 0) return;
@@ -231,7 +234,7 @@ ReplyFault TrackerServer::drawFault() {
     if (m_mixShare <= 0) return ReplyFault::None; // seeding costs more than the whole answer
     m_mix.seed(m_mixSeed ^ (quint32(callsReceived) * 2654435761u));
     if (m_mix.generateDouble() >= m_mixShare) return ReplyFault::None;
-    const int kinds = faults.fixedXid ? FixedXidFaultCount : ReplyFaultCount;
+    const int kinds = faults.echoesIds() ? ReplyFaultCount : FixedXidFaultCount;
     return ReplyFault(1 + m_mix.bounded(kinds - 1));
 }
 
@@ -300,6 +303,54 @@ QByteArray TrackerServer::withFault(ReplyFault fault, const QByteArray& call, QB
     return frameOf(reply);
 }
 
+bool ParseXidReply(const QString& mode, TrackerFaults& faults) {
+    bool ok = true;
+    if (mode == QLatin1String("echo"))
+        faults.xidReply = XidReply::Echo;
+    else if (mode == QLatin1String("previous"))
+        faults.xidReply = XidReply::Previous;
+    else if (mode == QLatin1String("random"))
+        faults.xidReply = XidReply::Random;
+    else if (mode.startsWith(QLatin1String("fixed:"))) {
+        faults.xidReply = XidReply::Fixed;
+        QString hex = mode.mid(6);
+        if (hex.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
+        faults.fixedXidValue = hex.toUInt(&ok, 16);
+    } else if (mode.startsWith(QLatin1String("call:"))) {
+        faults.xidReply = XidReply::OfCall;
+        faults.xidOfCall = mode.mid(5).toInt(&ok);
+        ok = ok && faults.xidOfCall >= 1;
+    } else
+        ok = false;
+    return ok;
+}
+
+uint32_t TrackerServer::replyXid(const QByteArray& call) {
+    const uint32_t own = qFromBigEndian<uint32_t>(call.constData());
+    const uint32_t prev = std::exchange(m_prevXid, own);
+    const bool first = !std::exchange(m_anyCall, true);
+    if (!m_secondXid && own != RPC_XID) m_secondXid = own;
+    if (faults.fixedXid) return RPC_XID;
+    switch (faults.xidReply) {
+    case XidReply::Echo:
+        break;
+    case XidReply::Fixed:
+        return faults.fixedXidValue;
+    case XidReply::OfCall: {
+        if (faults.xidOfCall < 2 || !m_secondXid) return RPC_XID;
+        uint32_t xid = m_secondXid;
+        for (int n = 2; n < faults.xidOfCall; ++n)
+            if (++xid == RPC_XID) ++xid; // the program skips it
+        return xid;
+    }
+    case XidReply::Previous:
+        return first ? own : prev;
+    case XidReply::Random:
+        return m_random.generate();
+    }
+    return own;
+}
+
 void TrackerServer::onCall(const QByteArray& call) {
     ++callsReceived;
     if (call.size() < CallHeaderSize) return;
@@ -318,6 +369,7 @@ void TrackerServer::onCall(const QByteArray& call) {
     // The model answers first: a reply that the fault mix loses on the way was still carried out.
     QByteArray reply = answer(call);
     if (reply.isEmpty()) return;
+    qToBigEndian<uint32_t>(replyXid(call), reply.data());
     if (faults.hangUpOnWrite && qFromBigEndian<uint32_t>(call.constData() + 20) == fSetROMP) {
         closed();
         return;

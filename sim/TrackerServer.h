@@ -34,6 +34,17 @@ constexpr int ReplyFaultCount = 10;
 constexpr int FixedXidFaultCount = 8; // the faults above Duplicate
 const char* FaultName(ReplyFault fault);
 
+// Which transaction id a reply carries.
+enum class XidReply : uint8_t {
+    Echo,     // the call's own
+    Fixed,    // one constant, fixedXidValue (--fixed-xid: 0x11223344)
+    OfCall,   // a constant that equals the id of the line's xidOfCall-th call, as the program
+              // counts them (the second drawn at random, each later one higher by one): from the
+              // second call on (RPC_XID before)
+    Previous, // the id of the call before on the line (the first call: its own)
+    Random,   // a new random one each reply
+};
+
 struct TrackerFaults {
     double dropShare = 0;          // share of calls that get no reply (0..1)
     bool dropFirst = false;        // no reply to a first attempt; its repetition is answered
@@ -48,10 +59,18 @@ struct TrackerFaults {
     bool hangUpOnWrite = false;    // SetROMP: the block is taken, then the line breaks without a reply
     bool hangUpAfterWrite = false; // SetROMP is taken and answered; the line breaks at the next call
     bool fixedXid = false;         // replies carry RPC_XID whatever the call's transaction id (no echo)
+    XidReply xidReply = XidReply::Echo; // unless fixedXid
+    uint32_t fixedXidValue = 0;
+    int xidOfCall = 2;
+    // True when replies carry their call's id.
+    bool echoesIds() const { return !fixedXid && xidReply == XidReply::Echo; }
     int duplicateLateMs = 0;       // each reply comes once more this long after it (0: never)
     bool foreignFirst = false;     // a reply-like frame with another id and other results goes
                                    // just before each reply
 };
+
+// Reads --xid's MODE (echo, fixed:HEX, call:N, previous, random) into faults; false when unreadable.
+bool ParseXidReply(const QString& mode, TrackerFaults& faults);
 
 class TrackerServer : public QObject {
     Q_OBJECT
@@ -117,6 +136,8 @@ private:
     ReplyFault drawFault();
     // Marks a reply payload with its number when tagging is on.
     void tag(QByteArray& payload, ReplyFault fault);
+    // The transaction id of the reply to `call` (a call on the current line).
+    uint32_t replyXid(const QByteArray& call);
     // The bytes that go out for one reply under one fault of the mix (empty: none).
     QByteArray withFault(ReplyFault fault, const QByteArray& call, QByteArray reply, int& delayMs);
 
@@ -140,6 +161,9 @@ private:
     QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
     QByteArray m_out;
     QByteArray m_lastDropped;
+    uint32_t m_prevXid = 0;    // the id of the line's call before
+    bool m_anyCall = false;    // a call came on the current line
+    uint32_t m_secondXid = 0;  // the first id other than RPC_XID on the current line
     QByteArray m_typed;
     QTimer m_status;
     int m_ticks = 0;

@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption fixedXid("fixed-xid",
                                       "Replies carry the transaction id 0x11223344 whatever the call's "
                                       "(a controller that does not echo ids).");
+    const QCommandLineOption xidReply(
+        "xid",
+        "Which transaction id replies carry: echo (the call's, the default), fixed:HEX (one "
+        "constant), call:N (the id of the line's N-th call once it came, 0x11223344 before), "
+        "previous (the id of the call before) or random.",
+        "MODE", "echo");
     const QCommandLineOption duplicateLate(
         "duplicate-late", "Each reply comes once more, MS milliseconds after it.", "MS", "0");
     const QCommandLineOption level("log-level", "Starting remote log level 0, 1 or 2.", "N", "1");
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
     cli.addOption(hangUpAfter);
     cli.addOption(fixedXid);
     cli.addOption(duplicateLate);
+    cli.addOption(xidReply);
     cli.process(app);
     bool rateOk = false;
     const double rate = cli.value(faultRate).toDouble(&rateOk);
@@ -172,6 +179,10 @@ int main(int argc, char** argv) {
     faults.hangUpOnWrite = cli.isSet(hangUp);
     faults.hangUpAfterWrite = cli.isSet(hangUpAfter);
     faults.fixedXid = cli.isSet(fixedXid);
+    if (!ParseXidReply(cli.value(xidReply), faults)) {
+        std::fprintf(stderr, "korva-tracker: --xid takes echo, fixed:HEX, call:N (N from 1), previous or random\n");
+        return 2;
+    }
     if (!whole(duplicateLate, 0, 60000, faults.duplicateLateMs)) return 2;
 
     if (parkSize > 0) {

@@ -4,14 +4,18 @@
 #include "Blackhole.h"
 #include "BlockHelpers.h"
 #include "CommandTable.h"
+#include "LinkFixture.h"
 #include "Pty.h"
+#include "ScriptedTcpPeer.h"
 #include "ScriptedPeer.h"
 #include "StoreFile.h"
 #include "TrackerListener.h"
 #include "TrackerModel.h"
 #include "TrackerServer.h"
 #include "WireBytes.h"
+#include "link/Framing.h"
 #include "params/IROM.h"
+#include "settings/AT91Ini.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -450,6 +454,27 @@ private slots:
         QCOMPARE(peer.frames.size(), connecting ? 0 : 1);
     }
 
+    // A stored text with control characters (an escape sequence, a line break) is printed by
+    // `korvactl settings` with them made visible: it neither moves the terminal's cursor nor
+    // forges a line of its own.
+    void settingsShowControlCharactersVisibly() {
+        QTemporaryDir config;
+        {
+            TParams store(config.filePath("Velmora/KorvaCfg.reg"));
+            store.Load();
+            store.SetPort(QStringLiteral("tty\x1b[2J\r\nPort COM9"));
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        p.start(KORVACTL, {"settings"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(out.contains("iCom/Port string tty\\x1b[2J\\x0d\\x0aPort COM9\n"), out.constData());
+        QVERIFY(!out.contains('\x1b') && !out.contains('\r'));
+    }
     void settingsOfAFirstStart() {
         QTemporaryDir empty;
         QProcess p;
@@ -671,6 +696,101 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("cannot write standard output: Broken pipe\n"), err.constData());
+    }
+
+    // korvactl watch against trackers of every kind of transaction id: each gets within a tenth of
+    // the samples an echoing tracker gets, every sample ok, and hardly a call sent twice (frames
+    // counted on the tracker's side). A fixed id that equals a call's own never locks it out.
+    void watchServesEveryKindOfTracker() {
+        const auto run = [](const QString& xid, int& samples, int& good, int& calls, int& frames) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            TrackerModel model{[&elapsed] { return elapsed.elapsed(); }, QDateTime::currentDateTimeUtc()};
+            Pty pty;
+            TrackerServer server{pty.masterFd(), model};
+            if (!ParseXidReply(xid, server.faults)) return false;
+            QProcess p;
+            QSignalSpy finished(&p, &QProcess::finished);
+            p.start(KORVACTL, {"--port", pty.devicePath(), "--json", "watch", "--interval", "0.1", "--seconds", "5"});
+            if (!finished.wait(30000)) return false;
+            samples = good = calls = 0;
+            for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+                const QJsonObject o = QJsonDocument::fromJson(line).object();
+                if (o.isEmpty()) continue;
+                ++samples;
+                good += o["pos"].toObject()["status"] == "ok" && o["sun"].toObject()["status"] == "ok";
+                calls += o.contains("pos") + o.contains("sun");
+            }
+            frames = server.callsReceived;
+            return true;
+        };
+        int echoing = 0, good = 0, calls = 0, frames = 0;
+        QVERIFY(run("echo", echoing, good, calls, frames));
+        QCOMPARE(good, echoing);
+        QCOMPARE(frames, calls);
+        for (const char* xid : {"fixed:0x11223344", "fixed:0", "call:2", "call:3", "previous", "random"}) {
+            int samples = 0;
+            QVERIFY(run(xid, samples, good, calls, frames));
+            const QString what = QStringLiteral("%1: %2 samples (echoing %3), %4 ok, %5 frames for %6 calls")
+                                     .arg(xid).arg(samples).arg(echoing).arg(good).arg(frames).arg(calls);
+            QVERIFY2(samples >= 0.9 * echoing, qPrintable(what));
+            QVERIFY2(good == samples, qPrintable(what));
+            QVERIFY2(frames <= calls + 3, qPrintable(what));
+        }
+    }
+
+    // A gateway that hands its client the replies an earlier process's connection got for the same
+    // transaction ids (a buffer kept across clients): korvactl watch takes none of them as the
+    // results of another procedure. The earlier process asked GetPos only; watch asks GetPos and
+    // GetSun. Time-outs are right; a sun reading made of a GetPos reply is wrong.
+    void repliesKeptFromAnEarlierProcess() {
+        TrackerFixture earlier;
+        QVERIFY(earlier.connect());
+        QHash<uint32_t, QByteArray> kept; // transaction id -> the reply frame as it came
+        Emode mode{};
+        Esubm subm{};
+        Single4 trg{}, pos{};
+        Int4 raw{};
+        uint32_t flg = 0;
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(earlier.remote.GetPos(mode, subm, trg, pos, raw, flg), ::ok);
+            const TPack& r = earlier.remote.RPack;
+            const std::vector<uint8_t> frame = EncodeFrame(r.user, r.bc - 1);
+            kept.insert(qFromBigEndian<uint32_t>(r.user), QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())));
+        }
+        std::array<float, 4> sun{};
+        QCOMPARE(earlier.remote.GetSun(sun), ::ok); // the tracker's own reading, not kept
+
+        ScriptedTcpPeer gateway;
+        gateway.onFrame = [&](const ScriptedPeer::Frame& call, int) {
+            const uint32_t xid = qFromBigEndian<uint32_t>(call.payload.constData());
+            if (kept.contains(xid)) gateway.send(kept.value(xid));
+        };
+        QProcess p;
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(KORVACTL, {"--port", gateway.url(), "--json", "watch", "--interval", "0.1", "--seconds", "3"});
+        QVERIFY(finished.wait(30000));
+        int posOk = 0, sunOk = 0, wrong = 0;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            const QJsonObject ps = o["pos"].toObject(), sn = o["sun"].toObject();
+            if (ps["status"] == "ok") {
+                ++posOk;
+                wrong += ps["mode"].toObject()["number"].toInt() != int(mode) ||
+                         ps["submode"].toObject()["number"].toInt() != int(subm);
+            }
+            if (sn["status"] == "ok") {
+                ++sunOk;
+                for (int q = 0; q < 4; ++q)
+                    wrong += !qFuzzyCompare(1 + sn[QStringLiteral("q%1").arg(q)].toDouble(), 1 + double(sun[q]));
+            }
+        }
+        QCOMPARE(wrong, 0);
+        // The first call of a connection carries 0x11223344 in every process (and so does a call
+        // sent again to a tracker that answered nothing to its own id): its kept reply is GetPos's,
+        // as the first call of watch is. Of GetSun no reply was kept.
+        QVERIFY(posOk >= 1);
+        QCOMPARE(sunOk, 0);
     }
 
     // A pipe as put-rom's block file is refused, not waited on.

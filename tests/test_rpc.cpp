@@ -812,7 +812,7 @@ private slots:
         QRandomGenerator random(4711);
         f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
             const QByteArray own = echoReply(call, le32(100 + index));
-            if (index >= 2) {
+            if (index >= 3) {
                 QByteArray stray;
                 if (intruder == "duplicate of the last reply") stray = replies.last();
                 if (intruder == "reply to the first call") stray = replies.first();
@@ -831,13 +831,13 @@ private slots:
             f->peer.send(own);
         };
         uint32_t axis = 0;
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
         QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
         axis = 7;
         QCOMPARE(f->remote.ChkAxis(axis), ownReply ? ok : rtimeout);
-        if (ownReply) QCOMPARE(axis, 102u);
-        QCOMPARE(f->peer.frames.size(), ownReply ? 3 : 4);
+        if (ownReply) QCOMPARE(axis, 103u);
+        QCOMPARE(f->peer.frames.size(), ownReply ? 4 : 5);
         QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
     }
 
@@ -930,18 +930,18 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, reason);
         f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
-            if (index < 2)
+            if (index < 3)
                 f->peer.send(echoReply(call, le32(1)));
             else
                 f->peer.send(ScriptedPeer::frame(call.payload.left(4) + header));
         };
         uint32_t axis = 0;
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
-        QCOMPARE(f->remote.ChkAxis(axis), ok);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
         f->term.lines.clear();
         QCOMPARE(int(f->remote.ChkAxis(axis)), status);
         QCOMPARE(f->remote.ReplyFault(), reason);
-        QCOMPARE(f->peer.frames.size(), 3); // no retry
+        QCOMPARE(f->peer.frames.size(), 4); // no retry
         if (status != ok) {
             QCOMPARE(f->linesContaining("ERROR rtatus:" + TUtil::StatusStr(status)).size(), 1);
             QCOMPARE(f->linesContaining(reason).size(), 1);
@@ -950,46 +950,115 @@ private slots:
         }
     }
 
-    // Trackers that do not echo ids are served as before: a fixed id (0x11223344 or another), an
-    // arbitrary one, or no answer at all to a call whose id is not 0x11223344 (that call is sent
-    // again with it). After three replies that showed no echo, calls carry 0x11223344 again.
-    void trackersThatDoNotEcho_data() {
+    // Trackers by the ids their replies carry. Each call is answered with its own reply and goes
+    // out at most twice; a tracker that does not echo is taken so after a few calls, and its
+    // calls then carry 0x11223344 again. A fixed id that happens to be a call's own (the second's,
+    // the third's) matches that call only: it proves no echo, and never locks the tracker out.
+    void trackersByTheirIds_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind :
-             {"fixed 0x11223344", "fixed 0x00000044", "arbitrary", "answers 0x11223344 only"})
-            QTest::newRow(kind) << kind;
+        QTest::addColumn<int>("retried"); // calls that went out twice, at most
+        QTest::newRow("echoing") << "echoing" << 0;
+        QTest::newRow("fixed 0x11223344") << "fixed 0x11223344" << 1;
+        QTest::newRow("fixed 0x00000044") << "fixed 0x00000044" << 0;
+        QTest::newRow("arbitrary") << "arbitrary" << 0;
+        QTest::newRow("answers 0x11223344 only") << "answers 0x11223344 only" << 3;
+        QTest::newRow("the second call's id") << "second call's" << 1;
+        QTest::newRow("the third call's id") << "third call's" << 1;
+        QTest::newRow("the call before's id") << "call before's" << 3;
     }
-    void trackersThatDoNotEcho() {
+    void trackersByTheirIds() {
         QFETCH(QString, kind);
+        QFETCH(int, retried);
         QRandomGenerator random(99);
-        int answered = 0;
-        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int) {
-            if (kind == "answers 0x11223344 only" && xidOf(call.payload) != RPC_XID) return;
-            const QByteArray results = le32(100 + answered++);
-            if (kind == "fixed 0x11223344" || kind == "answers 0x11223344 only")
-                f->peer.send(replyWithXid(RPC_XID, results));
-            else if (kind == "arbitrary")
-                f->peer.send(replyWithXid(random.generate(), results));
-            else
-                f->peer.send(ScriptedPeer::replyFrame(results));
+        uint32_t value = 100, before = 0;
+        QList<uint32_t> callIds; // in the order the calls came (a second attempt is no new call)
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            const uint32_t xid = xidOf(call.payload);
+            if (!callIds.contains(xid)) callIds << xid;
+            const uint32_t frameBefore = std::exchange(before, xid);
+            uint32_t id = xid;
+            if (kind == "fixed 0x11223344") id = RPC_XID;
+            if (kind == "fixed 0x00000044") id = 0x44;
+            if (kind == "arbitrary") id = random.generate();
+            if (kind == "answers 0x11223344 only" && xid != RPC_XID) return;
+            if (kind == "second call's") id = callIds.size() >= 2 ? callIds[1] : RPC_XID;
+            if (kind == "third call's") id = callIds.size() >= 3 ? callIds[2] : RPC_XID;
+            if (kind == "call before's" && index > 0) id = frameBefore;
+            f->peer.send(replyWithXid(id, le32(++value)));
         };
-        for (uint32_t i = 0; i < 6; ++i) {
+        const bool echoing = kind == "echoing";
+        int twice = 0;
+        for (int i = 0; i < 8; ++i) {
+            const qsizetype sent = f->peer.frames.size();
             uint32_t axis = 0;
             QCOMPARE(f->remote.ChkAxis(axis), ok);
-            QCOMPARE(axis, 100 + i);
+            QCOMPARE(axis, value); // the reply to the frame it sent last
+            QVERIFY(f->peer.frames.size() - sent <= 2);
+            twice += f->peer.frames.size() - sent == 2;
         }
-        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::NotEchoing);
-        const bool fallsBack = kind == "answers 0x11223344 only";
-        // Calls 2 to 4 carry ids of their own (each sent once more with 0x11223344 where unanswered).
-        QCOMPARE(f->peer.frames.size(), fallsBack ? 9 : 6);
+        QVERIFY2(twice <= retried, qPrintable(QString::number(twice)));
+        QCOMPARE(f->remote.XidPeer(), echoing ? TransactionIds::Peer::Echoing : TransactionIds::Peer::NotEchoing);
         QList<uint32_t> xids;
         for (const auto& fr : f->peer.frames)
             xids << xidOf(fr.payload);
-        const QList<uint32_t> fixed{RPC_XID, RPC_XID, RPC_XID};
         QCOMPARE(xids.first(), RPC_XID);
-        QCOMPARE(xids.mid(xids.size() - 2), fixed.mid(1));
-        if (fallsBack) QCOMPARE((QList<uint32_t>{xids[2], xids[4], xids[6]}), fixed);
         QVERIFY(xids[1] != RPC_XID);
+        if (echoing)
+            QVERIFY(!xids.mid(1).contains(RPC_XID));
+        else
+            QCOMPARE(xids.mid(xids.size() - 2), (QList<uint32_t>{RPC_XID, RPC_XID}));
+    }
+
+    // An echoing tracker whose replies stop carrying their calls' ids. Another controller behind
+    // the same gateway, with an id of its own: after three calls that timed out with only other
+    // ids the connection is no longer taken as echoing (the log says so once), and the new one is
+    // served. The same tracker with its replies late by one frame (each comes while the next
+    // attempt waits), also after such a change: no call ever takes an earlier call's reply, each
+    // gets its own from its second attempt. Every reply carries its frame's id as its result.
+    void echoLost_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("peer");
+        QTest::addColumn<int>("answered"); // of 12 calls, at least
+        QTest::addColumn<int>("said");
+        QTest::newRow("another controller, a fixed id")
+            << "fixed" << int(TransactionIds::Peer::NotEchoing) << 6 << 1;
+        QTest::newRow("replies late by one frame") << "late" << int(TransactionIds::Peer::Echoing) << 12 << 0;
+        QTest::newRow("a fixed id, then replies late by one frame")
+            << "fixed, then late" << int(TransactionIds::Peer::Unknown) << 7 << 1;
+    }
+    void echoLost() {
+        QFETCH(QString, after);
+        QFETCH(int, peer);
+        QFETCH(int, answered);
+        QFETCH(int, said);
+        QByteArray held; // the reply late by one frame
+        f->peer.onFrame = [&](const ScriptedPeer::Frame& call, int index) {
+            const uint32_t xid = xidOf(call.payload);
+            const bool late = after == "late" || (after == "fixed, then late" && index >= 10);
+            if (index < 4) return f->peer.send(echoReply(call, le32(xid)));
+            if (!late) return f->peer.send(replyWithXid(0x0BADBEEF, le32(xid)));
+            if (!held.isEmpty()) f->peer.send(held);
+            held = echoReply(call, le32(xid));
+        };
+        uint32_t axis = 0;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(f->remote.ChkAxis(axis), ok);
+        QCOMPARE(f->remote.XidPeer(), TransactionIds::Peer::Echoing);
+        int ok = 0;
+        for (int i = 0; i < 12; ++i) {
+            const qsizetype first = f->peer.frames.size();
+            axis = 0;
+            if (f->remote.ChkAxis(axis) != ::ok) continue;
+            ++ok;
+            // The result of a reply to one of this call's frames, never of an earlier call's.
+            QList<uint32_t> own;
+            for (qsizetype k = first; k < f->peer.frames.size(); ++k)
+                own << xidOf(f->peer.frames[k].payload);
+            QVERIFY2(own.contains(axis), qPrintable(QString::number(axis, 16)));
+        }
+        QCOMPARE(int(f->remote.XidPeer()), peer);
+        QVERIFY2(ok >= answered, qPrintable(QString::number(ok)));
+        QCOMPARE(f->linesContaining("no longer answers with its calls' transaction ids").size(), said);
     }
 
     // A call that changes the tracker, whose first attempt was carried out without its reply: the

@@ -302,6 +302,32 @@ private slots:
         QVERIFY(hard->stop());
     }
 
+    // A client that trickles a request, a byte at a time, never finishing it: its request time
+    // counts from the first byte, so it is cut off once that is up, however often bytes come.
+    void tricklingRequestIsCutOff() {
+        ParkPoller none({}, PollSettings{});
+        GuardedTcpServer::Limits limits;
+        limits.requestMs = 300;
+        limits.idleMs = 60'000;
+        ParkHttp http(none, limits);
+        QString error;
+        QVERIFY2(http.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QTcpSocket trickle;
+        trickle.connectToHost(QHostAddress::LocalHost, http.port());
+        QVERIFY(trickle.waitForConnected(10000));
+        const QByteArray request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(200, 'x');
+        int sent = 0;
+        QTimer drip;
+        QObject::connect(&drip, &QTimer::timeout, &trickle, [&] {
+            if (sent < request.size() && trickle.state() == QAbstractSocket::ConnectedState)
+                trickle.write(request.mid(sent++, 1));
+        });
+        drip.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(trickle.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY2(sent < 60, qPrintable(QString::number(sent))); // 3 s of bytes at the most, not 10
+        QCOMPARE(http.socket().cutOff(), 1);
+    }
+
     // The HTTP server's limits, short ones in-process: a request that does not finish, a client
     // that says nothing, too many connections. A whole request is answered and kept alive.
     void limitsCutOff() {

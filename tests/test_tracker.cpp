@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("first attempt only") << "dropFirst" << int(ok) << word << 2;
         QTest::newRow("late, taken by the second attempt") << "late150" << int(ok) << word << 2;
         QTest::newRow("later than both attempts") << "late400" << int(rtimeout) << kept << 2;
-        // As the description has it: results are copied from a damaged reply, its status says so.
+        // A damaged reply's results are copied all the same, as they always were; its status says so.
         QTest::newRow("bad checksum") << "badChecksum" << int(chkserr) << word << 1;
         QTest::newRow("stray frame after the reply") << "strayFrame" << int(ok) << word << 1;
         QTest::newRow("text inside the stream") << "textInStream" << int(ok) << word << 1;
@@ -547,8 +547,8 @@ private slots:
 
     // A reply-like frame with another id and other results just before every reply, from the
     // connection's first call on: not one is taken, also before the tracker has shown that it
-    // echoes ids; a tracker that ignores ids is still served, its own replies held to the end of
-    // their wait until it has shown that.
+    // echoes ids; a tracker that answers 0x11223344 to every call is still served: its second
+    // call goes out twice (the constant shows itself by coming again), no other.
     void foreignFrameBeforeEachReply_data() {
         QTest::addColumn<bool>("fixedXid");
         QTest::newRow("echoing") << false;
@@ -568,7 +568,7 @@ private slots:
         }
         QCOMPARE(f->remote.XidPeer(),
                  fixedXid ? TransactionIds::Peer::NotEchoing : TransactionIds::Peer::Echoing);
-        QCOMPARE(f->server.callsReceived, 8); // no call went out twice
+        QCOMPARE(f->server.callsReceived, fixedXid ? 9 : 8);
     }
 
     // The random fault mix: every fault is drawn, every result that is ok is right (the tracker

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +148,24 @@ private slots:
         QVERIFY2(!r.out.contains("status: ok"), r.out.constData());
         QCOMPARE(contents(path), before);
         QCOMPARE(filesIn(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+    }
+
+    // A replacement whose last step, putting the new file in place of the old one, fails (while it
+    // was written, its folder was moved away and the name made a link to a folder on another file
+    // system, with a file as long there) is said as failed: the file there is the other one.
+    void failedCommitIsSaid() {
+        QTemporaryDir scratch, elsewhere(QStringLiteral("/dev/shm/korva-wholefile-XXXXXX"));
+        if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(scratch.path()).device())
+            QSKIP("no folder on another file system (/dev/shm)");
+        const QString folder = scratch.filePath("folder");
+        const QString path = QDir(folder).filePath("block.bin");
+        QVERIFY(writeFile(path, "old!"));
+        const QString why = WholeFile::Replace(path, [&](QIODevice& d) {
+            return d.write("new!") == 4 && QDir().rename(folder, scratch.filePath("moved")) &&
+                   QFile::link(elsewhere.path(), folder) && writeFile(path, "old!");
+        });
+        QVERIFY2(!why.isEmpty(), "a failed commit was taken as written");
+        QCOMPARE(contents(path), QByteArray("old!"));
     }
 
     // A file written line by line (watch --csv, a recording) that fills the disk ends the command

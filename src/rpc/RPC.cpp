@@ -111,6 +111,7 @@ uint8_t* TRemote::exchange() {
         ++cnt;
         if (cnt == 2) setXid(m_ids.retryXid(m_attemptFrames > 0));
         m_attemptFrames = 0;
+        m_attemptTaken = TransactionIds::Taken::Nothing;
         m_held.reset();
         RxStatus = rpending;
         m_replyWanted = true;
@@ -137,6 +138,8 @@ uint8_t* TRemote::exchange() {
         } else {
             RxStatus = rtimeout; // the frame did not go out whole: no reply can come
         }
+        m_ids.endAttempt(m_attemptTaken, RPack.bc >= 4 + 1 ? std::optional(qFromBigEndian<uint32_t>(RPack.user))
+                                                           : std::nullopt);
         m_replyWanted = false;
         if (Util.logLevel() >= Extensive)
             Util.LogMsg(Extensive, QString::asprintf("----- RPack received cnt:%d RxStatus:%s", cnt,
@@ -157,6 +160,9 @@ uint8_t* TRemote::exchange() {
     }
     const bool answered = RPack.st<rtimeout, foreignSeen = m_foreignFrames> 0;
     m_ids.endCall(answered, foreignSeen);
+    if (m_ids.takeLostEcho())
+        Util.LogMsg(Short, QStringLiteral("the tracker no longer answers with its calls' transaction ids: "
+                                          "its replies are taken as those of a tracker not known to echo them"));
     return RPack.user + ReplyHeaderSize;
 }
 
@@ -180,11 +186,14 @@ bool TRemote::sendCall() {
 void TRemote::noteRetried(int sent) {
     // Each frame that went out may get one reply; those taken are not to come. Nor is the one
     // set aside on the way, when the reply taken has its length: that was this call's reply
-    // (from a controller whose replies are longer than needed), not another exchange's.
+    // (from a controller whose replies are longer than needed), not another exchange's. Nor are
+    // those set aside for their ids: a tracker that ignores ids (found so during this exchange)
+    // answered with them, and a late reply of one that echoes carries this call's id, which no
+    // later call takes.
     const qint64 now = m_clock.elapsed();
     forgetStrayReplies(now);
     const bool ownSetAside = RPack.st < rtimeout && m_setAsideCount == RPack.bc;
-    m_awaited = std::max(0, sent - m_framesTaken - (ownSetAside ? 1 : 0));
+    m_awaited = std::max(0, sent - m_framesTaken - (ownSetAside ? 1 : 0) - m_foreignFrames);
     const std::span<const uint8_t> results = Results();
     // Its length: that of the reply taken, unless that was cut short or none came; then the
     // length a reply to the call has (unknown when it ends in a text).
@@ -272,6 +281,7 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
     const TransactionIds::Frame frame = m_ids.classify(b, count);
     switch (frame) {
     case TransactionIds::Frame::Own:
+        m_attemptTaken = TransactionIds::Taken::Own;
         takeReply(st, count, b, true);
         return;
     case TransactionIds::Frame::Foreign:
@@ -281,6 +291,10 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
     case TransactionIds::Frame::Untold:
     case TransactionIds::Frame::Doubtful:
         break;
+    }
+    if (isCopyOfAnotherReply(count, b)) {
+        qCDebug(lcRpc) << "copy of a reply to another procedure set aside," << count << "bytes";
+        return;
     }
     if (takeStrayReply(count, b)) {
         m_setAsideCount = count;
@@ -296,14 +310,25 @@ void TRemote::OnPack(EStatus st, uint32_t n, const uint8_t* b) {
 }
 
 void TRemote::takeUntold(const uint8_t* b, uint32_t n) {
-    m_ids.noteTakenUntold(b, n);
+    m_attemptTaken = TransactionIds::Taken::Untold;
     takeReply(ok, n, b, false);
 }
 
 void TRemote::takeHeld() {
     const std::vector<uint8_t> held = std::move(*m_held);
     m_held.reset();
-    takeUntold(held.data(), uint32_t(held.size()));
+    m_attemptTaken = TransactionIds::Taken::Held;
+    takeReply(ok, uint32_t(held.size()), held.data(), false);
+}
+
+bool TRemote::isCopyOfAnotherReply(uint32_t n, const uint8_t* b) const {
+    // Of the very length this call's reply has, replies of two procedures may well be alike (a
+    // status word 0 after the same header); of another, a copy of one taken before is no reply.
+    if (n == m_ownCount) return false;
+    return std::any_of(m_recentReplies.begin(), m_recentReplies.end(), [&](const TakenReply& r) {
+        return r.proc != m_proc && !r.bytes.empty() && r.bytes.size() == n &&
+               std::equal(r.bytes.begin(), r.bytes.end(), b);
+    });
 }
 
 void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTrusted) {
@@ -316,6 +341,11 @@ void TRemote::takeReply(EStatus st, uint32_t n, const uint8_t* b, bool headerTru
         // A refusal is said as such, also when it carries no results.
         if (const EStatus header = Replies::HeaderVerdict(RPack, m_replyFault); header != ok)
             verdict = header;
+    }
+    if (verdict == ok) { // in turn into the kept buffers, which keep their room
+        TakenReply& kept = m_recentReplies[m_nextRecent++ % m_recentReplies.size()];
+        kept.proc = m_proc;
+        kept.bytes.assign(b, b + n);
     }
     // Last: the waiting loop takes the packet once this changes.
     RxStatus = verdict;

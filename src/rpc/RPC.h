@@ -177,6 +177,10 @@ private:
     void awaitStrayReplies();
     // A frame that arrived while a call waits but is not its reply.
     bool isEcho(uint32_t n, const uint8_t* b) const;
+    // True when a frame of another length than this call's reply is byte for byte one taken
+    // before as the reply to another procedure: a copy (a duplicate, a reply a gateway kept), of
+    // a tracker whose ids cannot tell it.
+    bool isCopyOfAnotherReply(uint32_t n, const uint8_t* b) const;
     // True, and no longer expected, when a frame that came while a call waits is taken for a
     // retried exchange's late reply.
     bool takeStrayReply(uint32_t n, const uint8_t* b);
@@ -211,6 +215,7 @@ private:
     int m_framesTaken = 0;   // frames taken as the reply during this exchange
     int m_attemptFrames = 0; // frames that came while the current attempt waited
     int m_foreignFrames = 0; // frames with another call's id set aside during this exchange
+    TransactionIds::Taken m_attemptTaken = TransactionIds::Taken::Nothing; // by the current attempt
     TransactionIds m_ids;
     // The first doubtful frame (see TransactionIds::Frame), taken at the end of the attempt's
     // wait unless one with the attempt's id comes first.
@@ -229,6 +234,13 @@ private:
         qint64 until;                 // given up then (m_clock)
     };
     static constexpr size_t MaxStrayReplies = 8;
+    // The latest replies taken, with the procedure they answered.
+    struct TakenReply {
+        ERPCt proc;
+        std::vector<uint8_t> bytes;
+    };
+    std::array<TakenReply, 8> m_recentReplies{};
+    size_t m_nextRecent = 0;
     std::vector<StrayReply> m_strays;
     int m_awaited = 0;      // of them, those the next call waits for ...
     qint64 m_waitUntil = 0; // ... until then (m_clock)
