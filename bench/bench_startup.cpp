@@ -12,6 +12,7 @@
 #include "TestSeams.h"
 #include "app/FontWarmUp.h"
 #include "app/KorvaCfg2.h"
+#include "app/Language.h"
 #include "app/Style.h"
 #include "common/Clock.h"
 #include "windows/UiAp.h"
@@ -58,6 +59,8 @@ int runApp(int argc, char** argv, const QString& storeDir) {
     lap("store read");
     QApplication app(argc, argv);
     lap("application");
+    const Translations translations(StartLanguage(program.Params)); // as main() does: LANGUAGE chooses
+    lap("translations");
     fonts.join();
     lap("font warm-up");
     ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)); // as main() does

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev locales
+  qt6-l10n-tools qt6-tools-dev # lupdate and lrelease, and Qt's CMake functions for translations
+  qt6-translations-l10n        # Qt's own translations of its dialogs, read by the program
   libfontconfig-dev # the start reads the font configuration in a thread of its own
   libqt6opengl6-dev # the charts' CMake package needs Qt6OpenGL's and does not pull it in
   desktop-file-utils appstream dpkg-dev file help2man librsvg2-bin groff-base

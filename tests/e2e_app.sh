@@ -3,6 +3,7 @@
 # tracker's text and records it. Arguments: the korva-tracker and
 # korva-screenshots programs.
 set -euo pipefail
+export LANGUAGE=en # the windows in English whatever the machine speaks (the pictures' names follow the language)
 tracker_bin=$1 shots_bin=$2
 tmp=$(mktemp -d)
 trap 'kill $tracker 2>/dev/null || true; rm -rf "$tmp"' EXIT

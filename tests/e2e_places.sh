@@ -4,6 +4,7 @@
 # window's title bar; the next start puts every window back exactly where it was, not
 # shifted by its frame. Arguments: the korva-tracker and korva-screenshots programs.
 set -euo pipefail
+export LANGUAGE=en # the windows in English whatever the machine speaks (the pictures' names follow the language)
 tracker_bin=$1 shots_bin=$2
 tmp=$(mktemp -d)
 trap 'kill $tracker 2>/dev/null || true; rm -rf "$tmp"' EXIT

@@ -4,6 +4,7 @@
 // XDG_CONFIG_HOME, as for the application; with no scene files, all scenes).
 #include "Scenes.h"
 #include "app/KorvaCfg2.h"
+#include "app/Language.h"
 #include "app/Style.h"
 #include "common/Clock.h"
 #include "windows/QtSeams.h"
@@ -84,16 +85,19 @@ QWidget* Framed(QWidget* w) {
 }
 
 namespace {
-void runScenes(KorvaCfg2& program, const QString& out, QList<Scene> todo) {
+// A picture in another language than English is named for it: main-window-es.png.
+void runScenes(KorvaCfg2& program, const QString& out, const QString& language, QList<Scene> todo) {
     if (todo.isEmpty()) {
         program.FiAp->exit1Click();
         return;
     }
     const Scene scene = todo.takeFirst();
     scene.prepare(program);
-    QTimer::singleShot(scene.settleMs, [&program, out, scene, todo] {
-        scene.window(program)->grab().save(out + u'/' + scene.file);
-        runScenes(program, out, todo);
+    QTimer::singleShot(scene.settleMs, [&program, out, language, scene, todo] {
+        QString file = scene.file;
+        if (language != QLatin1String("en")) file.insert(file.lastIndexOf(u'.'), u'-' + language);
+        scene.window(program)->grab().save(out + u'/' + file);
+        runScenes(program, out, language, todo);
     });
 }
 } // namespace
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     KorvaCfg2 program(dialogs, clock);
     QApplication app(argc, argv);
+    // The windows in the language the program would start in (LANGUAGE=es: Spanish).
+    const Translations translations(StartLanguage(program.Params));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QStringList wanted;
     for (int i = 2; i < argc; ++i)
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
             todo << s;
     std::stable_sort(todo.begin(), todo.end(),
                      [](const Scene& a, const Scene& b) { return a.order < b.order; });
-    runScenes(program, out, todo);
+    runScenes(program, out, translations.language(), todo);
     const int rc = app.exec();
     program.ReleaseWindows();
     return rc;

@@ -25,6 +25,7 @@
 #include "windows/ZeitDatum.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 KorvaCfg2::KorvaCfg2(IOperatorDialogs& dialogs, const IClock& clock, const QString& storeFile)
@@ -131,9 +132,10 @@ void KorvaCfg2::CreateWindows() {
                             QStringLiteral(" - ") + PortLostAfterCallText(call));
         }
         if (FiAp)
-            FiAp->ShowExchange(st, !cutShort       ? QString()
-                                   : lostAfterCall ? PortLostAfterCallText(call)
-                                                   : QStringLiteral("port not open"));
+            FiAp->ShowExchange(st, !cutShort ? QString()
+                                   : lostAfterCall
+                                       ? PortLostAfterCallText(call, LostTextFor::Window)
+                                       : QCoreApplication::translate("KorvaCfg2", "port not open"));
     });
     FiAp->FormCreate();
     m_context->firstPlaces = &FiAp->firstPlaces(); // the other windows open beside it
@@ -169,7 +171,7 @@ void KorvaCfg2::CreateWindows() {
     add(FZeitDatum, {FiAp->meTimeDate});
     add(FRemoteLogLevel, {FiAp->SetRemoteLogLevel1, FiAp->SetLogLevel1});
     // 13: About; its view record is restored each time it is shown.
-    FAbout = std::make_unique<TFAbout>(m_dialogs);
+    FAbout = std::make_unique<TFAbout>(m_dialogs, Params);
     m_aboutView = std::make_unique<WidgetView>(*FAbout, QStringLiteral("FAbout"));
     QObject::connect(FiAp->About1, &QAction::triggered, FAbout.get(), [this] {
         MakeAbout();
@@ -208,7 +210,8 @@ void KorvaCfg2::OpenPortAtStart() {
     }
     CIF->settings = Params.SerialSettingsForLink();
     if (CIF->settings.Port.isEmpty()) {
-        Util.Show(QStringLiteral("no serial port found - choose one in the port window"));
+        Util.Show(
+            QCoreApplication::translate("KorvaCfg2", "no serial port found - choose one in the port window"));
         Util.NoteAction(QStringLiteral("start: no port named"));
         FComsettings->show();
         FComsettings->raise();
@@ -247,8 +250,9 @@ TFPark& KorvaCfg2::Park() {
                     CIF->ResetLink(chosen, Params.GetSerialSettings());
                 } else {
                     CIF->FormClose();
-                    Util.Show(QStringLiteral("port ") + port +
-                              QStringLiteral(" closed: its tracker is back with the park"));
+                    Util.Show(QCoreApplication::translate("KorvaCfg2",
+                                                          "port %1 closed: its tracker is back with the park")
+                                  .arg(port));
                 }
                 done();
             });

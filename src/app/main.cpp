@@ -3,9 +3,10 @@
 #include "app/ExitOnSignals.h"
 #include "app/FontWarmUp.h"
 #include "app/KorvaCfg2.h"
+#include "app/Language.h"
 #include "app/Style.h"
-#include "windows/ParkWindow.h"
 #include "common/Clock.h"
+#include "windows/ParkWindow.h"
 #include "windows/QtSeams.h"
 #include "windows/UiAp.h"
 
@@ -104,14 +105,16 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     fonts.join(); // the first text (a window's, or the style's warning) needs them
+    // The windows' language: the store's choice (About), else the system's.
+    const Translations translations(StartLanguage(program.Params));
     QApplication::setApplicationName(QStringLiteral("KorvaCfg2"));
     QApplication::setApplicationVersion(QString::fromLatin1(KorvaVersion));
     // Lets the desktop find the program's menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.velmora.korvacfg2"));
     if (!ApplyNamedStyle(app, QString::fromLatin1(KorvaStyleName)))
-        QMessageBox::warning(
-            nullptr, QStringLiteral("KorvaCfg2"),
-            QStringLiteral("style \"%1\" not found").arg(QString::fromLatin1(KorvaStyleName)));
+        QMessageBox::warning(nullptr, QStringLiteral("KorvaCfg2"),
+                             QCoreApplication::translate("main", "style \"%1\" not found")
+                                 .arg(QString::fromLatin1(KorvaStyleName)));
     ExitOnSignals exitOnSignals(program); // SIGTERM ends the program as "File" > "exit" does
     program.CreateWindows();
     dialogs.setParent(program.FiAp.get());

@@ -5,6 +5,7 @@
 #include "common/Terminal.h"
 #include "common/VisibleText.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -87,16 +88,28 @@ static QString hexByte(unsigned v) {
     return QString::asprintf(" %2X", v);
 }
 
+QString TUtil::BadStringMessage(const QString& name) {
+    return QCoreApplication::translate("TUtil", "Bad string in %1").arg(name);
+}
+
+QString TUtil::TooSmallMessage(const QString& name) {
+    return QCoreApplication::translate("TUtil", "%1 is too small - fixed").arg(name);
+}
+
+QString TUtil::TooLargeMessage(const QString& name) {
+    return QCoreApplication::translate("TUtil", "%1 is too large - fixed").arg(name);
+}
+
 // Moves z into [low, high] and tells the operator when it had to.
 template <typename T>
 static uint32_t fitRange(IOperatorDialogs& dialogs, const QString& msg, T low, T high, T& z) {
     if (z < low) {
-        dialogs.showMessage(msg + QStringLiteral(" is too small - fixed"));
+        dialogs.showMessage(TUtil::TooSmallMessage(msg));
         z = low;
         return 1;
     }
     if (z > high) {
-        dialogs.showMessage(msg + QStringLiteral(" is too large - fixed"));
+        dialogs.showMessage(TUtil::TooLargeMessage(msg));
         z = high;
         return 1;
     }
@@ -145,7 +158,7 @@ uint32_t TUtil::GetSingle(const QString& s, const QString& msg, float low, float
     bool okRead = false;
     const double d = QLocale().toDouble(s.trimmed(), &okRead);
     if (!okRead || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        m_dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
+        m_dialogs.showMessage(BadStringMessage(msg));
         z = 0;
         return 2;
     }
@@ -197,7 +210,7 @@ static uint32_t getInteger(IOperatorDialogs& dialogs, const QString& s, const QS
                            T& z) {
     uint32_t bits = 0;
     if (!TUtil::ParseInt32(s, bits)) {
-        dialogs.showMessage(QStringLiteral("Bad string in ") + msg);
+        dialogs.showMessage(TUtil::BadStringMessage(msg));
         z = 0;
         return 2;
     }

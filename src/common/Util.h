@@ -66,9 +66,16 @@ public:
     void ShowPack(TErrSeverty level, const QString& lead, const TPack& h);
 
     // Result codes: 0 read and in range, 1 replaced by the nearer limit, 2 unreadable (z = 0).
+    // msg names the field in the message the operator is shown (in the operator's language:
+    // "Bad string in Latitude", "Latitude is too large - fixed").
     uint32_t GetSingle(const QString& s, const QString& msg, float low, float high, float& z);
     uint32_t GetInt(const QString& s, const QString& msg, int32_t low, int32_t high, int32_t& z);
     uint32_t GetCard(const QString& s, const QString& msg, uint32_t low, uint32_t high, uint32_t& z);
+
+    // The readers' messages about the field `name`.
+    static QString BadStringMessage(const QString& name);
+    static QString TooSmallMessage(const QString& name);
+    static QString TooLargeMessage(const QString& name);
 
     static QString CharsToStr(const char16_t* chars, int size);
     QString Jetzt(TRTC& dati);

@@ -1,5 +1,6 @@
 #include "common/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,8 +8,9 @@
 namespace {
 // A failure that the system gave no reason for: a write that took only part of its bytes.
 QString reasonOf(const QFileDevice& f) {
-    return f.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
-                                             : f.errorString();
+    return f.error() == QFileDevice::NoError
+               ? QCoreApplication::translate("WholeFile", "the file could not be written whole")
+               : f.errorString();
 }
 
 // Writes all bytes to an unbuffered file: the bytes written. A write cut short (a disk that
@@ -48,22 +50,24 @@ QString Replace(const QString& path, const std::function<bool(QIODevice&)>& writ
     const qint64 written = f.pos();
     if (f.size() != written) {
         f.cancelWriting();
-        return QStringLiteral("the file could not be written whole");
+        return QCoreApplication::translate("WholeFile", "the file could not be written whole");
     }
     if (!f.commit()) return reasonOf(f);
-    if (QFileInfo(path).size() != written) return QStringLiteral("the file on disk is not what was written");
+    if (QFileInfo(path).size() != written)
+        return QCoreApplication::translate("WholeFile", "the file on disk is not what was written");
     return {};
 }
 
 QString CreateNew(const QString& path, const QByteArray& bytes) {
     if (const QFileInfo info(path); info.exists() || info.isSymLink())
-        return info.isSymLink() ? QStringLiteral("a symbolic link is there already")
-                                : QStringLiteral("it is there already");
+        return info.isSymLink() ? QCoreApplication::translate("WholeFile", "a symbolic link is there already")
+                                : QCoreApplication::translate("WholeFile", "it is there already");
     QFile f(path);
     // Created here and nowhere else: the open fails for a name that came in meanwhile.
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return QFileInfo(path).isSymLink() || QFileInfo::exists(path) ? QStringLiteral("it is there already")
-                                                                      : f.errorString();
+        return QFileInfo(path).isSymLink() || QFileInfo::exists(path)
+                   ? QCoreApplication::translate("WholeFile", "it is there already")
+                   : f.errorString();
     if (writeAll(f, bytes) != bytes.size() || f.size() != bytes.size()) {
         const QString why = reasonOf(f);
         f.close();

@@ -132,16 +132,16 @@ void TCIF::tryReconnect() {
         const QString now = m_port->identity().isEmpty() ? QStringLiteral("none") : m_port->identity();
         m_port->close();
         m_otherDevice = true;
-        emit message(QStringLiteral("serial interface: another device at %1 (was %2, now %3) - not taken; "
-                                    "confirm the port in the port window")
+        emit message(tr("serial interface: another device at %1 (was %2, now %3) - not taken; "
+                        "confirm the port in the port window")
                          .arg(m_portName, m_identity, now));
         setLinkState(LinkState::Lost);
         return;
     }
     resetReceiveSide();
     TRTC now{};
-    emit message(QStringLiteral("serial interface reopened (lost %1, open again %2)")
-                     .arg(m_lostAt, m_util.Jetzt(now).trimmed()));
+    emit message(
+        tr("serial interface reopened (lost %1, open again %2)").arg(m_lostAt, m_util.Jetzt(now).trimmed()));
     // The recording shows the gap in its own date format. What the tracker printed meanwhile
     // (held by a gateway) arrives now and carries the time it is read, not the time it was printed.
     emit noteForRecording(
@@ -158,7 +158,7 @@ void TCIF::setLinkState(LinkState state) {
 
 void TCIF::reportOpenFailure() {
     // The port as the operator named it.
-    emit message(QStringLiteral("reason: ") + settings.Port + QStringLiteral(": ") + PortError() +
+    emit message(tr("reason: %1: %2").arg(settings.Port, PortError()) +
                  (m_nameError.isEmpty() ? m_port->openFailureHint() : QString()));
 }
 
@@ -170,8 +170,8 @@ void TCIF::resetReceiveSide() {
 
 bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
     if (m_opening) { // asked again while a port is being closed or opened (a network port waits)
-        emit message(QStringLiteral("error while opening serial interface"));
-        emit message(QStringLiteral("reason: another port is being opened"));
+        emit message(tr("error while opening serial interface"));
+        emit message(tr("reason: another port is being opened"));
         return false;
     }
     // The old port is closed before the new one opens (OpenPort below takes the new name); a
@@ -199,7 +199,7 @@ bool TCIF::ResetLink(const QString& portstr, const SerialSettings& stored) {
                          : QStringLiteral("Serial: ") + settings.Described(shownPort));
         return true;
     }
-    emit message(QStringLiteral("error while opening serial interface"));
+    emit message(tr("error while opening serial interface"));
     reportOpenFailure();
     return false;
 }
@@ -223,7 +223,7 @@ void TCIF::onLost(const QString& reason) {
     if (TakeUnfinishedLine(m_line, unfinished)) emit lineReceived(unfinished);
     resetReceiveSide();
     m_sending = false;
-    emit message(QStringLiteral("serial interface lost (") + reason + QStringLiteral(") - port closed"));
+    emit message(tr("serial interface lost (%1) - port closed").arg(reason));
     m_lostReason = reason;
     m_lostAt = m_util.Jetzt(m_lostRtc).trimmed();
     if (m_autoReconnect) m_reconnect.start();

@@ -3,6 +3,7 @@
 #include "params/IROMFields.h"
 #include "params/ParamFile.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <cstring>
 
@@ -42,10 +43,10 @@ QString cellText(const TIROM& b, const BlockKey& k, int e, const Gears& g, const
 QString captionOf(const BlockKey& k, int e) {
     const std::size_t offset = ValueOffset(k, e);
     if (k.kind == BlockKey::Bits) return QStringLiteral("tbits");
-    if (offset == offsetof(TIROM, gears)) return QStringLiteral("Gears PA");
-    if (offset == offsetof(TIROM, gears) + 4) return QStringLiteral("Gears SA");
+    if (offset == offsetof(TIROM, gears)) return QCoreApplication::translate("BlockCompare", "Gears PA");
+    if (offset == offsetof(TIROM, gears) + 4) return QCoreApplication::translate("BlockCompare", "Gears SA");
     for (const IROMField& f : IROMFields)
-        if (f.offset == offset) return QString::fromLatin1(f.msg);
+        if (f.offset == offset) return FieldName(f);
     return ValueName(k, e);
 }
 } // namespace

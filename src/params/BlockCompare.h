@@ -15,7 +15,7 @@
 
 struct CompareRow {
     QString key;        // the value's name in a parameter file: "range[0][1]"
-    QString caption;    // the editor's name for it: "Range PA high"
+    QString caption;    // the editor's name for it, as the windows show it: "Range PA high"
     QStringList cells;  // per block, as the editor shows it; empty for a block not at hand
     QStringList exact;  // per block, as a parameter file holds it
     QList<bool> marked; // per block: differs from the first block at hand

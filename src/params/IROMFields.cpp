@@ -2,6 +2,8 @@
 
 #include "common/Util.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,36 +30,36 @@ constexpr float NoBound = 0;
 
 // clang-format off
 const std::array<IROMField, IROMFieldCount> IROMFields = {{
-    {"edSerno",    "KORVA serial #:",G::Top,       offsetof(TIROM, serno),           R::Real,  0,      1000,   "Serial Number",    C::None,    8, 3},
-    {"edPAoffset", "Offset [°]",     G::Axis,      at(offsetof(TIROM, aofs), 0),     R::Real,  -5,     5,      "Offset PA",        C::Counts,  8, 3},
-    {"edSAoffset", "Offset [°]",     G::Axis,      at(offsetof(TIROM, aofs), 1),     R::Real,  -5,     5,      "Offset SA",        C::Counts,  8, 3},
-    {"edPAlow",    "Range low [°]",  G::Axis,      at(offsetof(TIROM, range), 0),    R::Whole, -400,   0,      "Range PA low",     C::Counts,  8, 0},
-    {"edPAhigh",   "Range high [°]", G::Axis,      at(offsetof(TIROM, range), 1),    R::Whole, 0,      400,    "Range PA high",    C::Counts,  8, 0},
-    {"edSAlow",    "Range low [°]",  G::Axis,      at(offsetof(TIROM, range), 2),    R::Whole, -15,    20,     "Range SA low",     C::Counts,  8, 0},
-    {"edSAhigh",   "Range high [°]", G::Axis,      at(offsetof(TIROM, range), 3),    R::Whole, -5,     185,    "Range SA high",    C::Counts,  8, 0},
-    {"edPAtcm",    "Target-Ctrl *",  G::Axis,      at(offsetof(TIROM, tcm), 0),      R::Whole, NoBound, NoBound, "target-ctrl * PA", C::None,  10, 0},
-    {"edSAtcm",    "Target-Ctrl *",  G::Axis,      at(offsetof(TIROM, tcm), 1),      R::Whole, NoBound, NoBound, "target-ctrl * SA", C::None,  10, 0},
-    {"edPAtcd",    "Target-Ctrl /",  G::Axis,      at(offsetof(TIROM, tcd), 0),      R::Whole, NoBound, NoBound, "target-ctrl / PA", C::None,  10, 0},
-    {"edSAtcd",    "Target-Ctrl /",  G::Axis,      at(offsetof(TIROM, tcd), 1),      R::Whole, NoBound, NoBound, "target-ctrl / SA", C::None,  10, 0},
-    {"edPAscm",    "Speed-Ctrl *",   G::Axis,      at(offsetof(TIROM, scm), 0),      R::Whole, NoBound, NoBound, "speed-ctrl * PA",  C::None,  10, 0},
-    {"edSAscm",    "Speed-Ctrl *",   G::Axis,      at(offsetof(TIROM, scm), 1),      R::Whole, NoBound, NoBound, "speed-ctrl * SA",  C::None,  10, 0},
-    {"edPAscd",    "Speed-Ctrl /",   G::Axis,      at(offsetof(TIROM, scd), 0),      R::Whole, NoBound, NoBound, "speed-ctrl / PA",  C::None,  10, 0},
-    {"edSAscd",    "Speed-Ctrl /",   G::Axis,      at(offsetof(TIROM, scd), 1),      R::Whole, NoBound, NoBound, "speed-ctrl / SA",  C::None,  10, 0},
-    {"edSUsof0",   "Offset PA [°]",  G::SunSensor, at(offsetof(TIROM, sofs), 0),     R::Real,  -99,    99,     "Sensor offset PA", C::Radians, 8, 3},
-    {"edSUsof1",   "Offset SA [°]",  G::SunSensor, at(offsetof(TIROM, sofs), 1),     R::Real,  -99,    99,     "Sensor offset SA", C::Radians, 8, 3},
-    {"edSUI0",     "Io",             G::SunSensor, offsetof(TIROM, Io),              R::Real,  0.4f,   3,      "Io",               C::None,    8, 1},
-    {"edSUsigma",  "sigma",          G::SunSensor, offsetof(TIROM, sigma),           R::Real,  0.05f,  0.3f,   "sigma",            C::None,    8, 3},
-    {"edSUlowelev", "low",           G::SunSensor, offsetof(TIROM, lowelev),         R::Real,  0,      15,     "lowangle",         C::Radians, 8, 2},
-    {"edSUlow",    "sunrange low",   G::SunSensor, at(offsetof(TIROM, sunrange), 0), R::Real,  0,      5,      "sun low",          C::None,    8, 3},
-    {"edSUhigh",   "sunrange high",  G::SunSensor, at(offsetof(TIROM, sunrange), 1), R::Real,  0,      5,      "sun high",         C::None,    8, 3},
-    {"edSUfrac",   "sunfrac %",      G::SunSensor, offsetof(TIROM, sunfrac),         R::Real,  0,      100,    "faction",          C::Percent, 8, 1},
-    {"edSU2rad",   "sun2rad",        G::SunSensor, offsetof(TIROM, sun2rad),         R::Real,  0.01f,  0.15f,  "sun2rad",          C::None,    8, 6},
-    {"edALzt",     "zt",             G::Alignment, at(offsetof(TIROM, alp), 0),      R::Real,  0,      10,     "Alignment zt",     C::Radians, 8, 3},
-    {"edALat",     "at",             G::Alignment, at(offsetof(TIROM, alp), 1),      R::Real,  -180,   180,    "Alignment az",     C::Radians, 8, 3},
-    {"edALap",     "ap",             G::Alignment, at(offsetof(TIROM, alp), 2),      R::Real,  -30,    30,     "Alignment ap",     C::Radians, 8, 3},
-    {"edSitelat",  "site lat [°]",   G::Site,      at(offsetof(TIROM, site), 0),     R::Real,  -90,    90,     "Latitude",         C::Radians, 8, 2},
-    {"edSitelong", "site lo [°]",    G::Site,      at(offsetof(TIROM, site), 1),     R::Real,  -180,   180,    "Longitude",        C::Radians, 8, 2},
-    {"edSiteele",  "site el [m]",    G::Site,      at(offsetof(TIROM, site), 2),     R::Real,  -100,   6000,   "Altitude",         C::None,    8, 2},
+    {"edSerno",     QT_TRANSLATE_NOOP("IROMFields", "KORVA serial #:"), G::Top,       offsetof(TIROM, serno),           R::Real,  0,       1000,    QT_TRANSLATE_NOOP("IROMFields", "Serial Number"),    C::None,    8,  3},
+    {"edPAoffset",  QT_TRANSLATE_NOOP("IROMFields", "Offset [°]"),      G::Axis,      at(offsetof(TIROM, aofs), 0),     R::Real,  -5,      5,       QT_TRANSLATE_NOOP("IROMFields", "Offset PA"),        C::Counts,  8,  3},
+    {"edSAoffset",  QT_TRANSLATE_NOOP("IROMFields", "Offset [°]"),      G::Axis,      at(offsetof(TIROM, aofs), 1),     R::Real,  -5,      5,       QT_TRANSLATE_NOOP("IROMFields", "Offset SA"),        C::Counts,  8,  3},
+    {"edPAlow",     QT_TRANSLATE_NOOP("IROMFields", "Range low [°]"),   G::Axis,      at(offsetof(TIROM, range), 0),    R::Whole, -400,    0,       QT_TRANSLATE_NOOP("IROMFields", "Range PA low"),     C::Counts,  8,  0},
+    {"edPAhigh",    QT_TRANSLATE_NOOP("IROMFields", "Range high [°]"),  G::Axis,      at(offsetof(TIROM, range), 1),    R::Whole, 0,       400,     QT_TRANSLATE_NOOP("IROMFields", "Range PA high"),    C::Counts,  8,  0},
+    {"edSAlow",     QT_TRANSLATE_NOOP("IROMFields", "Range low [°]"),   G::Axis,      at(offsetof(TIROM, range), 2),    R::Whole, -15,     20,      QT_TRANSLATE_NOOP("IROMFields", "Range SA low"),     C::Counts,  8,  0},
+    {"edSAhigh",    QT_TRANSLATE_NOOP("IROMFields", "Range high [°]"),  G::Axis,      at(offsetof(TIROM, range), 3),    R::Whole, -5,      185,     QT_TRANSLATE_NOOP("IROMFields", "Range SA high"),    C::Counts,  8,  0},
+    {"edPAtcm",     QT_TRANSLATE_NOOP("IROMFields", "Target-Ctrl *"),   G::Axis,      at(offsetof(TIROM, tcm), 0),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "target-ctrl * PA"), C::None,    10, 0},
+    {"edSAtcm",     QT_TRANSLATE_NOOP("IROMFields", "Target-Ctrl *"),   G::Axis,      at(offsetof(TIROM, tcm), 1),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "target-ctrl * SA"), C::None,    10, 0},
+    {"edPAtcd",     QT_TRANSLATE_NOOP("IROMFields", "Target-Ctrl /"),   G::Axis,      at(offsetof(TIROM, tcd), 0),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "target-ctrl / PA"), C::None,    10, 0},
+    {"edSAtcd",     QT_TRANSLATE_NOOP("IROMFields", "Target-Ctrl /"),   G::Axis,      at(offsetof(TIROM, tcd), 1),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "target-ctrl / SA"), C::None,    10, 0},
+    {"edPAscm",     QT_TRANSLATE_NOOP("IROMFields", "Speed-Ctrl *"),    G::Axis,      at(offsetof(TIROM, scm), 0),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "speed-ctrl * PA"),  C::None,    10, 0},
+    {"edSAscm",     QT_TRANSLATE_NOOP("IROMFields", "Speed-Ctrl *"),    G::Axis,      at(offsetof(TIROM, scm), 1),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "speed-ctrl * SA"),  C::None,    10, 0},
+    {"edPAscd",     QT_TRANSLATE_NOOP("IROMFields", "Speed-Ctrl /"),    G::Axis,      at(offsetof(TIROM, scd), 0),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "speed-ctrl / PA"),  C::None,    10, 0},
+    {"edSAscd",     QT_TRANSLATE_NOOP("IROMFields", "Speed-Ctrl /"),    G::Axis,      at(offsetof(TIROM, scd), 1),      R::Whole, NoBound, NoBound, QT_TRANSLATE_NOOP("IROMFields", "speed-ctrl / SA"),  C::None,    10, 0},
+    {"edSUsof0",    QT_TRANSLATE_NOOP("IROMFields", "Offset PA [°]"),   G::SunSensor, at(offsetof(TIROM, sofs), 0),     R::Real,  -99,     99,      QT_TRANSLATE_NOOP("IROMFields", "Sensor offset PA"), C::Radians, 8,  3},
+    {"edSUsof1",    QT_TRANSLATE_NOOP("IROMFields", "Offset SA [°]"),   G::SunSensor, at(offsetof(TIROM, sofs), 1),     R::Real,  -99,     99,      QT_TRANSLATE_NOOP("IROMFields", "Sensor offset SA"), C::Radians, 8,  3},
+    {"edSUI0",      QT_TRANSLATE_NOOP("IROMFields", "Io"),              G::SunSensor, offsetof(TIROM, Io),              R::Real,  0.4f,    3,       QT_TRANSLATE_NOOP("IROMFields", "Io"),               C::None,    8,  1},
+    {"edSUsigma",   QT_TRANSLATE_NOOP("IROMFields", "sigma"),           G::SunSensor, offsetof(TIROM, sigma),           R::Real,  0.05f,   0.3f,    QT_TRANSLATE_NOOP("IROMFields", "sigma"),            C::None,    8,  3},
+    {"edSUlowelev", QT_TRANSLATE_NOOP("IROMFields", "low"),             G::SunSensor, offsetof(TIROM, lowelev),         R::Real,  0,       15,      QT_TRANSLATE_NOOP("IROMFields", "lowangle"),         C::Radians, 8,  2},
+    {"edSUlow",     QT_TRANSLATE_NOOP("IROMFields", "sunrange low"),    G::SunSensor, at(offsetof(TIROM, sunrange), 0), R::Real,  0,       5,       QT_TRANSLATE_NOOP("IROMFields", "sun low"),          C::None,    8,  3},
+    {"edSUhigh",    QT_TRANSLATE_NOOP("IROMFields", "sunrange high"),   G::SunSensor, at(offsetof(TIROM, sunrange), 1), R::Real,  0,       5,       QT_TRANSLATE_NOOP("IROMFields", "sun high"),         C::None,    8,  3},
+    {"edSUfrac",    QT_TRANSLATE_NOOP("IROMFields", "sunfrac %"),       G::SunSensor, offsetof(TIROM, sunfrac),         R::Real,  0,       100,     QT_TRANSLATE_NOOP("IROMFields", "faction"),          C::Percent, 8,  1},
+    {"edSU2rad",    QT_TRANSLATE_NOOP("IROMFields", "sun2rad"),         G::SunSensor, offsetof(TIROM, sun2rad),         R::Real,  0.01f,   0.15f,   QT_TRANSLATE_NOOP("IROMFields", "sun2rad"),          C::None,    8,  6},
+    {"edALzt",      QT_TRANSLATE_NOOP("IROMFields", "zt"),              G::Alignment, at(offsetof(TIROM, alp), 0),      R::Real,  0,       10,      QT_TRANSLATE_NOOP("IROMFields", "Alignment zt"),     C::Radians, 8,  3},
+    {"edALat",      QT_TRANSLATE_NOOP("IROMFields", "at"),              G::Alignment, at(offsetof(TIROM, alp), 1),      R::Real,  -180,    180,     QT_TRANSLATE_NOOP("IROMFields", "Alignment az"),     C::Radians, 8,  3},
+    {"edALap",      QT_TRANSLATE_NOOP("IROMFields", "ap"),              G::Alignment, at(offsetof(TIROM, alp), 2),      R::Real,  -30,     30,      QT_TRANSLATE_NOOP("IROMFields", "Alignment ap"),     C::Radians, 8,  3},
+    {"edSitelat",   QT_TRANSLATE_NOOP("IROMFields", "site lat [°]"),    G::Site,      at(offsetof(TIROM, site), 0),     R::Real,  -90,     90,      QT_TRANSLATE_NOOP("IROMFields", "Latitude"),         C::Radians, 8,  2},
+    {"edSitelong",  QT_TRANSLATE_NOOP("IROMFields", "site lo [°]"),     G::Site,      at(offsetof(TIROM, site), 1),     R::Real,  -180,    180,     QT_TRANSLATE_NOOP("IROMFields", "Longitude"),        C::Radians, 8,  2},
+    {"edSiteele",   QT_TRANSLATE_NOOP("IROMFields", "site el [m]"),     G::Site,      at(offsetof(TIROM, site), 2),     R::Real,  -100,    6000,    QT_TRANSLATE_NOOP("IROMFields", "Altitude"),         C::None,    8,  2},
 }};
 // clang-format on
 
@@ -66,15 +68,27 @@ const char* GroupTitle(FieldGroup group) {
     case G::Top:
         return "";
     case G::Site:
-        return "Site";
+        return QT_TRANSLATE_NOOP("IROMFields", "Site");
     case G::Alignment:
-        return "Alignment";
+        return QT_TRANSLATE_NOOP("IROMFields", "Alignment");
     case G::Axis:
-        return "Axis";
+        return QT_TRANSLATE_NOOP("IROMFields", "Axis");
     case G::SunSensor:
-        return "sun-sensor";
+        return QT_TRANSLATE_NOOP("IROMFields", "sun-sensor");
     }
     return "";
+}
+
+QString GroupCaption(FieldGroup group) {
+    return QCoreApplication::translate("IROMFields", GroupTitle(group));
+}
+
+QString FieldCaption(const IROMField& f) {
+    return QCoreApplication::translate("IROMFields", f.caption);
+}
+
+QString FieldName(const IROMField& f) {
+    return QCoreApplication::translate("IROMFields", f.msg);
 }
 
 int32_t DegreesToCounts(double degrees) {
@@ -173,7 +187,7 @@ IROMForm FormOf(const TIROM& ee, const Gears& g, const QLocale& locale) {
 namespace {
 // Reads one field into ee; answers as the readers do: 0 taken, 1 set to a limit, 2 unreadable.
 uint32_t readField(const IROMField& f, const QString& text, TUtil& util, TIROM& ee) {
-    const QString msg = QString::fromLatin1(f.msg);
+    const QString msg = FieldName(f);
     if (f.reader == R::Whole) {
         int32_t v = 0;
         // Equal bounds: every 32-bit value is taken.

@@ -32,6 +32,12 @@ enum class FieldGroup : uint8_t { Top, Site, Alignment, Axis, SunSensor };
 constexpr int FieldGroupCount = 5;
 // The group box's title ("sun-sensor"); empty for the top line.
 const char* GroupTitle(FieldGroup group);
+// The title, a field's caption and its name in messages, as the windows show them (in the
+// operator's language; the table holds them as written).
+QString GroupCaption(FieldGroup group);
+struct IROMField;
+QString FieldCaption(const IROMField& f);
+QString FieldName(const IROMField& f);
 
 struct IROMField {
     const char* control; // object name of the edit field

@@ -3,6 +3,7 @@
 #include "common/WholeFile.h"
 #include "params/IROMFields.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -109,7 +110,7 @@ QString boundsFault(const TIROM& b, const BlockKey& k, int e, const Gears& g) {
         const auto bounds = intBounds(offset);
         const int32_t v = valueAt<int32_t>(b, offset);
         if (bounds.bounded && (v < bounds.low || v > bounds.high))
-            return QStringLiteral("key %1: %2 is outside %3 .. %4")
+            return QCoreApplication::translate("ParamFile", "key %1: %2 is outside %3 .. %4")
                 .arg(name)
                 .arg(v)
                 .arg(bounds.low)
@@ -118,13 +119,14 @@ QString boundsFault(const TIROM& b, const BlockKey& k, int e, const Gears& g) {
         const float v = valueAt<float>(b, offset);
         if (offset == offsetof(TIROM, gears) || offset == offsetof(TIROM, gears) + 4) {
             if (!isGear(g, v))
-                return QStringLiteral("key %1: %2 is none of the gear values %3, %4, %5")
+                return QCoreApplication::translate("ParamFile",
+                                                   "key %1: %2 is none of the gear values %3, %4, %5")
                     .arg(name, FloatText(v), FloatText(g[g66]), FloatText(g[g592]), FloatText(g[g14]));
             return {};
         }
         const auto bounds = floatBounds(offset);
         if (!std::isfinite(v) || (bounds.bounded && !(v >= bounds.low && v <= bounds.high)))
-            return QStringLiteral("key %1: %2 is outside %3 .. %4")
+            return QCoreApplication::translate("ParamFile", "key %1: %2 is outside %3 .. %4")
                 .arg(name, FloatText(v), FloatText(bounds.low), FloatText(bounds.high));
     }
     return {};
@@ -250,17 +252,19 @@ QString readKey(const BlockKey& k, const QJsonValue& v, TIROM& b) {
     } else {
         const int outer = k.count == 4 ? 2 : k.count;
         if (!v.isArray() || v.toArray().size() != outer)
-            return QStringLiteral("key %1: expected an array of %2 %3")
+            return QCoreApplication::translate("ParamFile", "key %1: expected an array of %2 %3")
                 .arg(name)
                 .arg(outer)
-                .arg(k.count == 4 ? QStringLiteral("pairs") : QStringLiteral("numbers"));
+                .arg(k.count == 4 ? QCoreApplication::translate("ParamFile", "pairs")
+                                  : QCoreApplication::translate("ParamFile", "numbers"));
         for (const QJsonValue& e : v.toArray()) {
             if (k.count != 4) {
                 values << e;
                 continue;
             }
             if (!e.isArray() || e.toArray().size() != 2)
-                return QStringLiteral("key %1: expected an array of 2 pairs").arg(name);
+                return QCoreApplication::translate("ParamFile", "key %1: expected an array of 2 pairs")
+                    .arg(name);
             for (const QJsonValue& ee : e.toArray())
                 values << ee;
         }
@@ -275,16 +279,18 @@ QString readKey(const BlockKey& k, const QJsonValue& v, TIROM& b) {
             if (std::fabs(d) < std::numeric_limits<double>::min()) d = 0; // a "-0.0"
             if (!x.isDouble() || d != std::trunc(d) || d < std::numeric_limits<int32_t>::min() ||
                 d > std::numeric_limits<int32_t>::max())
-                return QStringLiteral("key %1: expected a 32-bit whole number").arg(valueName);
+                return QCoreApplication::translate("ParamFile", "key %1: expected a 32-bit whole number")
+                    .arg(valueName);
             storeAt(b, offset, static_cast<int32_t>(d));
             break;
         }
         case BlockKey::Float: {
             if (!x.isDouble() || !std::isfinite(x.toDouble()))
-                return QStringLiteral("key %1: expected a number").arg(valueName);
+                return QCoreApplication::translate("ParamFile", "key %1: expected a number").arg(valueName);
             const float f = floatOf(x.toDouble());
             if (!std::isfinite(f))
-                return QStringLiteral("key %1: too large for a 32-bit float").arg(valueName);
+                return QCoreApplication::translate("ParamFile", "key %1: too large for a 32-bit float")
+                    .arg(valueName);
             storeAt(b, offset, f);
             break;
         }
@@ -297,7 +303,8 @@ QString readKey(const BlockKey& k, const QJsonValue& v, TIROM& b) {
             const uint32_t bits = s.mid(2).toUInt(&okHex, 16);
             if (!x.isString() || !s.startsWith(QLatin1String("0x")) || s.size() < 3 || s.size() > 10 ||
                 !digitsOnly || !okHex)
-                return QStringLiteral("key %1: expected a hexadecimal text like \"0x00000000\"")
+                return QCoreApplication::translate("ParamFile",
+                                                   "key %1: expected a hexadecimal text like \"0x00000000\"")
                     .arg(valueName);
             storeAt(b, offset, bits);
             break;
@@ -379,35 +386,39 @@ QString duplicateKey(const QByteArray& text) {
 }
 
 QString parse(const QByteArray& text, const Gears& g, TIROM& out) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("the file is empty");
+    if (text.trimmed().isEmpty()) return QCoreApplication::translate("ParamFile", "the file is empty");
     QByteArray body = text;
     if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3); // a byte-order mark some editors write
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(keepNegativeZeros(body), &error);
     if (error.error != QJsonParseError::NoError)
-        return QStringLiteral("not a parameter file: %1 at byte %2")
+        return QCoreApplication::translate("ParamFile", "not a parameter file: %1 at byte %2")
             .arg(error.errorString())
             .arg(error.offset);
-    if (!doc.isObject()) return QStringLiteral("not a parameter file: no JSON object");
+    if (!doc.isObject())
+        return QCoreApplication::translate("ParamFile", "not a parameter file: no JSON object");
     if (const QString twice = duplicateKey(body); !twice.isEmpty())
-        return QStringLiteral("key %1 appears twice").arg(quoted(twice));
+        return QCoreApplication::translate("ParamFile", "key %1 appears twice").arg(quoted(twice));
     const QJsonObject o = doc.object();
 
     if (o.value("format").toString() != QLatin1String(ParamFileFormat))
-        return QStringLiteral("key \"format\": not \"%1\"").arg(QLatin1String(ParamFileFormat));
+        return QCoreApplication::translate("ParamFile", "key \"format\": not \"%1\"")
+            .arg(QLatin1String(ParamFileFormat));
     const QJsonValue version = o.value("version");
     if (!version.isDouble() || version.toDouble() != std::trunc(version.toDouble()) || version.toDouble() < 1)
-        return QStringLiteral("key \"version\": expected a whole number from 1");
+        return QCoreApplication::translate("ParamFile", "key \"version\": expected a whole number from 1");
     // A newer version may mean anything: its keys are not guessed at.
     if (version.toDouble() > ParamFileVersion)
-        return QStringLiteral("key \"version\": format version %1 is newer than this program reads (%2)")
+        return QCoreApplication::translate(
+                   "ParamFile", "key \"version\": format version %1 is newer than this program reads (%2)")
             .arg(version.toDouble())
             .arg(ParamFileVersion);
     for (const char* meta : {"saved", "source"}) {
         if (!o.contains(QLatin1String(meta)))
-            return QStringLiteral("missing key \"%1\"").arg(QLatin1String(meta));
+            return QCoreApplication::translate("ParamFile", "missing key \"%1\"").arg(QLatin1String(meta));
         if (!o.value(QLatin1String(meta)).isString())
-            return QStringLiteral("key \"%1\": expected a text").arg(QLatin1String(meta));
+            return QCoreApplication::translate("ParamFile", "key \"%1\": expected a text")
+                .arg(QLatin1String(meta));
     }
 
     QSet<QString> known;
@@ -416,12 +427,14 @@ QString parse(const QByteArray& text, const Gears& g, TIROM& out) {
     for (const BlockKey& k : BlockKeys)
         known << QString::fromLatin1(k.name);
     for (const QString& key : o.keys())
-        if (!known.contains(key)) return QStringLiteral("unknown key %1").arg(quoted(key));
+        if (!known.contains(key))
+            return QCoreApplication::translate("ParamFile", "unknown key %1").arg(quoted(key));
 
     TIROM b{};
     for (const BlockKey& k : BlockKeys) {
         const QString key = QString::fromLatin1(k.name);
-        if (!o.contains(key)) return QStringLiteral("missing key %1").arg(quoted(key));
+        if (!o.contains(key))
+            return QCoreApplication::translate("ParamFile", "missing key %1").arg(quoted(key));
         if (QString fault = readKey(k, o.value(key), b); !fault.isEmpty()) return fault;
     }
     if (QString fault = CheckBlockBounds(b, g); !fault.isEmpty()) return fault;
@@ -444,16 +457,19 @@ QString ReadParamFile(const QString& path, const Gears& g, TIROM& b) {
     // A pipe or a device is never opened: opening a pipe waits for a writer, and a device
     // may be read without end.
     if (const QFileInfo info(path); info.exists() && !info.isFile())
-        return path + QStringLiteral(": not a regular file, not a parameter file");
+        return QCoreApplication::translate("ParamFile", "%1: not a regular file, not a parameter file")
+            .arg(path);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return path + QStringLiteral(": cannot be read: ") + f.errorString();
+    if (!f.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("ParamFile", "%1: cannot be read: %2").arg(path, f.errorString());
     // The size is checked before anything is read; a device or a growing file is read
     // no further than one byte past the limit.
-    if (f.size() > ParamFileMaxSize)
-        return path + QStringLiteral(": larger than %1 bytes, not a parameter file").arg(ParamFileMaxSize);
+    const QString tooLarge =
+        QCoreApplication::translate("ParamFile", "%1: larger than %2 bytes, not a parameter file")
+            .arg(path, QString::number(ParamFileMaxSize));
+    if (f.size() > ParamFileMaxSize) return tooLarge;
     const QByteArray text = f.read(ParamFileMaxSize + 1);
-    if (text.size() > ParamFileMaxSize)
-        return path + QStringLiteral(": larger than %1 bytes, not a parameter file").arg(ParamFileMaxSize);
+    if (text.size() > ParamFileMaxSize) return tooLarge;
     return ParseParamFile(text, path, g, b);
 }
 
@@ -465,9 +481,11 @@ QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, Bloc
 QString WriteParamFile(const QString& path, const TIROM& b, const Gears& g, const QString& source,
                        const QDateTime& saved, ParamFileWrite how) {
     if (QString fault = CheckBlockBounds(b, g); !fault.isEmpty())
-        return source + QStringLiteral(" not written to ") + path + QStringLiteral(": ") + fault;
+        return QCoreApplication::translate("ParamFile", "%1 not written to %2: %3").arg(source, path, fault);
     const QByteArray text = ParamFileText(b, source, saved);
     const QString why =
         how == ParamFileWrite::CreateNew ? WholeFile::CreateNew(path, text) : WholeFile::Replace(path, text);
-    return why.isEmpty() ? why : path + QStringLiteral(": cannot be written: ") + why;
+    return why.isEmpty()
+               ? why
+               : QCoreApplication::translate("ParamFile", "%1: cannot be written: %2").arg(path, why);
 }

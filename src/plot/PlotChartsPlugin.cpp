@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -120,24 +121,37 @@ void fitAxis(QValueAxis* axis, std::initializer_list<const PlotCurves::Segments*
 class Charts final : public PlotCharts {
 public:
     explicit Charts(std::function<QString(Emode, Esubm)> runText) {
-        QChart* posChart = newChart(QStringLiteral("Positions (tracker coordinates)"));
-        QChart* sunChart = newChart(QStringLiteral("Sun sensor"));
+        QChart* posChart =
+            newChart(QCoreApplication::translate("PlotCharts", "Positions (tracker coordinates)"));
+        QChart* sunChart = newChart(QCoreApplication::translate("PlotCharts", "Sun sensor"));
         m_posX = timeAxis(posChart);
-        m_posY = valueAxis(posChart, QStringLiteral("angle °"), Qt::AlignLeft);
+        m_posY = valueAxis(posChart, QCoreApplication::translate("PlotCharts", "angle °"), Qt::AlignLeft);
         m_sunX = timeAxis(sunChart);
-        m_sunY = valueAxis(sunChart, QStringLiteral("offset °"), Qt::AlignLeft);
-        m_sumY = valueAxis(sunChart, QStringLiteral("sum"), Qt::AlignRight);
+        m_sunY = valueAxis(sunChart, QCoreApplication::translate("PlotCharts", "offset °"), Qt::AlignLeft);
+        m_sumY = valueAxis(sunChart, QCoreApplication::translate("PlotCharts", "sum"), Qt::AlignRight);
         m_sumY->setGridLineVisible(false); // the offsets' grid is the chart's grid
         const QColor pa(0x4f, 0xa8, 0xff), sa(0xff, 0x9f, 0x40);
         m_pos = {
-            {Curve{posChart, QStringLiteral("target PA"), pen(pa.lighter(140), Qt::DashLine), m_posY, {}},
-             Curve{posChart, QStringLiteral("target SA"), pen(sa.lighter(140), Qt::DashLine), m_posY, {}},
-             Curve{posChart, QStringLiteral("current PA"), pen(pa), m_posY, {}},
-             Curve{posChart, QStringLiteral("current SA"), pen(sa), m_posY, {}}}};
+            {Curve{posChart,
+                   QCoreApplication::translate("PlotCharts", "target PA"),
+                   pen(pa.lighter(140), Qt::DashLine),
+                   m_posY,
+                   {}},
+             Curve{posChart,
+                   QCoreApplication::translate("PlotCharts", "target SA"),
+                   pen(sa.lighter(140), Qt::DashLine),
+                   m_posY,
+                   {}},
+             Curve{posChart, QCoreApplication::translate("PlotCharts", "current PA"), pen(pa), m_posY, {}},
+             Curve{posChart, QCoreApplication::translate("PlotCharts", "current SA"), pen(sa), m_posY, {}}}};
         m_sun = {
-            {Curve{sunChart, QStringLiteral("PA offset"), pen(pa), m_sunY, {}},
-             Curve{sunChart, QStringLiteral("SA offset"), pen(sa), m_sunY, {}},
-             Curve{sunChart, QStringLiteral("sum"), pen(QColor(0xa0, 0xe0, 0x80), Qt::DotLine), m_sumY, {}}}};
+            {Curve{sunChart, QCoreApplication::translate("PlotCharts", "PA offset"), pen(pa), m_sunY, {}},
+             Curve{sunChart, QCoreApplication::translate("PlotCharts", "SA offset"), pen(sa), m_sunY, {}},
+             Curve{sunChart,
+                   QCoreApplication::translate("PlotCharts", "sum"),
+                   pen(QColor(0xa0, 0xe0, 0x80), Qt::DotLine),
+                   m_sumY,
+                   {}}}};
         for (Curve* c : {&m_pos[0], &m_pos[1], &m_pos[2], &m_pos[3], &m_sun[0], &m_sun[1], &m_sun[2]})
             setCurve(*c, {});
 

@@ -2,6 +2,7 @@
 
 #include "params/BlockCompare.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 QString BlockChangeLines(const TIROM& from, const TIROM& to, const Gears& g, int most) {
@@ -16,6 +17,6 @@ QString BlockChangeLines(const TIROM& from, const TIROM& to, const Gears& g, int
         lines << QStringLiteral("%1: %2%4 -> %3%4")
                      .arg(row.caption, row.cells[0].trimmed(), row.cells[1].trimmed(), row.unit);
     }
-    if (more > 0) lines << QStringLiteral("... and %1 more").arg(more);
-    return lines.isEmpty() ? QStringLiteral("none") : lines.join(u'\n');
+    if (more > 0) lines << QCoreApplication::translate("BlockChanges", "... and %1 more").arg(more);
+    return lines.isEmpty() ? QCoreApplication::translate("BlockChanges", "none") : lines.join(u'\n');
 }

@@ -2,6 +2,8 @@
 
 #include "common/Util.h"
 
+#include <QCoreApplication>
+
 uint32_t ParseAddress(const QString& text, QString& shown) {
     QString t = text.trimmed();
     if (t.isEmpty()) return 0;
@@ -55,7 +57,7 @@ bool ParseWriteValue(const QString& text, int32_t& value) {
 }
 
 QString NotAnIntegerText(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return QCoreApplication::translate("MemText", "'%1' is not a valid integer value").arg(text);
 }
 
 QString ReturnedAddressText(uint32_t a) {

@@ -5,6 +5,7 @@
 #include "params/IROM.h"
 #include "params/IROMFields.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstddef>
 
@@ -70,15 +71,21 @@ QString FlagsText(uint32_t flags) {
 }
 
 QString SetModeResultText(uint32_t err) {
-    if (err == 0) return QStringLiteral("Mode sent");
-    if (err == 1) return QStringLiteral("mode is INIT already");
-    return QStringLiteral("illegal Mode sent");
+    if (err == 0) return QStringLiteral(QT_TRANSLATE_NOOP("ModeTexts", "Mode sent"));
+    if (err == 1) return QStringLiteral(QT_TRANSLATE_NOOP("ModeTexts", "mode is INIT already"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("ModeTexts", "illegal Mode sent"));
+}
+
+QString ShownModeText(const QString& text) {
+    return QCoreApplication::translate("ModeTexts", text.toUtf8().constData());
 }
 
 QString UnknownModeNote(uint32_t mode, uint32_t subm) {
     QString note;
-    if (mode >= uint32_t(ModeItems.size())) note += QStringLiteral(" - unknown mode %1").arg(mode);
-    if (subm >= uint32_t(SubItems.size())) note += QStringLiteral(" - unknown sub-mode %1").arg(subm);
+    if (mode >= uint32_t(ModeItems.size()))
+        note += QCoreApplication::translate("ModeTexts", " - unknown mode %1").arg(mode);
+    if (subm >= uint32_t(SubItems.size()))
+        note += QCoreApplication::translate("ModeTexts", " - unknown sub-mode %1").arg(subm);
     return note;
 }
 
@@ -92,7 +99,10 @@ int32_t FindZeroCode(int paIndex, int saIndex) {
 }
 
 QString FindZeroText(int32_t se, int32_t err, EStatus st) {
-    return QString::asprintf("Findzero($%1X) sent err=%d status:", unsigned(se), err) + TUtil::StatusStr(st);
+    // A printf pattern: its translation keeps the conversions, in their order.
+    const QByteArray pattern =
+        QCoreApplication::translate("ModeTexts", "Findzero($%1X) sent err=%d status:").toUtf8();
+    return QString::asprintf(pattern.constData(), unsigned(se), err) + TUtil::StatusStr(st);
 }
 
 QString AxisWordText(uint32_t word) {
@@ -103,12 +113,18 @@ namespace {
 const struct {
     uint32_t mask;
     const char* text;
-} AxisFlags[] = {{PAccwsearch, "PAccw search"},        {PAcwsearch, "PAcw search"},
-                 {PAzeronotfound, "PAzero not found"}, {PAzerofound, "PAzero found"},
-                 {PAhe_mismatch, "PAe/h mismatch"},    {PAposvalid, "PApos valid"},
-                 {SAccwsearch, "SAccw search"},        {SAcwsearch, "SAcw search"},
-                 {SAzeronotfound, "SAzero not found"}, {SAzerofound, "SAzero found"},
-                 {SAhe_mismatch, "SAe/h mismatch"},    {SAposvalid, "SApos valid"}};
+} AxisFlags[] = {{PAccwsearch, QT_TRANSLATE_NOOP("ModeTexts", "PAccw search")},
+                 {PAcwsearch, QT_TRANSLATE_NOOP("ModeTexts", "PAcw search")},
+                 {PAzeronotfound, QT_TRANSLATE_NOOP("ModeTexts", "PAzero not found")},
+                 {PAzerofound, QT_TRANSLATE_NOOP("ModeTexts", "PAzero found")},
+                 {PAhe_mismatch, QT_TRANSLATE_NOOP("ModeTexts", "PAe/h mismatch")},
+                 {PAposvalid, QT_TRANSLATE_NOOP("ModeTexts", "PApos valid")},
+                 {SAccwsearch, QT_TRANSLATE_NOOP("ModeTexts", "SAccw search")},
+                 {SAcwsearch, QT_TRANSLATE_NOOP("ModeTexts", "SAcw search")},
+                 {SAzeronotfound, QT_TRANSLATE_NOOP("ModeTexts", "SAzero not found")},
+                 {SAzerofound, QT_TRANSLATE_NOOP("ModeTexts", "SAzero found")},
+                 {SAhe_mismatch, QT_TRANSLATE_NOOP("ModeTexts", "SAe/h mismatch")},
+                 {SAposvalid, QT_TRANSLATE_NOOP("ModeTexts", "SApos valid")}};
 } // namespace
 
 QStringList AxisFlagNames(uint32_t word) {
@@ -118,10 +134,20 @@ QStringList AxisFlagNames(uint32_t word) {
     return names;
 }
 
+QStringList ShownAxisFlagNames(uint32_t word) {
+    QStringList names;
+    for (const auto& b : AxisFlags)
+        if (word & b.mask) names << QCoreApplication::translate("ModeTexts", b.text);
+    return names;
+}
+
 QString ChkAxisText(EStatus st, uint32_t word) {
-    QString s = QStringLiteral("ChkAxis done - st:") + TUtil::StatusStr(st) + AxisWordText(word);
+    QString s = QCoreApplication::translate("ModeTexts", "ChkAxis done - st:%1").arg(TUtil::StatusStr(st)) +
+                AxisWordText(word);
     // The controller marks both axes invalid by an empty PA byte; the SA byte is then not listed.
-    if ((word & 0xFF) == 0) return s + QStringLiteral(" Warning: PA and SA positions invalid");
-    for (const QString& name : AxisFlagNames(word)) s += u' ' + name;
+    if ((word & 0xFF) == 0)
+        return s + QCoreApplication::translate("ModeTexts", " Warning: PA and SA positions invalid");
+    for (const QString& name : ShownAxisFlagNames(word))
+        s += u' ' + name;
     return s;
 }

@@ -56,10 +56,14 @@ QString DegreesText(float deg);
 QString CountText(int32_t count);
 QString FlagsText(uint32_t flags);
 
-// SetMode's answer: "Mode sent", "mode is INIT already", "illegal Mode sent".
+// SetMode's answer: "Mode sent", "mode is INIT already", "illegal Mode sent". In English,
+// as korvactl gives it; a window shows it through ShownModeText.
 QString SetModeResultText(uint32_t err);
+// One of this file's English texts (SetModeResultText's, an axis flag's name) in the
+// operator's language.
+QString ShownModeText(const QString& text);
 // What the status line adds when the controller reports a number beyond the lists
-// (empty when both are known).
+// (empty when both are known). In the operator's language, as FindZeroText and ChkAxisText.
 QString UnknownModeNote(uint32_t mode, uint32_t subm);
 
 // The zero-search code from the boxes' item indexes (-1: no item).
@@ -67,8 +71,10 @@ int32_t FindZeroCode(int paIndex, int saIndex);
 QString FindZeroText(int32_t se, int32_t err, EStatus st);
 
 // The names of the axis status flags set in `word`, in bit order, as the ChkAxis line
-// lists them ("PAccw search" .. "SApos valid"); bits without a name are left out.
+// lists them ("PAccw search" .. "SApos valid"); bits without a name are left out. In
+// English (korvactl's JSON); ShownAxisFlagNames in the operator's language.
 QStringList AxisFlagNames(uint32_t word);
+QStringList ShownAxisFlagNames(uint32_t word);
 
 // " %8.8X:" of the axis word, as it stands in the flags field.
 QString AxisWordText(uint32_t word);

@@ -1,11 +1,13 @@
 #include "readouts/RemoteLevelText.h"
 
+#include <QCoreApplication>
+
 QStringList RemoteLevelNames() {
     return {QStringLiteral("eSEVERE"), QStringLiteral("eSHORT"), QStringLiteral("eEXTENSIVE")};
 }
 
 QString OldLevelText(uint8_t logwas) {
     const QStringList names = RemoteLevelNames();
-    return QStringLiteral("done - old was: ") +
-           (logwas < names.size() ? names[logwas] : QString::number(logwas));
+    return QCoreApplication::translate("RemoteLevelText", "done - old was: %1")
+        .arg(logwas < names.size() ? names[logwas] : QString::number(logwas));
 }

@@ -2,17 +2,18 @@
 
 #include "common/Util.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 
 const std::array<RtcField, 7> RtcFields = {{
-    {"edYe", "Year", 0, 9999, &TRTC::yy, 4},
-    {"edMo", "Month", 0, 12, &TRTC::mm, 2},
-    {"edDay", "Day", 0, 31, &TRTC::dd, 2},
-    {"edhh", "Hour", 0, 23, &TRTC::ho, 2},
-    {"edmm", "Minutes", 0, 59, &TRTC::mi, 2},
-    {"edss", "Seconds", 0, 59, &TRTC::se, 2},
-    {"edDoW", "DayOfWeek", 1, 7, &TRTC::dw, 2},
+    {"edYe", QT_TRANSLATE_NOOP("RtcText", "Year"), 0, 9999, &TRTC::yy, 4},
+    {"edMo", QT_TRANSLATE_NOOP("RtcText", "Month"), 0, 12, &TRTC::mm, 2},
+    {"edDay", QT_TRANSLATE_NOOP("RtcText", "Day"), 0, 31, &TRTC::dd, 2},
+    {"edhh", QT_TRANSLATE_NOOP("RtcText", "Hour"), 0, 23, &TRTC::ho, 2},
+    {"edmm", QT_TRANSLATE_NOOP("RtcText", "Minutes"), 0, 59, &TRTC::mi, 2},
+    {"edss", QT_TRANSLATE_NOOP("RtcText", "Seconds"), 0, 59, &TRTC::se, 2},
+    {"edDoW", QT_TRANSLATE_NOOP("RtcText", "DayOfWeek"), 1, 7, &TRTC::dw, 2},
 }};
 
 QString RtcFieldText(const RtcField& f, const TRTC& t) {
@@ -24,7 +25,8 @@ uint32_t RtcFromTexts(TUtil& util, const std::array<QString, 7>& texts, TRTC& da
     uint32_t sum = 0;
     for (size_t i = 0; i < RtcFields.size(); ++i) {
         const RtcField& f = RtcFields[i];
-        const uint32_t r = util.GetCard(texts[i], QString::fromLatin1(f.name), f.low, f.high, dati.*f.into);
+        const uint32_t r = util.GetCard(texts[i], QCoreApplication::translate("RtcText", f.name), f.low,
+                                        f.high, dati.*f.into);
         // "24", "2024" and "0024" all mean 2024; a corrected year keeps its limit.
         if (f.into == &TRTC::yy && r == 0) dati.yy = dati.yy % 100 + 2000;
         sum += r;
@@ -61,7 +63,7 @@ QString ClockOffsetText(const TRTC& t, const QDateTime& pc) {
     const QDate date(int(t.yy), int(t.mm), int(t.dd));
     const QTime time(int(t.ho), int(t.mi), int(t.se));
     if (!date.isValid() || !time.isValid())
-        return QStringLiteral("tracker date %1.%2.%3 %4:%5:%6 does not exist")
+        return QCoreApplication::translate("RtcText", "tracker date %1.%2.%3 %4:%5:%6 does not exist")
             .arg(t.dd, 2, 10, QChar(u'0'))
             .arg(t.mm, 2, 10, QChar(u'0'))
             .arg(t.yy, 4, 10, QChar(u'0'))
@@ -71,7 +73,7 @@ QString ClockOffsetText(const TRTC& t, const QDateTime& pc) {
     // The tracker counts whole seconds: so does the PC's side of the comparison.
     const QDateTime wholePc = pc.addMSecs(-pc.time().msec());
     const qint64 offset = wholePc.secsTo(QDateTime(date, time)); // both the local time
-    if (offset == 0) return QStringLiteral("tracker clock agrees with the PC");
+    if (offset == 0) return QCoreApplication::translate("RtcText", "tracker clock agrees with the PC");
     qint64 rest = offset < 0 ? -offset : offset;
     QStringList parts;
     static const struct {
@@ -84,6 +86,7 @@ QString ClockOffsetText(const TRTC& t, const QDateTime& pc) {
         rest %= u.seconds;
     }
     parts << QStringLiteral("%1 s").arg(rest);
-    return QStringLiteral("tracker clock ") + parts.join(u' ') +
-           (offset > 0 ? QStringLiteral(" ahead of the PC") : QStringLiteral(" behind the PC"));
+    return (offset > 0 ? QCoreApplication::translate("RtcText", "tracker clock %1 ahead of the PC")
+                       : QCoreApplication::translate("RtcText", "tracker clock %1 behind the PC"))
+        .arg(parts.join(u' '));
 }

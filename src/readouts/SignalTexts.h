@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+// In English, as korvactl names them; ShownSignalText gives the window's words.
 extern const QStringList SigModeItems; // "raw", "Volts", "physical": the index is the ESig sent
 extern const QStringList SignalLabels; // "Powersupply" .. "Sun-Q3", in signal order
+
+// One of the texts above (or of SignalUnit) in the operator's language.
+QString ShownSignalText(const QString& text);
 
 // The index of the scaling that `text` names (as typed or chosen), or -1.
 int SigModeIndex(const QString& text);

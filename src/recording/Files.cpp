@@ -6,6 +6,7 @@
 #include "common/WholeFile.h"
 #include "settings/AT91Ini.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 TMyIO::TMyIO(const TParams& params, const IClock& clock, IOperatorDialogs& dialogs)
@@ -49,13 +50,15 @@ void TMyIO::OpenFiles(bool e) {
     // An existing file is continued, never emptied: a recording is never destroyed.
     QFile probe(name);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_dialogs.showMessage(QStringLiteral("logfile ") + name + QStringLiteral(" could not be created"));
+        m_dialogs.showMessage(
+            QCoreApplication::translate("TMyIO", "logfile %1 could not be created").arg(name));
         return;
     }
     probe.close();
     m_file.setFileName(name);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        m_dialogs.showMessage(QStringLiteral("logfile ") + name + QStringLiteral(" could not be opened"));
+        m_dialogs.showMessage(
+            QCoreApplication::translate("TMyIO", "logfile %1 could not be opened").arg(name));
         return;
     }
     LogStatus.open = true;
@@ -110,7 +113,8 @@ void TMyIO::stopAfterWriteError(const QString& name, const QString& reason) {
     LogStatus = TFStatus();
     m_stopReason = reason;
     if (fileChanged) fileChanged();
-    m_dialogs.showMessage(QStringLiteral("write error log file ") + name + QStringLiteral(": ") + reason +
-                          QStringLiteral(" - recording stopped"));
+    m_dialogs.showMessage(
+        QCoreApplication::translate("TMyIO", "write error log file %1: %2 - recording stopped")
+            .arg(name, reason));
     if (recordingStopped) recordingStopped(reason);
 }

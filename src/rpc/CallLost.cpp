@@ -2,6 +2,7 @@
 
 #include "rpc/RPC.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 std::optional<ERPCt> CallProcedure(const TPack& call) {
@@ -34,19 +35,25 @@ bool ChangesTracker(const TPack& call) {
 
 QString RetriedValueNote(const TPack& call) {
     if (CallProcedure(call) != fSetLogMode) return {};
-    return QStringLiteral("sent twice: the previous level may be the one this call set");
+    return QStringLiteral(
+        QT_TRANSLATE_NOOP("CallLost", "sent twice: the previous level may be the one this call set"));
 }
 
 QString RetriedStatusText(const TPack& call) {
     if (!ChangesTracker(call)) return {};
     const QString note = RetriedValueNote(call);
-    return note.isEmpty() ? QStringLiteral("retried") : QStringLiteral("retried, ") + note;
+    return note.isEmpty() ? QCoreApplication::translate("CallLost", "retried")
+                          : QCoreApplication::translate("CallLost", "retried, %1")
+                                .arg(QCoreApplication::translate("CallLost", note.toUtf8().constData()));
 }
 
-QString PortLostAfterCallText(const TPack& call) {
-    const QString lead = QStringLiteral("port lost after the call was sent: ");
+QString PortLostAfterCallText(const TPack& call, LostTextFor reader) {
+    const char* what = QT_TRANSLATE_NOOP("CallLost", "the tracker may have done it, read it back");
     if (CallProcedure(call) == fSetROMP)
-        return lead + QStringLiteral("the tracker may hold the new block, read it back");
-    if (!ChangesTracker(call)) return lead + QStringLiteral("no reply came");
-    return lead + QStringLiteral("the tracker may have done it, read it back");
+        what = QT_TRANSLATE_NOOP("CallLost", "the tracker may hold the new block, read it back");
+    else if (!ChangesTracker(call))
+        what = QT_TRANSLATE_NOOP("CallLost", "no reply came");
+    const char* lead = QT_TRANSLATE_NOOP("CallLost", "port lost after the call was sent: %1");
+    if (reader == LostTextFor::Recording) return QString::fromLatin1(lead).arg(QLatin1String(what));
+    return QCoreApplication::translate("CallLost", lead).arg(QCoreApplication::translate("CallLost", what));
 }

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <optional>
-#include <string>
 
 // The procedure that a call message (header and arguments, as sent) names; none for a
 // number outside the table.
@@ -24,17 +23,21 @@ bool ChangesTracker(const TPack& call);
 // level), which may then be the value this call set; empty for other calls.
 QString RetriedValueNote(const TPack& call);
 // The words a window's status line adds after such a call: "retried" and that note, if any;
-// empty when the call changes nothing.
+// empty when the call changes nothing. In the operator's language.
 QString RetriedStatusText(const TPack& call);
 // What the operator is told: "port lost after the call was sent: " and, for a call that
-// changes the tracker, that it may have done it and to read it back.
-QString PortLostAfterCallText(const TPack& call);
+// changes the tracker, that it may have done it and to read it back. The recording keeps
+// the words as written; a window shows them translated.
+enum class LostTextFor { Recording, Window };
+QString PortLostAfterCallText(const TPack& call, LostTextFor reader = LostTextFor::Recording);
 
 class EPortLostAfterCall : public EPortNotOpen {
 public:
-    explicit EPortLostAfterCall(const TPack& call) : m_text(PortLostAfterCallText(call).toStdString()) {}
-    const char* what() const noexcept override { return m_text.c_str(); }
+    explicit EPortLostAfterCall(const TPack& call)
+        : EPortNotOpen(PortLostAfterCallText(call).toStdString()),
+          m_shown(PortLostAfterCallText(call, LostTextFor::Window)) {}
+    QString shownText() const override { return m_shown; }
 
 private:
-    std::string m_text;
+    QString m_shown;
 };

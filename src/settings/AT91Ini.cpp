@@ -1,8 +1,10 @@
 #include "settings/AT91Ini.h"
 
 #include "link/SerialSettings.h"
+#include "settings/Languages.h"
 #include "settings/ViewWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QtEndian>
 #include <cstring>
@@ -48,7 +50,7 @@ bool TParams::Load() {
     const QString problem = regist.LoadProblem();
     if (problem.isEmpty()) return closeKey();
     const bool written = regist.CloseKey();
-    reportError(QStringLiteral("settings store error: ") + problem);
+    reportError(QCoreApplication::translate("TParams", "settings store error: %1").arg(problem));
     return written;
 }
 
@@ -60,8 +62,11 @@ bool TParams::closeKey() {
 
 void TParams::reportWriteError() {
     const QString why = regist.WriteProblem();
-    reportError(QStringLiteral("settings store error: could not write ") + regist.StoreLocation() +
-                (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    reportError(why.isEmpty()
+                    ? QCoreApplication::translate("TParams", "settings store error: could not write %1")
+                          .arg(regist.StoreLocation())
+                    : QCoreApplication::translate("TParams", "settings store error: could not write %1: %2")
+                          .arg(regist.StoreLocation(), why));
 }
 
 void TParams::reportError(const QString& text) {
@@ -161,7 +166,8 @@ void TParams::SetPath(const QString& s) {
 
 QString TParams::LabelRefusal(const QString& s) {
     if (s.size() > MaxLabelLength)
-        return QStringLiteral("label \"%1\" is too long - at most %2 characters").arg(s).arg(MaxLabelLength);
+        return QCoreApplication::translate("TParams", "label \"%1\" is too long - at most %2 characters")
+            .arg(s, QString::number(MaxLabelLength));
         // The label becomes part of a file name in the recording directory: no separator, and
         // nothing the file system cannot hold.
 #ifdef Q_OS_WIN
@@ -173,9 +179,11 @@ QString TParams::LabelRefusal(const QString& s) {
 #endif
     for (const QChar c : s) {
         if (c.unicode() >= lowestAllowed && !forbidden.contains(c)) continue;
-        const QString shown = c.unicode() < 32 ? QStringLiteral("the control character %1").arg(c.unicode())
-                                               : QStringLiteral("\"%1\"").arg(c);
-        return QStringLiteral("label refused: a file name cannot hold %1").arg(shown);
+        const QString shown =
+            c.unicode() < 32
+                ? QCoreApplication::translate("TParams", "the control character %1").arg(c.unicode())
+                : QStringLiteral("\"%1\"").arg(c);
+        return QCoreApplication::translate("TParams", "label refused: a file name cannot hold %1").arg(shown);
     }
     return {};
 }
@@ -314,8 +322,9 @@ bool TParams::GetView(IViewWindow& v) {
     if (n < 0) {
         // Longer than a record or not binary: the window keeps its designed place.
         closeKey();
-        reportError(QStringLiteral("settings store error: value ") + name +
-                    QStringLiteral(" is not a view record"));
+        reportError(
+            QCoreApplication::translate("TParams", "settings store error: value %1 is not a view record")
+                .arg(name));
         return v.viewRecord().visible;
     }
     TVPos p;
@@ -364,5 +373,20 @@ void TParams::SetLastPark(const QString& park) {
     if (park == LastPark()) return; // the store stays untouched
     RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
     regist.WriteString(QStringLiteral("LastPark"), park);
+    closeKey();
+}
+
+QString TParams::Language() {
+    if (!RegOpen(KEY_READ, QString::fromLatin1(KorvaKey), false)) return QString::fromLatin1(SystemLanguage);
+    const QString code = regist.ReadString(QStringLiteral("Language"));
+    regist.CloseKey();
+    for (const UiLanguage& l : UiLanguages)
+        if (code == QLatin1String(l.code)) return code;
+    return QString::fromLatin1(SystemLanguage);
+}
+
+void TParams::SetLanguage(const QString& code) {
+    RegOpen(KEY_SET_VALUE, QString::fromLatin1(KorvaKey), true);
+    regist.WriteString(QStringLiteral("Language"), code);
     closeKey();
 }

@@ -94,6 +94,12 @@ public:
     QString LastPark();
     void SetLastPark(const QString& park);
 
+    // The language of the windows, taken at the next start: the string "Language" in the main
+    // key, "system" (the system's languages decide) or a code of UiLanguages ("es"). Missing,
+    // of another type or naming no such language, it reads as "system".
+    QString Language();
+    void SetLanguage(const QString& code);
+
     bool RegOpen(uint32_t access, const QString& key, bool cancreate);
     int32_t GetInteger(const QString& name, int32_t Default);
     static QString GetEnvVarValue(const QString& VarName);

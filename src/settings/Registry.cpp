@@ -3,6 +3,7 @@
 #include "common/WholeFile.h"
 #include "settings/RegistryFormat.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -54,17 +55,23 @@ void TRegistry::keepUnreadableAside() {
     const QString file = m_store->fileName();
     if (!QFileInfo::exists(file)) return; // nothing to lose; a write error is reported when it happens
     if (m_readOnly) {
-        m_loadProblem = file + QStringLiteral(" could not be read; starting with defaults, the file is left as it is");
+        m_loadProblem =
+            QCoreApplication::translate(
+                "TRegistry", "%1 could not be read; starting with defaults, the file is left as it is")
+                .arg(file);
         return;
     }
     const QString copy = freeCopyName(file);
     m_store.reset(); // let go of the file before it moves
     if (!copy.isEmpty() && QFile::rename(file, copy)) {
-        m_loadProblem = file + QStringLiteral(" could not be read; kept as ") + copy +
-                        QStringLiteral(", starting with defaults");
+        m_loadProblem = QCoreApplication::translate(
+                            "TRegistry", "%1 could not be read; kept as %2, starting with defaults")
+                            .arg(file, copy);
     } else {
         m_loadProblem =
-            file + QStringLiteral(" could not be read and could not be kept aside; settings are not saved");
+            QCoreApplication::translate(
+                "TRegistry", "%1 could not be read and could not be kept aside; settings are not saved")
+                .arg(file);
         m_writesRefused = true;
     }
     m_store = std::make_unique<QSettings>(file, RegistryFormat::format());
@@ -112,11 +119,11 @@ bool TRegistry::sync() {
     if (m_store->status() == QSettings::NoError) {
         // The file in place is the one written, whole.
         if (written.bytes < 0 || QFileInfo(file).size() == written.bytes) return true;
-        m_writeProblem = QStringLiteral("the file on disk is not what was written");
+        m_writeProblem = QCoreApplication::translate("WholeFile", "the file on disk is not what was written");
         return false;
     }
     if (m_store->format() == QSettings::NativeFormat) {
-        m_writeProblem = QStringLiteral("the registry refused the write");
+        m_writeProblem = QCoreApplication::translate("TRegistry", "the registry refused the write");
         return false;
     }
     // The store does not say why. The write tells where it failed (a full disk); else opening
@@ -133,9 +140,10 @@ bool TRegistry::sync() {
         // Its lock or its content could not be written (a full disk, a size limit): as many
         // bytes, written beside it and thrown away, tell the system's reason.
         const QByteArray probe(std::max<qint64>(QFileInfo(file).size(), 4096), ';');
-        m_writeProblem = replacement.write(probe) != probe.size() || !WholeFile::Flush(replacement)
-                             ? replacement.errorString()
-                             : QStringLiteral("the file could not be written whole");
+        m_writeProblem =
+            replacement.write(probe) != probe.size() || !WholeFile::Flush(replacement)
+                ? replacement.errorString()
+                : QCoreApplication::translate("WholeFile", "the file could not be written whole");
         replacement.cancelWriting();
     }
     return false;

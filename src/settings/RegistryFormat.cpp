@@ -3,6 +3,7 @@
 #include "common/WholeFile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QMap>
@@ -179,9 +180,10 @@ bool write(QIODevice& device, const QSettings::SettingsMap& map) {
     if (whole)
         g_lastWrite.bytes = bytes.size();
     else
-        g_lastWrite.problem = file && file->error() != QFileDevice::NoError
-                                  ? file->errorString()
-                                  : QStringLiteral("the file could not be written whole");
+        g_lastWrite.problem =
+            file && file->error() != QFileDevice::NoError
+                ? file->errorString()
+                : QCoreApplication::translate("WholeFile", "the file could not be written whole");
     return whole;
 }
 

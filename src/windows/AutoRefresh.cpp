@@ -11,16 +11,16 @@
 
 namespace {
 QString intervalText(int ms) {
-    return QStringLiteral("%1 s").arg(ms / 1000.0);
+    return QStringLiteral("%1 s").arg(ms / 1000.0); // a number and its unit, in every language
 }
 } // namespace
 
 AutoRefresh::AutoRefresh(ToolWindow& window, ToolContext& ctx, LivePoll::Read read, QLineEdit* status)
     : m_window(window), m_status(status), m_poll(ctx.Remote, ctx.Util, std::move(read)) {
     setObjectName(QStringLiteral("AutoRefresh"));
-    AutoBox = new QCheckBox(QStringLiteral("auto"));
+    AutoBox = new QCheckBox(tr("auto"));
     AutoBox->setObjectName(QStringLiteral("AutoBox"));
-    AutoBox->setToolTip(QStringLiteral("read again and again at the chosen interval"));
+    AutoBox->setToolTip(tr("read again and again at the chosen interval"));
     AutoInterval = new QComboBox;
     AutoInterval->setObjectName(QStringLiteral("AutoInterval"));
     for (int ms : IntervalsMs)
@@ -52,15 +52,15 @@ bool AutoRefresh::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AutoRefresh::afterRead() {
-    const QString every = QStringLiteral("every ") + intervalText(m_poll.currentIntervalMs());
+    const QString every = tr("every %1").arg(intervalText(m_poll.currentIntervalMs()));
     switch (m_poll.lastOutcome()) {
     case LivePoll::Outcome::PortClosed:
-        m_status->setText(m_window.Stamped(QStringLiteral("port not open")) +
+        m_status->setText(m_window.Stamped(tr("port not open")) +
                           (m_poll.backingOff() ? QStringLiteral(", ") + every : QString()));
         break;
     case LivePoll::Outcome::Failed:
         if (m_poll.backingOff())
-            m_status->setText(m_status->text() + QStringLiteral(" - tracker not answering, ") + every);
+            m_status->setText(m_status->text() + tr(" - tracker not answering, %1").arg(every));
         break;
     default:
         break;

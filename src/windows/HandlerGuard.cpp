@@ -36,7 +36,7 @@ bool HandlerGuard::runNow(const std::function<void()>& command, QObject* window,
         command();
         done = true;
     } catch (const EPortNotOpen& e) { // also the port lost after the call was sent
-        error = QString::fromLatin1(e.what());
+        error = e.shownText();
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TFMsgs::TFMsgs(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FMsgs"), QStringLiteral("Messages")) {}
+TFMsgs::TFMsgs(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FMsgs"), tr("Messages")) {}
 
 void TFMsgs::build() {
     Memo1 = new QPlainTextEdit(this);

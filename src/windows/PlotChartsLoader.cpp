@@ -26,14 +26,15 @@ PlotChartsFactory* LoadPlotCharts(QString& why, const QStringList& places) {
             break;
         }
     if (file.isEmpty()) {
-        why = name + QStringLiteral(" not found in ") + places.value(0);
+        why = QCoreApplication::translate("PlotCharts", "%1 not found in %2").arg(name, places.value(0));
         return nullptr;
     }
     // The library stays loaded, and the loader hands out the one instance it made.
     QPluginLoader loader(file);
     auto* factory = qobject_cast<PlotChartsFactory*>(loader.instance());
     if (!factory)
-        why = loader.errorString().isEmpty() ? file + QStringLiteral(" does not hold the plot's charts")
-                                             : loader.errorString();
+        why = loader.errorString().isEmpty()
+                  ? QCoreApplication::translate("PlotCharts", "%1 does not hold the plot's charts").arg(file)
+                  : loader.errorString();
     return factory;
 }

@@ -11,22 +11,23 @@
 #include <QVBoxLayout>
 
 TFRemoteLogLevel::TFRemoteLogLevel(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FRemoteLogLevel"), QStringLiteral("Select remote Log-Level")) {}
+    : ToolWindow(ctx, QStringLiteral("FRemoteLogLevel"), tr("Select remote Log-Level")) {}
 
 void TFRemoteLogLevel::build() {
-    // Only the three levels can be chosen: the box cannot be typed into, so an item is always selected.
+    // Only the three levels can be chosen: the box cannot be typed into, so an item is always
+    // selected. The levels by the tracker's own names.
     SelectLevelBox = new QComboBox(this);
     SelectLevelBox->setObjectName(QStringLiteral("SelectLevelBox"));
     SelectLevelBox->setEditable(false);
     SelectLevelBox->addItems(RemoteLevelNames());
     SelectLevelBox->setCurrentIndex(0);
-    SetLevelButton = new QPushButton(QStringLiteral("SetLevel"), this);
+    SetLevelButton = new QPushButton(tr("SetLevel"), this);
     SetLevelButton->setObjectName(QStringLiteral("SetLevelButton"));
     edStatusMsg = new QLineEdit(this);
     edStatusMsg->setObjectName(QStringLiteral("edStatusMsg"));
     edStatusMsg->setReadOnly(true);
     edStatusMsg->setMinimumWidth(
-        edStatusMsg->fontMetrics().horizontalAdvance(QStringLiteral("setting remote log level failed")) + 16);
+        edStatusMsg->fontMetrics().horizontalAdvance(tr("setting remote log level failed")) + 16);
 
     auto* row = new QHBoxLayout;
     row->addWidget(SelectLevelBox, 1);
@@ -61,5 +62,5 @@ void TFRemoteLogLevel::SetLevelButtonClick() {
     ctx.Util.NoteAction(QStringLiteral("SetLogMode ") + name(rl1) + QStringLiteral(" - status:") +
                         TUtil::StatusStr(st) +
                         (st == ok ? QStringLiteral(" (was ") + name(rl0) + u')' : QString()));
-    edStatusMsg->setText(st == ok ? OldLevelText(rl0) : QStringLiteral("setting remote log level failed"));
+    edStatusMsg->setText(st == ok ? OldLevelText(rl0) : tr("setting remote log level failed"));
 }

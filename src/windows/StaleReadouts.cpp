@@ -29,15 +29,17 @@ void StaleReadouts::forget() {
 void StaleReadouts::onLinkState(LinkState state) {
     // Only values that were read go stale; the port coming back does not refresh them.
     if (state == LinkState::Open || !m_readAt.isValid()) return;
-    m_why = state == LinkState::Lost ? QStringLiteral("lost") : QStringLiteral("closed");
+    m_lost = state == LinkState::Lost;
     show(true);
 }
 
 void StaleReadouts::show(bool stale) {
     m_stale = stale;
-    const QString when = stale ? QStringLiteral("read at %1, before the port was %2")
-                                     .arg(m_readAt.toString(QStringLiteral("HH:mm:ss")), m_why)
-                               : QString();
+    const QString when =
+        !stale ? QString()
+        : m_lost
+            ? tr("read at %1, before the port was lost").arg(m_readAt.toString(QStringLiteral("HH:mm:ss")))
+            : tr("read at %1, before the port was closed").arg(m_readAt.toString(QStringLiteral("HH:mm:ss")));
     for (qsizetype i = 0; i < m_readouts.size(); ++i) {
         QWidget* w = m_readouts[i];
         if (!w) continue;

@@ -38,6 +38,6 @@ private:
     QStringList m_ownHints; // each read-out's own hint, shown again once it is fresh
     QPointer<QLabel> m_note;
     QDateTime m_readAt; // invalid until the first read
-    QString m_why;      // "lost" or "closed"
+    bool m_lost = false; // lost, else closed
     bool m_stale = false;
 };

@@ -14,7 +14,7 @@ TerminalFind::TerminalFind(QPlainTextEdit& terminal, QWidget* parent)
     setObjectName(QStringLiteral("FindBar"));
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
-    edFind->setPlaceholderText(QStringLiteral("find in the terminal"));
+    edFind->setPlaceholderText(tr("find in the terminal"));
     edFind->installEventFilter(this);
     lbFound = new QLabel(this);
     lbFound->setObjectName(QStringLiteral("lbFound"));
@@ -25,13 +25,12 @@ TerminalFind::TerminalFind(QPlainTextEdit& terminal, QWidget* parent)
         b->setToolTip(hint);
         return b;
     };
-    btNext = button("btNext", QStringLiteral("Next"), QStringLiteral("the next place (Enter, F3)"));
-    btPrevious = button("btPrevious", QStringLiteral("Previous"),
-                        QStringLiteral("the place before (Shift+Enter, Shift+F3)"));
-    btClose = button("btClose", QStringLiteral("Close"), QStringLiteral("close the find bar (Escape)"));
+    btNext = button("btNext", tr("Next"), tr("the next place (Enter, F3)"));
+    btPrevious = button("btPrevious", tr("Previous"), tr("the place before (Shift+Enter, Shift+F3)"));
+    btClose = button("btClose", tr("Close"), tr("close the find bar (Escape)"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    row->addWidget(new QLabel(tr("Find:"), this));
     row->addWidget(edFind, 1);
     row->addWidget(btPrevious);
     row->addWidget(btNext);
@@ -91,7 +90,7 @@ bool TerminalFind::findAgain(bool backward) {
     m_terminal.setTextCursor(c);
     if (m_terminal.find(text, flags)) return true;
     m_terminal.setTextCursor(kept);
-    lbFound->setText(QStringLiteral("not found"));
+    lbFound->setText(tr("not found"));
     return false;
 }
 

@@ -69,9 +69,9 @@ QString ToolWindow::Stamped(const QString& text) const {
 QString ToolWindow::TrackerName() const {
     const QString port = ctx.Remote.PortName();
     const TRemote::Identity& id = ctx.Remote.LastIdentity();
-    const QString who = !id.text.trimmed().isEmpty() && id.port == port ? id.text.trimmed()
-                                                                        : QStringLiteral("unknown tracker");
-    return who + QStringLiteral(" on ") + port;
+    const QString who =
+        !id.text.trimmed().isEmpty() && id.port == port ? id.text.trimmed() : tr("unknown tracker");
+    return tr("%1 on %2", "tracker on port").arg(who, port);
 }
 
 void ToolWindow::guarded(std::function<void()> command) {

@@ -1,5 +1,6 @@
 #pragma once
-// "About": version, purpose and two links to the maker.
+// "About": version, purpose and two links to the maker; and the language of the windows,
+// which the store keeps for the next start.
 
 #include "common/OperatorDialogs.h"
 #include "windows/LazyWindow.h"
@@ -7,8 +8,10 @@
 #include <QLabel>
 #include <functional>
 
+class QComboBox;
 class QPlainTextEdit;
 class QUrl;
+class TParams;
 
 // A label that opens its hint (a web or mail link) when clicked.
 class LinkLabel : public QLabel {
@@ -25,8 +28,9 @@ protected:
 class TFAbout : public LazyWindow {
     Q_OBJECT
 public:
-    // dialogs: where a link that nothing could open is shown with its address.
-    explicit TFAbout(IOperatorDialogs& dialogs);
+    // dialogs: where a link that nothing could open is shown with its address; params: where
+    // the language chosen is kept.
+    TFAbout(IOperatorDialogs& dialogs, TParams& params);
 
     // Asks the system to open a link; false when no program could be started for it.
     std::function<bool(const QUrl&)> openUrl;
@@ -36,6 +40,9 @@ public:
     QLabel* lbVersion{};
     LinkLabel* Web_Lbl{};
     LinkLabel* Mail_Lbl{};
+    // "system" (the system's languages decide) or one of UiLanguages; the store's code is the
+    // item's data. A choice is stored at once and taken at the next start.
+    QComboBox* cbLanguage{};
 
     static constexpr const char* WebLink = "https://velmora.example/korva";
     static constexpr const char* MailLink =
@@ -51,4 +58,5 @@ protected:
 
 private:
     WindowDialogs m_dialogs; // the program's dialogs, belonging to this window
+    TParams& m_params;
 };

@@ -7,6 +7,7 @@
 #include "windows/StaleReadouts.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QFont bold(QFont f) {
 // A titled group of radio items; the items' ids are their indexes.
 QGroupBox* radioGroup(QWidget* parent, const char* name, const QStringList& items, int selected,
                       QButtonGroup*& group) {
-    auto* box = new QGroupBox(QStringLiteral("Size"), parent);
+    auto* box = new QGroupBox(QCoreApplication::translate("TFAny", "Size"), parent);
     box->setObjectName(QString::fromLatin1(name));
     group = new QButtonGroup(box);
     auto* column = new QVBoxLayout(box);
@@ -46,16 +47,15 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& text, bool rea
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, bool isBold) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool isBold) {
+    auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     if (isBold) b->setFont(bold(b->font()));
     return b;
 }
 } // namespace
 
-TFAny::TFAny(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FAny"), QStringLiteral("Get- / SetMemory")) {}
+TFAny::TFAny(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FAny"), tr("Get- / SetMemory")) {}
 
 void TFAny::build() {
     // Read panel: address and value, the read size, the (inactive) format, the buttons.
@@ -63,18 +63,20 @@ void TFAny::build() {
     getPanel->setObjectName(QStringLiteral("GetPanel"));
     getPanel->setFrameShape(QFrame::StyledPanel);
     edA = edit(getPanel, "edA", QStringLiteral("$00000000"));
-    edV = edit(getPanel, "edV", QStringLiteral("undefined"), true);
+    edV = edit(getPanel, "edV", tr("undefined"), true);
     rgGet = radioGroup(getPanel, "rgGet", {"Bit08", "Bit16", "Bit32"}, 2, m_getItems);
     QButtonGroup* formatItems = nullptr;
-    RGFormat = radioGroup(getPanel, "RGFormat", {"Binary", "Octal", "Hex", "Dec"}, 2, formatItems);
-    RGFormat->setTitle(QStringLiteral("Format"));
+    RGFormat =
+        radioGroup(getPanel, "RGFormat", {tr("Binary"), tr("Octal"), tr("Hex"), tr("Dec")}, 2, formatItems);
+    RGFormat->setTitle(tr("Format"));
     RGFormat->setEnabled(false); // values are always shown in hexadecimal
-    GetButton = button(getPanel, "GetButton", "GetMem", true);
-    IncButton = button(getPanel, "IncButton", "IncAddr", false);
+    // GetMem and SetMem: the procedures' names, in every language.
+    GetButton = button(getPanel, "GetButton", QStringLiteral("GetMem"), true);
+    IncButton = button(getPanel, "IncButton", tr("IncAddr"), false);
     auto* g = new QGridLayout(getPanel);
-    g->addWidget(new QLabel(QStringLiteral("Addr [hex]"), getPanel), 0, 0);
+    g->addWidget(new QLabel(tr("Addr [hex]"), getPanel), 0, 0);
     g->addWidget(edA, 1, 0);
-    g->addWidget(new QLabel(QStringLiteral("Value"), getPanel), 2, 0);
+    g->addWidget(new QLabel(tr("Value"), getPanel), 2, 0);
     g->addWidget(edV, 3, 0);
     g->addWidget(rgGet, 0, 1, 5, 1);
     g->addWidget(RGFormat, 0, 2, 5, 1);
@@ -89,26 +91,26 @@ void TFAny::build() {
     edAdrC = edit(setPanel, "edAdrC", {});
     edValueC = edit(setPanel, "edValueC", {});
     rgSet = radioGroup(setPanel, "rgSet", {"Bit08", "Bit16", "Bit32", "  -4"}, 2, m_setItems);
-    SetButton = button(setPanel, "SetButton", "SetMem", true);
+    SetButton = button(setPanel, "SetButton", QStringLiteral("SetMem"), true);
     edAdrR = edit(setPanel, "edAdrR", {}, true);
     edSizeR = edit(setPanel, "edSizeR", {}, true);
     edValR = edit(setPanel, "edValR", {}, true);
     auto* s = new QGridLayout(setPanel);
-    s->addWidget(new QLabel(QStringLiteral("address"), setPanel), 0, 1);
-    s->addWidget(new QLabel(QStringLiteral("value"), setPanel), 0, 3);
-    s->addWidget(new QLabel(QStringLiteral("call"), setPanel), 1, 0);
+    s->addWidget(new QLabel(tr("address"), setPanel), 0, 1);
+    s->addWidget(new QLabel(tr("value"), setPanel), 0, 3);
+    s->addWidget(new QLabel(tr("call"), setPanel), 1, 0);
     s->addWidget(edAdrC, 1, 1);
     s->addWidget(rgSet, 0, 2, 3, 1);
     s->addWidget(edValueC, 1, 3);
     s->addWidget(SetButton, 1, 4);
-    s->addWidget(new QLabel(QStringLiteral("return"), setPanel), 3, 0);
+    s->addWidget(new QLabel(tr("return"), setPanel), 3, 0);
     s->addWidget(edAdrR, 3, 1);
     s->addWidget(edSizeR, 3, 2);
     s->addWidget(edValR, 3, 3);
 
-    edStatus = edit(this, "edStatus", QStringLiteral("undefined"), true);
+    edStatus = edit(this, "edStatus", tr("undefined"), true);
     auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(new QLabel(QStringLiteral("Status"), this));
+    statusRow->addWidget(new QLabel(tr("Status"), this));
     statusRow->addWidget(edStatus, 1);
 
     lbStale = new QLabel(this);
@@ -151,7 +153,7 @@ void TFAny::GetButtonClick() {
     const uint32_t n = readSize();
     uint32_t w = 0;
     st = ctx.Remote.GetMem(a, n, w);
-    edStatus->setText(QStringLiteral("GetAny status:") + TUtil::StatusStr(st));
+    edStatus->setText(tr("GetAny status:%1").arg(TUtil::StatusStr(st)));
     if (st == ok) {
         ShowW(w);
         m_stale->fresh();
@@ -165,7 +167,7 @@ void TFAny::IncButtonClick() {
 void TFAny::SetButtonClick() {
     uint32_t adr = Adr(edAdrC);
     if (!WriteAddressFault(adr).isEmpty()) {
-        edStatus->setText(QStringLiteral("bad address")); // address 0 is never written from here
+        edStatus->setText(tr("bad address")); // address 0 is never written from here
         return;
     }
     int32_t n = WriteSizeCode(m_setItems->checkedId());
@@ -182,7 +184,7 @@ void TFAny::SetButtonClick() {
                         (st == ok ? QStringLiteral(" (answered %1 size code %2 value %3)")
                                         .arg(AddressText(adr), ReturnedSizeText(n), ReturnedValueText(value))
                                   : QString()));
-    edStatus->setText(QStringLiteral("SetAny status:") + TUtil::StatusStr(st));
+    edStatus->setText(tr("SetAny status:%1").arg(TUtil::StatusStr(st)));
     if (st != ok) return;
     edAdrR->setText(ReturnedAddressText(adr));
     edSizeR->setText(ReturnedSizeText(n));

@@ -5,6 +5,7 @@
 #include "params/ParamFile.h"
 #include "rpc/RPC.h"
 #include "settings/AT91Ini.h"
+#include "windows/UiROM.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -25,8 +26,7 @@ const QColor MarkBackground(255, 200, 80);
 const QColor MarkText(Qt::black);
 } // namespace
 
-TFCompare::TFCompare(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FCompare"), QStringLiteral("Compare")) {}
+TFCompare::TFCompare(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FCompare"), tr("Compare")) {}
 
 void TFCompare::build() {
     tbCompare = new QTableWidget(0, ColumnCount, this);
@@ -36,15 +36,15 @@ void TFCompare::build() {
     // The columns share the window's width: no narrow last column beside empty space.
     tbCompare->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tbCompare->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    cbOnlyDiff = new QCheckBox(QStringLiteral("only differences"), this);
+    cbOnlyDiff = new QCheckBox(tr("only differences"), this);
     cbOnlyDiff->setObjectName(QStringLiteral("cbOnlyDiff"));
-    btRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    btRefresh = new QPushButton(tr("Refresh"), this);
     btRefresh->setObjectName(QStringLiteral("btRefresh"));
-    btFile = new QPushButton(QStringLiteral("File..."), this);
+    btFile = new QPushButton(tr("File..."), this);
     btFile->setObjectName(QStringLiteral("btFile"));
-    btFlash = new QPushButton(QStringLiteral("Flash..."), this);
+    btFlash = new QPushButton(tr("Flash..."), this);
     btFlash->setObjectName(QStringLiteral("btFlash"));
-    btFlash->setToolTip(QStringLiteral("Reads the tracker's flash copy through its RAM (asks first)"));
+    btFlash->setToolTip(tr("Reads the tracker's flash copy through its RAM (asks first)"));
     edStatus = new QLineEdit(this);
     edStatus->setObjectName(QStringLiteral("edStatus"));
     edStatus->setReadOnly(true);
@@ -56,7 +56,7 @@ void TFCompare::build() {
     top->addWidget(btFile);
     top->addWidget(btRefresh);
     auto* status = new QHBoxLayout;
-    status->addWidget(new QLabel(QStringLiteral("Status:"), this));
+    status->addWidget(new QLabel(tr("Status:"), this));
     status->addWidget(edStatus, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
@@ -74,19 +74,19 @@ void TFCompare::build() {
 void TFCompare::Refresh() {
     // The other columns are shown at once; the RAM column once its read has ended.
     m_ram.reset();
-    m_ramStatus = QStringLiteral("not read");
+    m_ramStatus = tr("not read");
     m_flash.reset();
-    m_flashStatus = QStringLiteral("not read");
+    m_flashStatus = tr("not read");
     Fill();
     TIROM block{};
     uint32_t romstatus = 0;
     const EStatus st = ctx.Remote.GetROMP(block, romstatus);
     if (st == ok) {
         m_ram = block;
-        edStatus->setText(Stamped(QStringLiteral("GetROMP ok ")));
+        edStatus->setText(Stamped(tr("GetROMP ok ")));
     } else {
         m_ramStatus = TUtil::StatusStr(st);
-        edStatus->setText(Stamped(QStringLiteral("GetROMP failed status:") + m_ramStatus));
+        edStatus->setText(Stamped(tr("GetROMP failed status:%1").arg(m_ramStatus)));
     }
     Fill();
 }
@@ -97,33 +97,31 @@ void TFCompare::changeEvent(QEvent* e) {
 }
 
 void TFCompare::FileClick() {
-    const QString path =
-        ctx.dialogs.askOpenFileName(QStringLiteral("Parameter files (*.json);;All files (*)"));
+    const QString path = ctx.dialogs.askOpenFileName(tr("Parameter files (*.json);;All files (*)"));
     if (path.isEmpty()) return;
     TIROM block{};
     const QString fault = ReadParamFile(path, ctx.Params.pGears, block);
     if (!fault.isEmpty()) {
         ctx.dialogs.showMessage(fault);
-        edStatus->setText(Stamped(QStringLiteral("file not read")));
+        edStatus->setText(Stamped(tr("file not read")));
         return;
     }
     m_file = block;
     m_fileName = QFileInfo(path).fileName();
-    edStatus->setText(Stamped(QStringLiteral("file ") + m_fileName));
+    edStatus->setText(Stamped(tr("file %1").arg(m_fileName)));
     Fill();
 }
 
 void TFCompare::FlashClick() {
     if (!ctx.dialogs.askConfirm(
-            QStringLiteral("Read flash"),
-            QStringLiteral(
-                "The tracker has no call that reads its flash copy directly. Reading it takes four "
-                "exchanges: the RAM block is read and kept, the flash copy is loaded into RAM (as "
-                "\"Read\" in \"EEProm in Flash\" does) and read there, and the kept RAM block is "
-                "sent back. Until then the tracker works with its flash copy.\n\nTracker: ") +
-                TrackerName(),
-            QStringLiteral("Read flash"))) {
-        edStatus->setText(Stamped(QStringLiteral("flash not read - cancelled")));
+            tr("Read flash"),
+            tr("The tracker has no call that reads its flash copy directly. Reading it takes four "
+               "exchanges: the RAM block is read and kept, the flash copy is loaded into RAM (as "
+               "\"%1\" in \"%2\" does) and read there, and the kept RAM block is "
+               "sent back. Until then the tracker works with its flash copy.\n\nTracker: %3")
+                .arg(TFIROM::tr("Read", "flash").remove(u'&'), TFIROM::tr("EEProm in Flash"), TrackerName()),
+            tr("Read flash"))) {
+        edStatus->setText(Stamped(tr("flash not read - cancelled")));
         return;
     }
     m_flash.reset();
@@ -133,7 +131,7 @@ void TFCompare::FlashClick() {
     if (first != ok) {
         // Nothing is loaded while the RAM block cannot be kept.
         m_flashStatus = TUtil::StatusStr(first);
-        edStatus->setText(Stamped(QStringLiteral("GetROMP failed status:") + m_flashStatus));
+        edStatus->setText(Stamped(tr("GetROMP failed status:%1").arg(m_flashStatus)));
         Fill();
         return;
     }
@@ -147,15 +145,15 @@ void TFCompare::FlashClick() {
                   : outcome == 0 ? QStringLiteral(" read done")
                                  : QStringLiteral(" but read failed"));
     if (load != ok || outcome != 0) {
-        m_flashStatus = load != ok ? TUtil::StatusStr(load) : QStringLiteral("read failed");
-        text = QStringLiteral("ROMPrw(read) status: ") + TUtil::StatusStr(load) +
-               (load == ok ? QStringLiteral(" but read failed") : QString());
+        m_flashStatus = load != ok ? TUtil::StatusStr(load) : tr("read failed");
+        text = tr("ROMPrw(read) status: %1").arg(TUtil::StatusStr(load)) +
+               (load == ok ? TFIROM::tr(" but read failed") : QString());
     } else if (const EStatus read = ctx.Remote.GetROMP(flash, romstatus); read != ok) {
         m_flashStatus = TUtil::StatusStr(read);
-        text = QStringLiteral("GetROMP failed status:") + m_flashStatus;
+        text = tr("GetROMP failed status:%1").arg(m_flashStatus);
     } else {
         m_flash = flash;
-        text = QStringLiteral("flash read");
+        text = tr("flash read");
         if (flashRead) flashRead(flash);
     }
     // Sent back whatever the answers were: the flash copy may be in RAM even when no reply said so.
@@ -164,14 +162,14 @@ void TFCompare::FlashClick() {
     ctx.Util.NoteAction(QStringLiteral("Compare: flash copy read through RAM - ") +
                         steps.join(QStringLiteral(", ")));
     if (back == ok) {
-        text += QStringLiteral(" - RAM block put back");
+        text += tr(" - RAM block put back");
     } else {
-        text += QStringLiteral(" - RAM block not put back: status:") + TUtil::StatusStr(back);
+        text += tr(" - RAM block not put back: status:%1").arg(TUtil::StatusStr(back));
         ctx.dialogs.showMessage(
-            QStringLiteral("The tracker's RAM block could not be sent back after its flash copy was loaded "
-                           "(status: %1): the tracker may now work with its flash copy. The block it had is "
-                           "in the column \"Tracker RAM\".")
-                .arg(TUtil::StatusStr(back)));
+            tr("The tracker's RAM block could not be sent back after its flash copy was loaded "
+               "(status: %1): the tracker may now work with its flash copy. The block it had "
+               "is in the column \"%2\".")
+                .arg(TUtil::StatusStr(back), tr("Tracker RAM")));
     }
     edStatus->setText(Stamped(text));
     Fill();
@@ -183,12 +181,13 @@ void TFCompare::Fill() {
         &editor,           m_ram ? &*m_ram : nullptr,  m_flash ? &*m_flash : nullptr, &ctx.Params.EEData(),
         &ctx.Params.dIROM, m_file ? &*m_file : nullptr};
     const QList<CompareRow> rows = CompareBlocks(blocks, ctx.Params.pGears);
+    const auto head = [](const QString& title, const QString& note) {
+        return title + QStringLiteral("\n(") + note + u')';
+    };
     tbCompare->setHorizontalHeaderLabels(
-        {QStringLiteral("Editor"),
-         m_ram ? QStringLiteral("Tracker RAM") : QStringLiteral("Tracker RAM\n(%1)").arg(m_ramStatus),
-         m_flash ? QStringLiteral("Tracker flash") : QStringLiteral("Tracker flash\n(%1)").arg(m_flashStatus),
-         QStringLiteral("Stored copy"), QStringLiteral("Defaults"),
-         m_file ? QStringLiteral("File\n") + m_fileName : QStringLiteral("File\n(none)")});
+        {tr("Editor"), m_ram ? tr("Tracker RAM") : head(tr("Tracker RAM"), m_ramStatus),
+         m_flash ? tr("Tracker flash") : head(tr("Tracker flash"), m_flashStatus), tr("Stored copy"),
+         tr("Defaults"), m_file ? tr("File") + u'\n' + m_fileName : head(tr("File"), tr("none"))});
     tbCompare->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const CompareRow& row = rows[r];
@@ -227,10 +226,13 @@ void TFCompare::FitColumns() {
     QHeaderView* head = tbCompare->horizontalHeader();
     int width = tbCompare->verticalHeader()->sizeHint().width() + 2 * tbCompare->frameWidth() +
                 tbCompare->verticalScrollBar()->sizeHint().width();
+    // The columns share the width equally: each as wide as the widest needs (a title in a
+    // longer language, or a cell).
+    int widest = 0;
     for (int c = 0; c < ColumnCount; ++c)
-        width += std::max(static_cast<QAbstractItemView*>(tbCompare)->sizeHintForColumn(c),
-                          head->sectionSizeHint(c));
-    tbCompare->setMinimumWidth(width);
+        widest = std::max({widest, static_cast<QAbstractItemView*>(tbCompare)->sizeHintForColumn(c),
+                           head->sectionSizeHint(c)});
+    tbCompare->setMinimumWidth(width + widest * ColumnCount);
 }
 
 void TFCompare::ApplyFilter() {

@@ -6,6 +6,7 @@
 #include "settings/AT91Ini.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -48,6 +49,26 @@ QComboBox* box(const char* name, const QStringList& items) {
     b->addItems(items);
     return b;
 }
+
+// A choice of words the store keeps ("Odd"): each shown in the operator's language, the
+// store's text its item's data.
+QComboBox* wordBox(const char* name, std::initializer_list<const char*> words) {
+    auto* b = new QComboBox;
+    b->setObjectName(QLatin1String(name));
+    for (const char* w : words)
+        b->addItem(QCoreApplication::translate("TFComsettings", w), QString::fromLatin1(w));
+    return b;
+}
+
+// The store's text of a box's choice, and the item that shows a store's text.
+QString storedText(const QComboBox* b) {
+    const QVariant word = b->currentData();
+    return word.isValid() ? word.toString() : b->currentText();
+}
+int itemOf(const QComboBox* b, const QString& stored) {
+    const int word = b->findData(stored);
+    return word >= 0 ? word : b->findText(stored);
+}
 } // namespace
 
 const QStringList TFComsettings::BaudRates = {"110",   "300",   "600",    "1200",   "2400",
@@ -58,7 +79,7 @@ TFComsettings::TFComsettings(TParams& params, IOperatorDialogs& dialogs)
     : systemPorts(ReportedPorts), portDescription(reportedDescription), m_listed(DesignedPorts()),
       m_params(params), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FComsettings"));
-    setWindowTitle(QStringLiteral("ComPort-Setting"));
+    setWindowTitle(tr("ComPort-Setting"));
 }
 
 QStringList TFComsettings::DesignedPorts() {
@@ -83,10 +104,10 @@ void TFComsettings::build() {
     cbCOMno = new QComboBox(this);
     cbCOMno->setObjectName(QStringLiteral("cbCOMno"));
     cbCOMno->setEditable(true); // a device path or a network port can be typed in
-    cbCOMno->setToolTip(QStringLiteral("A serial device (/dev/ttyUSB0, COM3), a gateway's raw TCP port "
-                                       "(socket://HOST:PORT) or its RFC 2217 port (rfc2217://HOST:PORT); "
-                                       "?timeout=MS (100 to 5000) sets the reply time-out"));
-    cbCOMno->lineEdit()->setPlaceholderText(QStringLiteral("a device path or socket://HOST:PORT"));
+    cbCOMno->setToolTip(tr("A serial device (/dev/ttyUSB0, COM3), a gateway's raw TCP port "
+                           "(socket://HOST:PORT) or its RFC 2217 port (rfc2217://HOST:PORT); "
+                           "?timeout=MS (100 to 5000) sets the reply time-out"));
+    cbCOMno->lineEdit()->setPlaceholderText(tr("a device path or socket://HOST:PORT"));
     cbCOMno->setInsertPolicy(QComboBox::NoInsert);
     // Wide enough for a device path; a longer one widens the window.
     cbCOMno->setMinimumContentsLength(32);
@@ -105,15 +126,17 @@ void TFComsettings::build() {
     cbBaudRate->setInsertPolicy(QComboBox::NoInsert);
     cbBaudRate->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), cbBaudRate));
     cbDataBits = box("cbDataBits", {"5", "6", "7", "8"});
-    cbParity = box("cbParity", {"None", "Odd", "Even", "Mark", "Space"});
+    cbParity = wordBox("cbParity", {QT_TR_NOOP("None"), QT_TR_NOOP("Odd"), QT_TR_NOOP("Even"),
+                                    QT_TR_NOOP("Mark"), QT_TR_NOOP("Space")});
     cbStopBits = box("cbStopBits", {"1", "2"});
-    cbFlowControl = box("cbFlowControl", {"None", "Hardware", "Software"});
+    cbFlowControl =
+        wordBox("cbFlowControl", {QT_TR_NOOP("None"), QT_TR_NOOP("Hardware"), QT_TR_NOOP("Software")});
     m_fields = {{cbBaudRate, QStringLiteral("BaudRate"), {}},
                 {cbDataBits, QStringLiteral("DataBits"), {}},
                 {cbParity, QStringLiteral("Parity"), {}},
                 {cbStopBits, QStringLiteral("StopBits"), {}},
                 {cbFlowControl, QStringLiteral("FlowControl"), {}}};
-    lbLineNote = new QLabel(QStringLiteral("raw TCP: the gateway's own line settings apply"), this);
+    lbLineNote = new QLabel(tr("raw TCP: the gateway's own line settings apply"), this);
     lbLineNote->setObjectName(QStringLiteral("lbLineNote"));
     lbLineNote->setEnabled(false); // a hint, drawn as the settings it explains
     lbLineNote->hide();
@@ -122,17 +145,17 @@ void TFComsettings::build() {
     lbSettingsNote->setWordWrap(true);
     lbSettingsNote->hide();
 
-    okButton = new QPushButton(QStringLiteral("ok"), this);
+    okButton = new QPushButton(tr("ok"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Port"), cbCOMno);
+    form->addRow(tr("Port"), cbCOMno);
     form->addRow(QString(), lbPortInfo);
-    form->addRow(QStringLiteral("Baud rate"), cbBaudRate);
-    form->addRow(QStringLiteral("Data bits"), cbDataBits);
-    form->addRow(QStringLiteral("Parity"), cbParity);
-    form->addRow(QStringLiteral("Stop bits"), cbStopBits);
-    form->addRow(QStringLiteral("Flow control"), cbFlowControl);
+    form->addRow(tr("Baud rate"), cbBaudRate);
+    form->addRow(tr("Data bits"), cbDataBits);
+    form->addRow(tr("Parity"), cbParity);
+    form->addRow(tr("Stop bits"), cbStopBits);
+    form->addRow(tr("Flow control"), cbFlowControl);
     form->addRow(QString(), lbLineNote);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto* buttons = new QHBoxLayout;
@@ -169,9 +192,9 @@ void TFComsettings::fillPorts() {
     // What the list says of a port beside the system's words: in use (open now), chosen but
     // not open, or opened lately.
     const auto state = [&](const QString& name) {
-        if (name == open) return QStringLiteral("in use");
-        if (name == stored) return QStringLiteral("not open");
-        if (recent.contains(name)) return QStringLiteral("used lately");
+        if (name == open) return tr("in use");
+        if (name == stored) return tr("not open");
+        if (recent.contains(name)) return tr("used lately");
         return QString();
     };
     const auto add = [&](const QString& name, const QString& said) {
@@ -205,8 +228,8 @@ void TFComsettings::fillLineSettings() {
     QStringList unknown;
     for (int i = 0; i < m_fields.size(); ++i) {
         Field& f = m_fields[i];
-        if (f.box->findText(inForce[i]) < 0) f.box->addItem(inForce[i]); // a rate the list does not hold
-        f.box->setCurrentIndex(f.box->findText(inForce[i]));
+        if (itemOf(f.box, inForce[i]) < 0) f.box->addItem(inForce[i]); // a rate the list does not hold
+        f.box->setCurrentIndex(itemOf(f.box, inForce[i]));
         f.shown = inForce[i];
         bool named = raw[i].isEmpty() || raw[i] == inForce[i];
         if (i == 0 && !named) {
@@ -218,10 +241,11 @@ void TFComsettings::fillLineSettings() {
     }
     lbSettingsNote->setText(
         unknown.isEmpty() ? QString()
-                          : QStringLiteral("The store holds %1, which %2 no setting: "
-                                           "shown is the setting in force.")
-                                .arg(unknown.join(QStringLiteral(", ")),
-                                     unknown.size() == 1 ? QStringLiteral("names") : QStringLiteral("name")));
+        : unknown.size() == 1
+            ? tr("The store holds %1, which names no setting: shown is the setting in force.")
+                  .arg(unknown.first())
+            : tr("The store holds %1, which name no setting: shown is the setting in force.")
+                  .arg(unknown.join(QStringLiteral(", "))));
     lbSettingsNote->setVisible(!unknown.isEmpty());
 }
 
@@ -230,8 +254,8 @@ void TFComsettings::showPortInfo() {
     const int i = cbCOMno->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QString description = i >= 0 ? cbCOMno->itemData(i, DescriptionRole).toString() : QString();
     lbPortInfo->setText(cbCOMno->count() == 0 && text.isEmpty()
-                            ? QStringLiteral("no serial port found: connect the adapter, or type its "
-                                             "device path or a gateway's socket://HOST:PORT")
+                            ? tr("no serial port found: connect the adapter, or type its "
+                                 "device path or a gateway's socket://HOST:PORT")
                             : description);
     cbCOMno->setToolTip(description);
     // A raw TCP stream carries no line settings: the gateway keeps its own.
@@ -245,20 +269,20 @@ void TFComsettings::okButtonClick() {
     // A listed name, or a device path typed into the list.
     const QString name = cbCOMno->currentText().trimmed();
     if (name.isEmpty()) {
-        m_dialogs.showMessage(QStringLiteral("no port selected"));
+        m_dialogs.showMessage(tr("no port selected"));
         return;
     }
     bool isNumber = false;
     if (cbBaudRate->currentText().toInt(&isNumber) <= 0 || !isNumber) {
-        m_dialogs.showMessage(QStringLiteral("baud rate must be a positive whole number"));
+        m_dialogs.showMessage(tr("baud rate must be a positive whole number"));
         return;
     }
     // Only what the operator changed is written: a text the store holds stays as it is.
     QList<QPair<QString, QVariant>> values{{QStringLiteral("Port"), name}};
     for (Field& f : m_fields) {
-        if (f.box->currentText() == f.shown) continue;
-        values << qMakePair(f.value, QVariant(f.box->currentText()));
-        f.shown = f.box->currentText();
+        if (storedText(f.box) == f.shown) continue;
+        values << qMakePair(f.value, QVariant(storedText(f.box)));
+        f.shown = storedText(f.box);
     }
     m_params.SetSerialValues(values);
     // The link reads the whole group again and opens the port with it.

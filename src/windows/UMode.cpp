@@ -81,26 +81,27 @@ void selectItem(QButtonGroup* group, int index) {
 }
 } // namespace
 
-TFMode::TFMode(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FMode"), QStringLiteral("Positions and Modes")) {}
+TFMode::TFMode(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FMode"), tr("Positions and Modes")) {}
 
 void TFMode::build() {
-    ModeGroup = radioGroup(QStringLiteral("Mode"), "ModeGroup", ModeItems, m_modes, this);
-    SubGroup = radioGroup(QStringLiteral("Sub-Mode"), "SubGroup", SubItems, m_subs, this);
+    // The modes and sub-modes by the tracker's own names.
+    ModeGroup = radioGroup(tr("Mode"), "ModeGroup", ModeItems, m_modes, this);
+    SubGroup = radioGroup(tr("Sub-Mode"), "SubGroup", SubItems, m_subs, this);
     SubGroup->setEnabled(false); // display only
+    // Buttons that give a procedure's name (GetMode, GetPos, ChkAxis) keep it in every language.
     GetModeButton = named(new QPushButton(QStringLiteral("GetMode")), "GetModeButton");
 
-    SetPosBox = named(new QGroupBox(QStringLiteral("Go to Position")), "SetPosBox");
+    SetPosBox = named(new QGroupBox(tr("Go to Position")), "SetPosBox");
     edPA = numberField(named(new QLineEdit(QStringLiteral("0")), "edPA"));
     edSA = numberField(named(new QLineEdit(QStringLiteral("0")), "edSA"));
-    AstroBox = named(new QCheckBox(QStringLiteral("Astro")), "AstroBox");
-    GoToPosButton = named(new QPushButton(QStringLiteral("SetTarget")), "GoToPosButton");
+    AstroBox = named(new QCheckBox(tr("Astro")), "AstroBox");
+    GoToPosButton = named(new QPushButton(tr("SetTarget")), "GoToPosButton");
     {
         auto* grid = new QGridLayout(SetPosBox);
         auto* paLabel = new QLabel(QStringLiteral("PA"));
         auto* saLabel = new QLabel(QStringLiteral("SA"));
         for (QWidget* w : std::initializer_list<QWidget*>{paLabel, saLabel, edPA, edSA})
-            w->setToolTip(QStringLiteral("in Degrees"));
+            w->setToolTip(tr("in Degrees"));
         grid->addWidget(paLabel, 0, 0);
         grid->addWidget(edPA, 0, 1);
         grid->addWidget(AstroBox, 0, 2);
@@ -125,19 +126,19 @@ void TFMode::build() {
     edflg = readOnlyField("edflg");
     GetPosButton = named(new QPushButton(QStringLiteral("GetPos")), "GetPosButton");
     auto* positions = new QHBoxLayout;
-    positions->addWidget(pairBox(QStringLiteral("Target Astron"), "TABox", edTAPA, edTASA));
-    positions->addWidget(pairBox(QStringLiteral("Targ Tracker"), "TTBox", edTTPA, edTTSA));
-    positions->addWidget(pairBox(QStringLiteral("current Astro"), "CABox", edCAPA, edCASA));
-    positions->addWidget(pairBox(QStringLiteral("cur.Tracker"), "CTBox", edCTPA, edCTSA));
-    positions->addWidget(pairBox(QStringLiteral("Encoders"), "EGroupBox", edePA, edeSA));
-    positions->addWidget(pairBox(QStringLiteral("Hallsensors"), "HGroupBox", edhPA, edhSA));
+    positions->addWidget(pairBox(tr("Target Astron"), "TABox", edTAPA, edTASA));
+    positions->addWidget(pairBox(tr("Targ Tracker"), "TTBox", edTTPA, edTTSA));
+    positions->addWidget(pairBox(tr("current Astro"), "CABox", edCAPA, edCASA));
+    positions->addWidget(pairBox(tr("cur.Tracker"), "CTBox", edCTPA, edCTSA));
+    positions->addWidget(pairBox(tr("Encoders"), "EGroupBox", edePA, edeSA));
+    positions->addWidget(pairBox(tr("Hallsensors"), "HGroupBox", edhPA, edhSA));
 
     auto* ZeroBox = named(new QGroupBox(QStringLiteral("FindZero")), "ZeroBox");
     PABox = named(new QComboBox, "PABox");
     PABox->addItems(PAZeroItems);
     SABox = named(new QComboBox, "SABox");
     SABox->addItems(SAZeroItems);
-    GoButton = named(new QPushButton(QStringLiteral("Go")), "GoButton");
+    GoButton = named(new QPushButton(tr("Go")), "GoButton");
     CheckButton = named(new QPushButton(QStringLiteral("ChkAxis")), "CheckButton");
     {
         auto* row = new QHBoxLayout(ZeroBox);
@@ -147,15 +148,15 @@ void TFMode::build() {
         row->addWidget(CheckButton);
     }
 
-    auto* RunMotors = named(new QGroupBox(QStringLiteral("Run Motors")), "RunMotors");
+    auto* RunMotors = named(new QGroupBox(tr("Run Motors")), "RunMotors");
     edPAmot = numberField(named(new QLineEdit(QStringLiteral("0")), "edPAmot"));
     edSAmot = numberField(named(new QLineEdit(QStringLiteral("0")), "edSAmot"));
-    RunButton = named(new QPushButton(QStringLiteral("Run")), "RunButton");
-    ResetButton = named(new QPushButton(QStringLiteral("Reset")), "ResetButton");
+    RunButton = named(new QPushButton(tr("Run")), "RunButton");
+    ResetButton = named(new QPushButton(tr("Reset")), "ResetButton");
     QFont bold = ResetButton->font();
     bold.setBold(true);
     ResetButton->setFont(bold);
-    ResetButton->setToolTip(QStringLiteral("stops motors"));
+    ResetButton->setToolTip(tr("stops motors"));
     {
         auto* row = new QHBoxLayout(RunMotors);
         row->addWidget(new QLabel(QStringLiteral("PA")));
@@ -172,11 +173,11 @@ void TFMode::build() {
     // The live refresh reports on a line of its own: the last command's outcome stays readable.
     meRefresh = named(new QLineEdit, "meRefresh");
     meRefresh->setReadOnly(true);
-    meRefresh->setPlaceholderText(QStringLiteral("auto: not reading"));
+    meRefresh->setPlaceholderText(tr("auto: not reading"));
     Auto = new AutoRefresh(
         *this, ctx, [this] { return std::optional<EStatus>(readPositions(meRefresh)); }, meRefresh);
     lbFlags = named(new QLabel, "lbFlags");
-    lbFlags->setToolTip(QStringLiteral("the axis flags set in the word beside"));
+    lbFlags->setToolTip(tr("the axis flags set in the word beside"));
     lbStale = named(new QLabel, "lbStale");
     m_stalePositions = new StaleReadouts(
         ctx.clock, ctx.link,
@@ -197,7 +198,7 @@ void TFMode::build() {
     top->addLayout(right, 1);
 
     auto* flags = new QHBoxLayout;
-    flags->addWidget(new QLabel(QStringLiteral("flags")));
+    flags->addWidget(new QLabel(tr("flags")));
     flags->addWidget(edflg);
     flags->addWidget(lbFlags, 1);
     auto* reads = new QHBoxLayout;
@@ -252,8 +253,8 @@ EStatus TFMode::readBackModes(QString& note) {
 void TFMode::GetModeButtonClick() {
     QString note;
     const EStatus st = readBackModes(note);
-    meShow->setText(st == ok ? Stamped(QStringLiteral(" modes updated")) + note
-                             : QStringLiteral("GetMode failed status:") + TUtil::StatusStr(st));
+    meShow->setText(st == ok ? Stamped(tr(" modes updated")) + note
+                             : tr("GetMode failed status:%1").arg(TUtil::StatusStr(st)));
 }
 
 void TFMode::ModeGroupClick(int mode) {
@@ -264,21 +265,21 @@ void TFMode::ModeGroupClick(int mode) {
                             .arg(mode < ModeItems.size() ? ModeItems[mode] : QStringLiteral("?")) +
                         outcome(st, int32_t(err)));
     // err means something only when the controller answered.
-    QString text =
-        st == ok ? SetModeResultText(err) : QStringLiteral("SetMode failed status:") + TUtil::StatusStr(st);
+    QString text = st == ok ? ShownModeText(SetModeResultText(err))
+                            : tr("SetMode failed status:%1").arg(TUtil::StatusStr(st));
     QString note;
     const EStatus back = readBackModes(note);
-    text += back == ok ? note : QStringLiteral(" - GetMode failed status:") + TUtil::StatusStr(back);
+    text += back == ok ? note : tr(" - GetMode failed status:%1").arg(TUtil::StatusStr(back));
     meShow->setText(text);
 }
 
 void TFMode::GoToPosButtonClick() {
     if (edPA->text().isEmpty()) {
-        ctx.dialogs.showMessage(QStringLiteral("PA-field is empty!"));
+        ctx.dialogs.showMessage(tr("PA-field is empty!"));
         return;
     }
     if (edSA->text().isEmpty()) {
-        ctx.dialogs.showMessage(QStringLiteral("SA-field is empty!"));
+        ctx.dialogs.showMessage(tr("SA-field is empty!"));
         return;
     }
     const Ecosys cosys = AstroBox->isChecked() ? ASTRO : TRACKER;
@@ -293,10 +294,10 @@ void TFMode::GoToPosButtonClick() {
     };
     // Both axes are always parsed, so every faulty field is named at once.
     float pa = 0, sa = 0;
-    const uint32_t kp = parseAxis(edPA, QStringLiteral("PA out of range"), 0, pa);
-    const uint32_t ks = parseAxis(edSA, QStringLiteral("SA out of range"), 1, sa);
+    const uint32_t kp = parseAxis(edPA, tr("PA out of range"), 0, pa);
+    const uint32_t ks = parseAxis(edSA, tr("SA out of range"), 1, sa);
     if (kp != 0 || ks != 0) {
-        meShow->setText(Stamped(QStringLiteral(" error(s) in arguments - SetPos not sent")));
+        meShow->setText(Stamped(tr(" error(s) in arguments - SetPos not sent")));
         return;
     }
     uint32_t err = 0;
@@ -306,8 +307,8 @@ void TFMode::GoToPosButtonClick() {
                             .arg(double(pa), 0, 'f', 3)
                             .arg(double(sa), 0, 'f', 3) +
                         outcome(st, int32_t(err)));
-    meShow->setText(Stamped(QStringLiteral(" SetPos sent - status:")) + TUtil::StatusStr(st) +
-                    QString::asprintf(" err-returned:%d", int32_t(err)));
+    meShow->setText(
+        Stamped(tr(" SetPos sent - status:%1 err-returned:%2").arg(TUtil::StatusStr(st)).arg(int32_t(err))));
 }
 
 void TFMode::GetPosButtonClick() {
@@ -316,8 +317,8 @@ void TFMode::GetPosButtonClick() {
 
 void TFMode::showFlags(const QString& word, uint32_t flags) {
     edflg->setText(word);
-    const QStringList names = AxisFlagNames(flags);
-    lbFlags->setText(names.isEmpty() ? QStringLiteral("no flag set") : names.join(QStringLiteral(", ")));
+    const QStringList names = ShownAxisFlagNames(flags);
+    lbFlags->setText(names.isEmpty() ? tr("no flag set") : names.join(QStringLiteral(", ")));
 }
 
 EStatus TFMode::readPositions(QLineEdit* line) {
@@ -328,7 +329,7 @@ EStatus TFMode::readPositions(QLineEdit* line) {
     uint32_t flg = 0;
     const EStatus st = ctx.Remote.GetPos(mode, subm, trg, pos, raw, flg);
     if (st != ok) {
-        line->setText(QStringLiteral("GetPos failed status:") + TUtil::StatusStr(st));
+        line->setText(tr("GetPos failed status:%1").arg(TUtil::StatusStr(st)));
         return st;
     }
     QLineEdit* const targets[4] = {edTAPA, edTASA, edTTPA, edTTSA};
@@ -342,22 +343,23 @@ EStatus TFMode::readPositions(QLineEdit* line) {
     showFlags(FlagsText(flg), flg);
     m_stalePositions->fresh();
     m_staleFlags->fresh();
-    line->setText(Stamped(QStringLiteral(" GetPos done - status:ok")) + showModes(mode, subm));
+    line->setText(Stamped(tr(" GetPos done - status:ok")) + showModes(mode, subm));
     return st;
 }
 
 void TFMode::GoButtonClick() {
     const int32_t se = FindZeroCode(PABox->currentIndex(), SABox->currentIndex());
     if (se == 0) {
-        meShow->setText(QStringLiteral("Findzero - nothing selected - nothing sent"));
+        meShow->setText(tr("Findzero - nothing selected - nothing sent"));
         return;
     }
     int32_t err = 0;
     const EStatus st = ctx.Remote.FindZero(se, err);
-    ctx.Util.NoteAction(
-        QStringLiteral("FindZero %1, %2 ($%3) - ")
-            .arg(PABox->currentText(), SABox->currentText(), QString::number(se, 16).toUpper()) +
-        outcome(st, err));
+    ctx.Util.NoteAction(QStringLiteral("FindZero %1, %2 ($%3) - ")
+                            .arg(PAZeroItems.value(PABox->currentIndex()),
+                                 SAZeroItems.value(SABox->currentIndex()),
+                                 QString::number(se, 16).toUpper()) +
+                        outcome(st, err));
     meShow->setText(FindZeroText(se, err, st));
 }
 
@@ -372,11 +374,11 @@ void TFMode::CheckButtonClick() {
 void TFMode::RunButtonClick() {
     int32_t pa = 0, sa = 0;
     const uint32_t er0 =
-        ctx.Util.GetInt(edPAmot->text(), QStringLiteral("PA-value"), -MotorDriveLimit, MotorDriveLimit, pa);
+        ctx.Util.GetInt(edPAmot->text(), tr("PA-value"), -MotorDriveLimit, MotorDriveLimit, pa);
     const uint32_t er1 =
-        ctx.Util.GetInt(edSAmot->text(), QStringLiteral("SA-value"), -MotorDriveLimit, MotorDriveLimit, sa);
+        ctx.Util.GetInt(edSAmot->text(), tr("SA-value"), -MotorDriveLimit, MotorDriveLimit, sa);
     if (er0 >= 2 || er1 >= 2) {
-        meShow->setText(QStringLiteral("RunMotors - arg errors"));
+        meShow->setText(tr("RunMotors - arg errors"));
         return;
     }
     // A clamped value is sent; the field shows it.
@@ -385,14 +387,14 @@ void TFMode::RunButtonClick() {
     const EStatus st = ctx.Remote.RunMotors(1, pa * MotorDriveScale, sa * MotorDriveScale);
     ctx.Util.NoteAction(
         QStringLiteral("RunMotors PA %1 SA %2 - status:%3").arg(pa).arg(sa).arg(TUtil::StatusStr(st)));
-    meShow->setText(QStringLiteral("RunMotors done - st:") + TUtil::StatusStr(st));
+    meShow->setText(tr("RunMotors done - st:%1").arg(TUtil::StatusStr(st)));
     afterMotors(st);
 }
 
 void TFMode::ResetButtonClick() {
     const EStatus st = ctx.Remote.RunMotors(0, 0, 0);
     ctx.Util.NoteAction(QStringLiteral("RunMotors stop (Reset) - status:") + TUtil::StatusStr(st));
-    meShow->setText(QStringLiteral("ResetMotors done - st:") + TUtil::StatusStr(st));
+    meShow->setText(tr("ResetMotors done - st:%1").arg(TUtil::StatusStr(st)));
     edPAmot->setText(QStringLiteral("0"));
     edSAmot->setText(QStringLiteral("0"));
     afterMotors(st);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 namespace {
+// After "off" (in the operator's words): numbers and their unit, in every language.
 const QStringList RateItems = {"off", "0.5 /s", "1 /s", "2 /s", "5 /s", "10 /s"};
 // Points per curve: about two per pixel of a wide chart.
 constexpr int MaxPoints = 2400;
@@ -32,7 +33,7 @@ template <typename T> T* named(T* w, const char* name) {
 } // namespace
 
 TFPlot::TFPlot(ToolContext& ctx, TCIF& link)
-    : ToolWindow(ctx, QStringLiteral("FPlot"), QStringLiteral("Plot")), m_link(link),
+    : ToolWindow(ctx, QStringLiteral("FPlot"), tr("Plot")), m_link(link),
       m_sampler(ctx.Remote, ctx.clock, ctx.eeprom) {
     m_sampler.setMayPoll([&guard = ctx.guard] { return guard.idle(); });
     m_sampler.foldRepeatsIn(ctx.Util);
@@ -45,13 +46,14 @@ TFPlot::~TFPlot() = default;
 void TFPlot::build() {
     IntervalBox = named(new QComboBox, "IntervalBox");
     IntervalBox->addItems(RateItems);
+    IntervalBox->setItemText(0, tr("off"));
     IntervalBox->setCurrentIndex(DefaultRate);
     SpanBox = named(new QComboBox, "SpanBox");
     for (int m : SpanMinutes)
         SpanBox->addItem(QStringLiteral("%1 min").arg(m));
-    PauseButton = named(new QPushButton(QStringLiteral("Pause")), "PauseButton");
-    ExportButton = named(new QPushButton(QStringLiteral("Export CSV...")), "ExportButton");
-    PictureButton = named(new QPushButton(QStringLiteral("Save picture...")), "PictureButton");
+    PauseButton = named(new QPushButton(tr("Pause")), "PauseButton");
+    ExportButton = named(new QPushButton(tr("Export CSV...")), "ExportButton");
+    PictureButton = named(new QPushButton(tr("Save picture...")), "PictureButton");
     meShow = named(new QLineEdit, "meShow");
     meShow->setReadOnly(true);
 
@@ -66,16 +68,15 @@ void TFPlot::build() {
         SunChart = m_charts->sun();
     } else {
         // Polling, the export and the status line work without the charts.
-        ChartsMissing =
-            named(new QLabel(QStringLiteral("The charts cannot be shown: ") + why), "ChartsMissing");
+        ChartsMissing = named(new QLabel(tr("The charts cannot be shown: %1").arg(why)), "ChartsMissing");
         ChartsMissing->setWordWrap(true);
         ChartsMissing->setAlignment(Qt::AlignCenter);
     }
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Polling")));
+    controls->addWidget(new QLabel(tr("Polling")));
     controls->addWidget(IntervalBox);
-    controls->addWidget(new QLabel(QStringLiteral("Span")));
+    controls->addWidget(new QLabel(tr("Span")));
     controls->addWidget(SpanBox);
     controls->addWidget(PauseButton);
     controls->addStretch();
@@ -128,25 +129,24 @@ void TFPlot::applyPolling() {
 void TFPlot::showState() {
     QString state;
     if (m_paused)
-        state = QStringLiteral("paused");
+        state = tr("paused");
     else if (m_sampler.rate() <= 0)
-        state = QStringLiteral("polling off");
+        state = tr("polling off");
     else if (!m_sampler.linkOpen())
-        state = QStringLiteral("port not open - polling paused");
+        state = tr("port not open - polling paused");
     else if (m_sampler.backingOff())
-        state = QStringLiteral("tracker not answering - polling every %1 s")
-                    .arg(m_sampler.currentIntervalMs() / 1000.0);
+        state = tr("tracker not answering - polling every %1 s").arg(m_sampler.currentIntervalMs() / 1000.0);
     else
-        state = QStringLiteral("polling %1").arg(IntervalBox->currentText());
-    meShow->setText(Stamped(QStringLiteral("%1 - %2 samples%3")
+        state = tr("polling %1").arg(IntervalBox->currentText());
+    meShow->setText(Stamped(tr("%1 - %2 samples%3")
                                 .arg(state)
                                 .arg(m_sampler.totalSamples())
-                                .arg(m_last.isEmpty() ? QString() : QStringLiteral(" - last:") + m_last)));
+                                .arg(m_last.isEmpty() ? QString() : tr(" - last:%1").arg(m_last))));
 }
 
 void TFPlot::PauseButtonClick() {
     m_paused = !m_paused;
-    PauseButton->setText(m_paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    PauseButton->setText(m_paused ? tr("Resume") : tr("Pause"));
     applyPolling();
 }
 
@@ -183,31 +183,30 @@ void TFPlot::ExportButtonClick() {
     const QString stamp = ctx.clock.now().toString(QStringLiteral("yyMMdd-hhmmss"));
     const QString name = ctx.dialogs.askNewFileName(
         QDir(ctx.Params.MyPath()).filePath(QStringLiteral("plot-%1.csv").arg(stamp)),
-        QStringLiteral("CSV files (*.csv)"));
+        tr("CSV files (*.csv)"));
     if (name.isEmpty()) return;
     if (const QString why = m_sampler.saveCsv(name); !why.isEmpty()) {
-        ctx.dialogs.showMessage(QStringLiteral("Cannot write %1: %2").arg(name, why));
+        ctx.dialogs.showMessage(tr("Cannot write %1: %2").arg(name, why));
         return;
     }
     meShow->setText(Stamped(
-        QStringLiteral("CSV: %1 samples%2 written to %3")
+        tr("CSV: %1 samples%2 written to %3")
             .arg(m_sampler.exportComplete() ? m_sampler.totalSamples() : qint64(m_sampler.samples().size()))
-            .arg(m_sampler.exportComplete() ? QString() : QStringLiteral(" (only those in memory)"))
-            .arg(name)));
+            .arg(m_sampler.exportComplete() ? QString() : tr(" (only those in memory)"), name)));
 }
 
 void TFPlot::PictureButtonClick() {
     const QString stamp = ctx.clock.now().toString(QStringLiteral("yyMMdd-hhmmss"));
     const QString name = ctx.dialogs.askNewFileName(
         QDir(ctx.Params.MyPath()).filePath(QStringLiteral("plot-%1.png").arg(stamp)),
-        QStringLiteral("Pictures (*.png *.jpg *.bmp)"));
+        tr("Pictures (*.png *.jpg *.bmp)"));
     if (name.isEmpty()) return;
     redraw();
     // The format follows the name; a name without a known one is saved as PNG.
     const QPixmap picture = grab();
     if (!picture.save(name) && !picture.save(name, "PNG")) {
-        ctx.dialogs.showMessage(QStringLiteral("Cannot write %1").arg(name));
+        ctx.dialogs.showMessage(tr("Cannot write %1").arg(name));
         return;
     }
-    meShow->setText(Stamped(QStringLiteral("picture written to %1").arg(name)));
+    meShow->setText(Stamped(tr("picture written to %1").arg(name)));
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,7 +39,8 @@ private:
 };
 
 QString labelRule() {
-    return QStringLiteral("at most %1 characters that a file name can hold").arg(TParams::MaxLabelLength);
+    return QCoreApplication::translate("TFSave", "at most %1 characters that a file name can hold")
+        .arg(TParams::MaxLabelLength);
 }
 
 } // namespace
@@ -46,7 +48,7 @@ QString labelRule() {
 TFSave::TFSave(TParams& params, TMyIO& myio, QAction& save1, IOperatorDialogs& dialogs)
     : m_params(params), m_myio(myio), m_save1(save1), m_dialogs(dialogs, this), m_hintTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("FSave"));
-    setWindowTitle(QStringLiteral("Save-Parameters"));
+    setWindowTitle(tr("Save-Parameters"));
     FormCreate();
 }
 
@@ -55,7 +57,7 @@ void TFSave::build() {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    Label3 = make(new QLabel(QStringLiteral("Label"), this), "Label3");
+    Label3 = make(new QLabel(tr("Label"), this), "Label3");
     edLabel = make(new QLineEdit(QStringLiteral("edLabel"), this), "edLabel");
     // No more than the store takes, and nothing it refuses, so what the field shows is
     // the label in use; a refused key is said beside the field, without a message box.
@@ -69,23 +71,22 @@ void TFSave::build() {
     connect(m_hintTimer, &QTimer::timeout, this, [this] { showHint(QString()); });
     connect(edLabel, &QLineEdit::inputRejected, this, [this, validator] {
         const QString refusal = validator->takeRefusal();
-        showHint(!refusal.isEmpty()
-                     ? refusal
-                     : QStringLiteral("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
+        showHint(!refusal.isEmpty() ? refusal
+                                    : tr("a label holds at most %1 characters").arg(TParams::MaxLabelLength));
     });
-    RecBox = make(new QCheckBox(QStringLiteral("recording on"), this), "RecBox");
+    RecBox = make(new QCheckBox(tr("recording on"), this), "RecBox");
     RecBox->setChecked(true);
-    Label1 = make(new QLabel(QStringLiteral("Duration [minutes]"), this), "Label1");
+    Label1 = make(new QLabel(tr("Duration [minutes]"), this), "Label1");
     DauerCombo = make(new QComboBox(this), "DauerCombo");
     for (const char* text : DurationTexts)
-        DauerCombo->addItem(QString::fromLatin1(text));
+        DauerCombo->addItem(QCoreApplication::translate("Durations", text));
     DauerCombo->setCurrentIndex(DefaultDurationIndex);
-    Label2 = make(new QLabel(QStringLiteral("Current path:"), this), "Label2");
+    Label2 = make(new QLabel(tr("Current path:"), this), "Label2");
     edSave = make(new PathField(this), "edSave");
     edSave->setText(QStringLiteral("edSave"));
     edSave->setEnabled(false);
     edSave->setMinimumWidth(360);
-    SaveOk = make(new QPushButton(QStringLiteral("ok"), this), "SaveOk");
+    SaveOk = make(new QPushButton(tr("ok"), this), "SaveOk");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label3, 0, 0);

@@ -21,7 +21,7 @@ QLineEdit* valueField(const char* name) {
 }
 } // namespace
 
-TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), QStringLiteral("Sun-Sensor")) {}
+TFSun::TFSun(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FSun"), tr("Sun-Sensor")) {}
 
 void TFSun::build() {
     edq0 = valueField("edq0");
@@ -31,7 +31,7 @@ void TFSun::build() {
     edSum = valueField("edSum");
     edPA = valueField("edPA");
     edSA = valueField("edSA");
-    SunButton = new QPushButton(QStringLiteral("Update"));
+    SunButton = new QPushButton(tr("Update"));
     SunButton->setObjectName(QStringLiteral("SunButton"));
     meShow = valueField("meShow");
     meShow->setMinimumWidth(0);
@@ -49,7 +49,7 @@ void TFSun::build() {
     place(QStringLiteral("q3"), edq3, 0, 2);
     place(QStringLiteral("q1"), edq1, 1, 0);
     place(QStringLiteral("q2"), edq2, 1, 2);
-    place(QStringLiteral("Sum"), edSum, 2, 0);
+    place(tr("Sum"), edSum, 2, 0);
     place(QStringLiteral("PA °"), edPA, 3, 0);
     place(QStringLiteral("SA °"), edSA, 3, 2);
     grid->addWidget(SunButton, 2, 3);
@@ -75,7 +75,7 @@ void TFSun::SunButtonClick() {
 EStatus TFSun::readSun() {
     std::array<float, 4> q{};
     const EStatus st = ctx.Remote.GetSun(q);
-    meShow->setText(Stamped(QStringLiteral("GetSun :")) + TUtil::StatusStr(st));
+    meShow->setText(Stamped(tr("GetSun :%1").arg(TUtil::StatusStr(st))));
     QLineEdit* const fields[4] = {edq0, edq1, edq2, edq3};
     for (int i = 0; i < 4; ++i)
         fields[i]->setText(QuadrantText(q[i]));

@@ -30,8 +30,8 @@ TFiAp::TFiAp(TParams& params, TUtil& util, IOperatorDialogs& dialogs, const IClo
       m_myio(std::make_unique<TMyIO>(params, clock, dialogs)),
       m_view(*this, QStringLiteral("FiAp"), /*visibleAtFirst=*/true) {
     setObjectName(QStringLiteral("FiAp"));
-    setWindowTitle(QStringLiteral("Korva-Terminal"));
-    setToolTip(QStringLiteral("Main Form of KorvaCfg2"));
+    setWindowTitle(tr("Korva-Terminal"));
+    setToolTip(tr("Main Form of KorvaCfg2"));
     resize(820, 520);
     requestTermination = [] { QCoreApplication::quit(); };
 
@@ -76,7 +76,7 @@ TFiAp::~TFiAp() {
 }
 
 QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (TFiAp::*handler)()) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    QAction* a = menu->addAction(tr(caption));
     a->setObjectName(QString::fromLatin1(name));
     if (handler)
         connect(a, &QAction::triggered, this,
@@ -86,42 +86,43 @@ QAction* TFiAp::item(QMenu* menu, const char* caption, const char* name, void (T
 
 void TFiAp::buildMenu() {
     auto menu = [this](const char* title, const char* name) {
-        QMenu* m = menuBar()->addMenu(QString::fromLatin1(title));
+        QMenu* m = menuBar()->addMenu(tr(title));
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    // Each caption marks its letter for the keyboard (Alt+F opens "File").
-    Files1 = menu("&File", "Files1");
-    save1 = item(Files1, "&save", "save1", &TFiAp::save1Click);
-    save1->setToolTip(QStringLiteral("define where and what to save"));
+    // Each caption marks its letter for the keyboard (Alt+F opens "File"); menu() and item()
+    // translate the captions marked here.
+    Files1 = menu(QT_TR_NOOP("&File"), "Files1");
+    save1 = item(Files1, QT_TR_NOOP("&save"), "save1", &TFiAp::save1Click);
+    save1->setToolTip(tr("define where and what to save"));
     save1->setCheckable(true);
-    path1 = item(Files1, "&path", "path1", &TFiAp::path1Click);
-    exit1 = item(Files1, "e&xit", "exit1", &TFiAp::exit1Click);
+    path1 = item(Files1, QT_TR_NOOP("&path"), "path1", &TFiAp::path1Click);
+    exit1 = item(Files1, QT_TR_NOOP("e&xit"), "exit1", &TFiAp::exit1Click);
 
-    meRemote = menu("&RemoteCfg", "meRemote");
-    meEEProm = item(meRemote, "&EEProm", "meEEProm");
-    meTimeDate = item(meRemote, "&TimeDate", "meTimeDate");
-    comsettings = item(meRemote, "&comsettings", "comsettings");
-    SetRemoteLogLevel1 = item(meRemote, "Set&RemoteLogLevel", "SetRemoteLogLevel1");
+    meRemote = menu(QT_TR_NOOP("&RemoteCfg"), "meRemote");
+    meEEProm = item(meRemote, QT_TR_NOOP("&EEProm"), "meEEProm");
+    meTimeDate = item(meRemote, QT_TR_NOOP("&TimeDate"), "meTimeDate");
+    comsettings = item(meRemote, QT_TR_NOOP("&comsettings"), "comsettings");
+    SetRemoteLogLevel1 = item(meRemote, QT_TR_NOOP("Set&RemoteLogLevel"), "SetRemoteLogLevel1");
 
-    meUtilities = menu("&Utilities", "meUtilities");
-    meWhoAmI = item(meUtilities, "&WhoAmI", "meWhoAmI", &TFiAp::meWhoAmIClick);
-    meMode = item(meUtilities, "&Position", "meMode");
-    Sun1 = item(meUtilities, "&Sun", "Sun1");
-    Memory1 = item(meUtilities, "&Memory", "Memory1");
-    ADC1 = item(meUtilities, "&ADC", "ADC1");
-    Plot1 = item(meUtilities, "P&lot", "Plot1");
+    meUtilities = menu(QT_TR_NOOP("&Utilities"), "meUtilities");
+    meWhoAmI = item(meUtilities, QT_TR_NOOP("&WhoAmI"), "meWhoAmI", &TFiAp::meWhoAmIClick);
+    meMode = item(meUtilities, QT_TR_NOOP("&Position"), "meMode");
+    Sun1 = item(meUtilities, QT_TR_NOOP("&Sun"), "Sun1");
+    Memory1 = item(meUtilities, QT_TR_NOOP("&Memory"), "Memory1");
+    ADC1 = item(meUtilities, QT_TR_NOOP("&ADC"), "ADC1");
+    Plot1 = item(meUtilities, QT_TR_NOOP("P&lot"), "Plot1");
 
-    meLoglevel = menu("&Messages", "meLoglevel");
-    LoadLog = item(meLoglevel, "&LoadLog", "LoadLog");
-    UpdateLog = item(meLoglevel, "&UpdateLog", "UpdateLog");
-    ClearLog1 = item(meLoglevel, "&ClearLog", "ClearLog1");
-    SetLogLevel1 = item(meLoglevel, "&SetLogLevel", "SetLogLevel1");
+    meLoglevel = menu(QT_TR_NOOP("&Messages"), "meLoglevel");
+    LoadLog = item(meLoglevel, QT_TR_NOOP("&LoadLog"), "LoadLog");
+    UpdateLog = item(meLoglevel, QT_TR_NOOP("&UpdateLog"), "UpdateLog");
+    ClearLog1 = item(meLoglevel, QT_TR_NOOP("&ClearLog"), "ClearLog1");
+    SetLogLevel1 = item(meLoglevel, QT_TR_NOOP("&SetLogLevel"), "SetLogLevel1");
 
-    Log1 = menu("&LocalLog", "Log1");
-    Severe1 = item(Log1, "Se&vere", "Severe1");
-    Short1 = item(Log1, "&Short", "Short1");
-    Extensive1 = item(Log1, "&Extensive", "Extensive1");
+    Log1 = menu(QT_TR_NOOP("&LocalLog"), "Log1");
+    Severe1 = item(Log1, QT_TR_NOOP("Se&vere"), "Severe1");
+    Short1 = item(Log1, QT_TR_NOOP("&Short"), "Short1");
+    Extensive1 = item(Log1, QT_TR_NOOP("&Extensive"), "Extensive1");
     int level = 0;
     for (QAction* a : {Severe1, Short1, Extensive1}) {
         a->setCheckable(true);
@@ -129,11 +130,11 @@ void TFiAp::buildMenu() {
         ++level;
     }
 
-    mePark = menu("&Park", "mePark");
-    ParkInventory1 = item(mePark, "Open &inventory...", "ParkInventory1");
-    ParkMonitor1 = item(mePark, "&Watch a monitor...", "ParkMonitor1");
+    mePark = menu(QT_TR_NOOP("&Park"), "mePark");
+    ParkInventory1 = item(mePark, QT_TR_NOOP("Open &inventory..."), "ParkInventory1");
+    ParkMonitor1 = item(mePark, QT_TR_NOOP("&Watch a monitor..."), "ParkMonitor1");
 
-    About1 = menuBar()->addAction(QStringLiteral("&About"));
+    About1 = menuBar()->addAction(tr("&About"));
     About1->setObjectName(QStringLiteral("About1"));
 }
 
@@ -147,11 +148,11 @@ void TFiAp::buildStatusBar() {
         statusBar()->addWidget(l);
         return l;
     };
-    lbPort = part("lbPort", QStringLiteral("no port: not open"));
+    lbPort = part("lbPort", tr("no port: not open"));
     lbSettings = part("lbSettings", QString());
-    lbRecording = part("lbRecording", QStringLiteral("not recording"));
+    lbRecording = part("lbRecording", tr("not recording"));
     // Its longest texts (the port lost after a call) are shortened before they widen the window.
-    m_exchange = new ElidedLabel(QStringLiteral("no exchange yet"), this);
+    m_exchange = new ElidedLabel(tr("no exchange yet"), this);
     m_exchange->setObjectName(QStringLiteral("lbExchange"));
     m_exchange->setContentsMargins(4, 0, 12, 0);
     statusBar()->addWidget(m_exchange, 1);
@@ -165,18 +166,17 @@ void TFiAp::ShowLinkState(LinkState state, bool retrying, const QString& port, c
     constexpr int longest = 32;
     const QString shortName =
         port.size() <= longest ? port : port.left(longest / 2 - 1) + QChar(0x2026) + port.right(longest / 2);
-    const QString name = port.isEmpty() ? QStringLiteral("no port") : QStringLiteral("port ") + shortName;
+    const QString name = port.isEmpty() ? tr("no port") : tr("port %1").arg(shortName);
     lbPort->setToolTip(port);
-    QString what = QStringLiteral("not open");
-    if (state == LinkState::Open) what = QStringLiteral("open");
-    if (state == LinkState::Lost) what = retrying ? QStringLiteral("lost, retrying") : QStringLiteral("lost");
-    if (state == LinkState::Lost && otherDevice)
-        what = QStringLiteral("lost, another device there: confirm the port");
-    lbPort->setText(name + QStringLiteral(": ") + what);
+    QString what = tr("not open");
+    if (state == LinkState::Open) what = tr("open");
+    if (state == LinkState::Lost) what = retrying ? tr("lost, retrying") : tr("lost");
+    if (state == LinkState::Lost && otherDevice) what = tr("lost, another device there: confirm the port");
+    lbPort->setText(tr("%1: %2", "port: state").arg(name, what));
     // A raw TCP stream carries no line settings (the gateway keeps its own); RFC 2217 sends them.
     const PortName::Kind kind = PortName::parse(port).kind;
-    lbSettings->setText(kind == PortName::RawTcp    ? QStringLiteral("raw TCP")
-                        : kind == PortName::Rfc2217 ? inForce.Summary() + QStringLiteral(" via RFC 2217")
+    lbSettings->setText(kind == PortName::RawTcp    ? tr("raw TCP")
+                        : kind == PortName::Rfc2217 ? tr("%1 via RFC 2217").arg(inForce.Summary())
                                                     : inForce.Summary());
 }
 
@@ -184,15 +184,15 @@ void TFiAp::ShowRecording() {
     const bool on = m_myio->LogOpen();
     const QString stopped = m_myio->StopReason();
     lbRecording->setText(on                  ? QFileInfo(m_myio->FilePath()).fileName()
-                         : stopped.isEmpty() ? QStringLiteral("not recording")
-                                             : QStringLiteral("recording stopped: ") + stopped);
+                         : stopped.isEmpty() ? tr("not recording")
+                                             : tr("recording stopped: %1").arg(stopped));
     save1->setChecked(on); // the menu's check mark follows recording
     lbRecording->setToolTip(on ? m_myio->FilePath() : QString());
 }
 
 void TFiAp::ShowExchange(EStatus status, const QString& cutShortBy) {
-    m_exchange->setText(QStringLiteral("last exchange: ") +
-                        (cutShortBy.isEmpty() ? TUtil::StatusStr(status) : cutShortBy));
+    m_exchange->setText(
+        tr("last exchange: %1").arg(cutShortBy.isEmpty() ? TUtil::StatusStr(status) : cutShortBy));
 }
 
 void TFiAp::FormCreate() {
@@ -211,13 +211,13 @@ void TFiAp::path1Click() {
     const int slash = std::max(fn.lastIndexOf(u'/'), fn.lastIndexOf(u'\\'));
     const QString directory = slash < 0 ? QString() : fn.left(slash + 1);
     if (directory.isEmpty()) {
-        m_util.Show(QStringLiteral("file open aborted - continuing with current file"));
+        m_util.Show(tr("file open aborted - continuing with current file"));
         return;
     }
     m_params.SetPath(directory);
     m_myio->SetDateiname(fn.mid(slash + 1));
     m_myio->OpenFiles(true);
-    m_util.Show(QStringLiteral("file opened:") + fn);
+    m_util.Show(tr("file opened:%1").arg(fn));
 }
 
 void TFiAp::save1Click() {
@@ -229,10 +229,10 @@ void TFiAp::save1Click() {
 void TFiAp::meWhoAmIClick() {
     const QString port = m_params.Port();
     if (port.isEmpty()) {
-        m_util.Show(QStringLiteral("no COMx defined"));
+        m_util.Show(tr("no COMx defined"));
         return;
     }
-    m_util.LogMsg(Severe, QStringLiteral("calling WhoAmI"));
+    m_util.LogMsg(Severe, tr("calling WhoAmI"));
     uint32_t v = 0; // shows as 0 after a failed call
     QString s;
     const EStatus st = Remote->WhoAmI(v, s);
@@ -240,7 +240,7 @@ void TFiAp::meWhoAmIClick() {
     m_util.NoteAction(QStringLiteral("WhoAmI - status:") + TUtil::StatusStr(st) +
                       (st == ok ? QString::asprintf(" iROM-version:%X string:", v) + s : QString()));
     m_util.Show(s);
-    m_util.Show(QString::asprintf("iROM-version: %X string:", v));
+    m_util.Show(tr("iROM-version: %1 string:").arg(QString::number(v, 16).toUpper()));
 }
 
 void TFiAp::SetLocalLogLevel(int level) {

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -59,7 +60,8 @@ bool mark(QWidget* w, bool changed, const QString& was) {
             w->setFont(f);
         }
     }
-    w->setToolTip(changed ? QStringLiteral("changed: the source had ") + was : QString());
+    w->setToolTip(changed ? QCoreApplication::translate("TFIROM", "changed: the source had %1").arg(was)
+                          : QString());
     return changed;
 }
 
@@ -70,7 +72,7 @@ uint32_t bitsAt(const TIROM& b, std::size_t offset) {
 }
 } // namespace
 
-TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), QStringLiteral("IROM")) {
+TFIROM::TFIROM(ToolContext& ctx) : ToolWindow(ctx, QStringLiteral("FIROM"), tr("IROM")) {
     eeprom = ctx.Params.EEData();
 }
 
@@ -78,8 +80,8 @@ TFIROM::~TFIROM() = default;
 
 void TFIROM::FormCreate() {
     eeprom = ctx.Params.EEData();
-    SetOrigin(QStringLiteral("stored copy"));
-    StatusMsg(QStringLiteral("parameters from registry"));
+    SetOrigin(tr("stored copy"));
+    StatusMsg(tr("parameters from registry"));
     ToolWindow::FormCreate();
 }
 
@@ -149,10 +151,9 @@ public:
 // The field a message of the check is about ("Bad string in Io", "Io is too large - fixed").
 int FieldOfMessage(const QString& m) {
     for (int i = 0; i < IROMFieldCount; ++i) {
-        const QString name = QString::fromLatin1(IROMFields[i].msg);
-        if (m == QStringLiteral("Bad string in ") + name ||
-            m == name + QStringLiteral(" is too small - fixed") ||
-            m == name + QStringLiteral(" is too large - fixed"))
+        const QString name = FieldName(IROMFields[i]);
+        if (m == TUtil::BadStringMessage(name) || m == TUtil::TooSmallMessage(name) ||
+            m == TUtil::TooLargeMessage(name))
             return i;
     }
     return -1;
@@ -196,8 +197,9 @@ void TFIROM::StatusMsg(const QString& s) {
 
 void TFIROM::SetOrigin(const QString& what) {
     const QDateTime now = ctx.clock.now();
-    m_origin = what + QStringLiteral(" at ") + now.toString(QStringLiteral("hh:mm"));
-    m_originTip = what + QStringLiteral(" at ") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_origin = tr("%1 at %2", "block source at time").arg(what, now.toString(QStringLiteral("hh:mm")));
+    m_originTip =
+        tr("%1 at %2", "block source at time").arg(what, now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_base = eeprom;
     if (!isBuilt()) return;
     edSource->setToolTip(m_originTip);
@@ -228,12 +230,12 @@ void TFIROM::UpdateMarkers() {
         const bool was = (m_base.tbits >> n) & 1u;
         const bool differs =
             (filled && boxes[n]->isChecked() != was) || bool((eeprom.tbits >> n) & 1u) != was;
-        bits = mark(boxes[n], differs, was ? QStringLiteral("it set") : QStringLiteral("it clear")) || bits;
+        bits = mark(boxes[n], differs, was ? tr("it set") : tr("it clear")) || bits;
     }
     changed += bits;
     QString text = m_origin;
-    if (changed == 1) text += QStringLiteral(" - 1 field changed");
-    if (changed > 1) text += QStringLiteral(" - %1 fields changed").arg(changed);
+    if (changed == 1) text += tr(" - 1 field changed");
+    if (changed > 1) text += tr(" - %1 fields changed").arg(changed);
     edSource->setText(text);
 }
 
@@ -276,7 +278,7 @@ QString TFIROM::ChangedSinceRam(const TIROM& sent) const {
 }
 
 bool TFIROM::Confirm(const QString& title, const QString& question, const QString& action) {
-    return ctx.dialogs.askConfirm(title, question + QStringLiteral("\n\nTracker: ") + TrackerName(), action);
+    return ctx.dialogs.askConfirm(title, tr("%1\n\nTracker: %2").arg(question, TrackerName()), action);
 }
 
 void TFIROM::GetRAMButtonClick() {
@@ -284,37 +286,35 @@ void TFIROM::GetRAMButtonClick() {
     uint32_t romstatus = 0;
     const EStatus st = withResults(ctx.Remote, ctx.Remote.GetROMP(block, romstatus), IROMSize);
     if (st != ok) {
-        StatusMsg(QStringLiteral("GetROMP failed status:") + TUtil::StatusStr(st));
+        StatusMsg(tr("GetROMP failed status:%1").arg(TUtil::StatusStr(st)));
         return;
     }
     eeprom = block; // as it arrived: nothing of it is checked here
     NoteThisTrackersRam();
-    SetOrigin(QStringLiteral("tracker RAM"));
+    SetOrigin(tr("tracker RAM"));
     UpdateView();
-    StatusMsg(QStringLiteral("GetROMP ok "));
+    StatusMsg(tr("GetROMP ok "));
 }
 
 void TFIROM::PutRAMButtonClick() {
     ChkSettings();
     if (!chkok) {
-        StatusMsg(QStringLiteral("send skipped - errors in settings"));
+        StatusMsg(tr("send skipped - errors in settings"));
         return;
     }
     // A block that has not come from this tracker's RAM could overwrite it with old values:
     // the question names the values that change, from what the RAM holds now.
     if (!FromThisTrackersRam()) {
         const std::optional<TIROM> ram = ReadRamForQuestion();
-        const QString changes =
-            ram ? QStringLiteral("Values that change in the tracker's RAM (RAM -> editor):\n") +
-                      BlockChangeLines(*ram, eeprom, ctx.Params.pGears)
-                : m_unreadRam;
-        if (!Confirm(
-                QStringLiteral("PutRAM"),
-                QStringLiteral("PutRAM replaces the tracker's RAM block with the editor's block, which has "
-                               "not come from this tracker's RAM since the program started.\n\nBlock: ") +
-                    m_origin + QStringLiteral("\n\n") + changes,
-                QStringLiteral("PutRAM"))) {
-            StatusMsg(QStringLiteral("PutRAM cancelled - nothing sent"));
+        const QString changes = ram ? tr("Values that change in the tracker's RAM (RAM -> editor):\n%1")
+                                          .arg(BlockChangeLines(*ram, eeprom, ctx.Params.pGears))
+                                    : m_unreadRam;
+        if (!Confirm(Button2->text().remove(u'&'),
+                     tr("PutRAM replaces the tracker's RAM block with the editor's block, which has "
+                        "not come from this tracker's RAM since the program started.\n\nBlock: %1\n\n%2")
+                         .arg(m_origin, changes),
+                     Button2->text())) {
+            StatusMsg(tr("PutRAM cancelled - nothing sent"));
             return;
         }
     }
@@ -324,14 +324,13 @@ void TFIROM::PutRAMButtonClick() {
                         changed);
     if (st == ok) {
         NoteThisTrackersRam();
-        SetOrigin(QStringLiteral("sent to tracker RAM"));
+        SetOrigin(tr("sent to tracker RAM"));
     }
-    StatusMsg(st == ok ? QStringLiteral("SetROMP ok ")
-                       : QStringLiteral("send failed - status:") + TUtil::StatusStr(st));
+    StatusMsg(st == ok ? tr("SetROMP ok ") : tr("send failed - status:%1").arg(TUtil::StatusStr(st)));
 }
 
 void TFIROM::flashReadClick() {
-    flashRequest(0, QStringLiteral("read"));
+    flashRequest(0);
 }
 void TFIROM::flashWriteClick() {
     // What changes in flash: the RAM block as it is now against the flash copy, where this
@@ -340,48 +339,58 @@ void TFIROM::flashWriteClick() {
     const bool flashKnown =
         SameTracker(ctx.Remote, m_flashHeld.known, m_flashHeld.port, m_flashHeld.identity);
     const QString changes =
-        !ram ? m_unreadRam
-        : flashKnown
-            ? QStringLiteral("Values that change in flash (flash -> RAM):\n") +
-                  BlockChangeLines(m_flashBlock, *ram, ctx.Params.pGears)
-            : QStringLiteral("The flash copy has not been read since the program started (\"Compare...\", "
-                             "\"Flash...\" reads it): which values change in flash is not known.");
-    if (!Confirm(QStringLiteral("Flash Write"),
-                 QStringLiteral("Write copies the tracker's RAM block into its flash, in place of the flash "
-                                "copy it holds now.\n\n") +
-                     changes,
-                 QStringLiteral("Write"))) {
-        StatusMsg(QStringLiteral("flash write cancelled - nothing sent"));
+        !ram         ? m_unreadRam
+        : flashKnown ? tr("Values that change in flash (flash -> RAM):\n%1")
+                           .arg(BlockChangeLines(m_flashBlock, *ram, ctx.Params.pGears))
+                     : tr("The flash copy has not been read since the program started (\"%1\", \"%2\" reads "
+                          "it): which "
+                          "values change in flash is not known.")
+                           .arg(CompareButton->text().remove(u'&'), TFCompare::tr("Flash...").remove(u'&'));
+    if (!Confirm(tr("Flash Write"),
+                 tr("Write copies the tracker's RAM block into its flash, in place of the flash "
+                    "copy it holds now.\n\n%1")
+                     .arg(changes),
+                 flashWrite->text())) {
+        StatusMsg(tr("flash write cancelled - nothing sent"));
         return;
     }
-    if (flashRequest(1, QStringLiteral("write")) && ram) NoteFlash(*ram);
+    if (flashRequest(1) && ram) NoteFlash(*ram);
 }
 void TFIROM::flashEraseClick() {
-    if (!Confirm(QStringLiteral("Flash Erase"),
-                 QStringLiteral("Erase clears the flash copy of the tracker's parameter block; the RAM block "
-                                "stays as it is."),
-                 QStringLiteral("Erase"))) {
-        StatusMsg(QStringLiteral("flash erase cancelled - nothing sent"));
+    if (!Confirm(tr("Flash Erase"),
+                 tr("Erase clears the flash copy of the tracker's parameter block; the RAM block "
+                    "stays as it is."),
+                 flashErase->text())) {
+        StatusMsg(tr("flash erase cancelled - nothing sent"));
         return;
     }
-    flashRequest(2, QStringLiteral("erase"));
+    flashRequest(2);
 }
 
-bool TFIROM::flashRequest(uint32_t code, const QString& word) {
+bool TFIROM::flashRequest(uint32_t code) {
     uint32_t outcome = 0;
     const EStatus st = withResults(ctx.Remote, ctx.Remote.ROMPrw(code, outcome), 4);
+    // The recording's words, and the status line's in the operator's language.
+    static const char* const words[] = {"read", "write", "erase"};
+    static const char* const doneWords[] = {QT_TR_NOOP(" read done"), QT_TR_NOOP(" write done"),
+                                            QT_TR_NOOP(" erase done")};
+    static const char* const failedWords[] = {QT_TR_NOOP(" but read failed"), QT_TR_NOOP(" but write failed"),
+                                              QT_TR_NOOP(" but erase failed")};
+    const QString word = QLatin1String(words[code]);
     QString text = QStringLiteral("ROMPrw(") + word + QStringLiteral(") status: ") + TUtil::StatusStr(st);
+    QString shown = tr("ROMPrw(%1) status: %2").arg(word, TUtil::StatusStr(st));
     // The tracker answers 0 when the request was done, anything else when it failed.
-    if (st == ok)
-        text += outcome == 0 ? QString(u' ' + word + QStringLiteral(" done"))
-                             : QString(QStringLiteral(" but ") + word + QStringLiteral(" failed"));
+    if (st == ok) {
+        text += QLatin1String(outcome == 0 ? doneWords[code] : failedWords[code]);
+        shown += tr(outcome == 0 ? doneWords[code] : failedWords[code]);
+    }
     // A read puts the flash copy, which this window has not seen, into the tracker's RAM; an
     // erase leaves a flash copy the tracker chooses.
     const bool done = st == ok && outcome == 0;
     if (done && code == 0) m_ramHeld = {};
     if (done && code == 2) m_flashHeld = {};
     ctx.Util.NoteAction(text);
-    StatusMsg(text);
+    StatusMsg(shown);
     return done;
 }
 
@@ -390,10 +399,9 @@ std::optional<TIROM> TFIROM::ReadRamForQuestion() {
     uint32_t romstatus = 0;
     const EStatus st = withResults(ctx.Remote, ctx.Remote.GetROMP(ram, romstatus), IROMSize);
     if (st != ok) {
-        m_unreadRam =
-            QStringLiteral("The tracker's RAM could not be read first (status:%1): which values change "
-                           "is not known.")
-                .arg(TUtil::StatusStr(st));
+        m_unreadRam = tr("The tracker's RAM could not be read first (status:%1): which values change "
+                         "is not known.")
+                          .arg(TUtil::StatusStr(st));
         return std::nullopt;
     }
     // Now known, also for the recording's list of what a PutRAM changes.
@@ -410,72 +418,68 @@ void TFIROM::NoteFlash(const TIROM& flash) {
 void TFIROM::SaveButtonClick() {
     ChkSettings();
     if (!chkok) {
-        StatusMsg(QStringLiteral("errors found - not saved to registry"));
+        StatusMsg(tr("errors found - not saved to registry"));
         return;
     }
     ctx.Params.SetEEData(eeprom);
-    SetOrigin(QStringLiteral("saved as stored copy"));
-    StatusMsg(QStringLiteral("saved to registry"));
+    SetOrigin(tr("saved as stored copy"));
+    StatusMsg(tr("saved to registry"));
 }
 
 void TFIROM::ReadButtonClick() {
     ctx.Params.Reg2IROM();
     eeprom = ctx.Params.EEData();
     m_ram = {};
-    SetOrigin(QStringLiteral("stored copy"));
-    StatusMsg(QStringLiteral("restored from registry"));
+    SetOrigin(tr("stored copy"));
+    StatusMsg(tr("restored from registry"));
     UpdateView();
 }
 
 void TFIROM::DefaultsButtonClick() {
     ctx.Params.IROMDefaults(eeprom);
     m_ram = {};
-    SetOrigin(QStringLiteral("defaults"));
+    SetOrigin(tr("defaults"));
     UpdateView();
-    StatusMsg(QStringLiteral("defaults restored"));
-}
-
-namespace {
-const QString ParamFilter = QStringLiteral("Parameter files (*.json);;All files (*)");
+    StatusMsg(tr("defaults restored"));
 }
 
 void TFIROM::ExportButtonClick() {
     // The file holds what a PutRAM would send: the view, checked.
     ChkSettings();
     if (!chkok) {
-        StatusMsg(QStringLiteral("errors found - not exported"));
+        StatusMsg(tr("errors found - not exported"));
         return;
     }
     const QString proposal = QStringLiteral("korva-%1.json").arg(double(eeprom.serno));
-    const QString path = ctx.dialogs.askNewFileName(proposal, ParamFilter);
+    const QString path = ctx.dialogs.askNewFileName(proposal, tr("Parameter files (*.json);;All files (*)"));
     if (path.isEmpty()) return;
     const QString fault =
         WriteParamFile(path, eeprom, ctx.Params.pGears, BlockSource::Editor, ctx.clock.now());
     if (!fault.isEmpty()) {
         ctx.dialogs.showMessage(fault);
-        StatusMsg(QStringLiteral("export failed"));
+        StatusMsg(tr("export failed"));
         return;
     }
-    SetOrigin(QStringLiteral("exported to ") + QFileInfo(path).fileName());
-    StatusMsg(QStringLiteral("exported to ") + path);
+    SetOrigin(tr("exported to %1").arg(QFileInfo(path).fileName()));
+    StatusMsg(tr("exported to %1").arg(path));
 }
 
 void TFIROM::ImportButtonClick() {
-    const QString path = ctx.dialogs.askOpenFileName(ParamFilter);
+    const QString path = ctx.dialogs.askOpenFileName(tr("Parameter files (*.json);;All files (*)"));
     if (path.isEmpty()) return;
     TIROM block{};
     const QString fault = ReadParamFile(path, ctx.Params.pGears, block);
     if (!fault.isEmpty()) {
         ctx.dialogs.showMessage(fault);
-        StatusMsg(QStringLiteral("import failed - nothing changed"));
+        StatusMsg(tr("import failed - nothing changed"));
         return;
     }
     // Shown, not sent: PutRAM or Save take it further.
     eeprom = block;
     m_ram = {};
-    SetOrigin(QStringLiteral("file ") + QFileInfo(path).fileName());
+    SetOrigin(tr("file %1").arg(QFileInfo(path).fileName()));
     UpdateView();
-    StatusMsg(QStringLiteral("imported from ") + path);
+    StatusMsg(tr("imported from %1").arg(path));
 }
 
 void TFIROM::CompareButtonClick() {

@@ -97,8 +97,8 @@ private:
     void flashReadClick();
     void flashWriteClick();
     void flashEraseClick();
-    // True when the tracker answered that it did it.
-    bool flashRequest(uint32_t code, const QString& word);
+    // ROMPrw's request 0 read, 1 write, 2 erase; true when the tracker answered that it did it.
+    bool flashRequest(uint32_t code);
     // The tracker's RAM block, read before a question names what a step changes; none when
     // it could not be read (m_unreadRam says why).
     std::optional<TIROM> ReadRamForQuestion();

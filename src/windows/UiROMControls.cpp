@@ -13,9 +13,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QGroupBox* group(const QString& title, QWidget* parent) {
+// A group box titled in the operator's language, named after its English title ("SunSensorGroup").
+QGroupBox* group(const QString& title, const char* english, QWidget* parent) {
     auto* g = new QGroupBox(title, parent);
-    g->setObjectName(QString(title).remove(u' ') + QStringLiteral("Group"));
+    g->setObjectName(QString::fromLatin1(english).remove(u' ') + QStringLiteral("Group"));
     return g;
 }
 
@@ -42,7 +43,7 @@ void TFIROM::build() {
     edSerno = fields[0];
     edVers = edit(QStringLiteral("edVers"), QStringLiteral("$0010"), 6);
     edVers->setReadOnly(true);
-    edStatus = new QLineEdit(QStringLiteral("undefined"), this);
+    edStatus = new QLineEdit(tr("undefined"), this);
     edStatus->setObjectName(QStringLiteral("edStatus"));
     edStatus->setReadOnly(true);
     edSource = new QLineEdit(this);
@@ -64,13 +65,13 @@ void TFIROM::build() {
 
     // Top line: the version, the fields of the table's top line, and where the block came from.
     auto* top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("RomVersion is:"), this));
+    top->addWidget(label(tr("RomVersion is:"), this));
     top->addWidget(edVers);
     top->addSpacing(24);
 
     std::array<QGroupBox*, FieldGroupCount> groups{};
     for (FieldGroup g : {FieldGroup::Site, FieldGroup::Alignment, FieldGroup::Axis, FieldGroup::SunSensor}) {
-        groups[int(g)] = group(QString::fromLatin1(GroupTitle(g)), this);
+        groups[int(g)] = group(GroupCaption(g), GroupTitle(g), this);
         new QGridLayout(groups[int(g)]);
     }
     QGroupBox* site = groups[int(FieldGroup::Site)];
@@ -81,7 +82,7 @@ void TFIROM::build() {
         // Above the table's rows: the column heads and the gear choices.
         auto* grid = static_cast<QGridLayout*>(axis->layout());
         grid->addWidget(label(QStringLiteral("PA        SA"), axis), 0, 1, 1, 2, Qt::AlignHCenter);
-        grid->addWidget(label(QStringLiteral("Gears"), axis), 1, 0);
+        grid->addWidget(label(tr("Gears"), axis), 1, 0);
         grid->addWidget(gearPA, 1, 1);
         grid->addWidget(gearSA, 1, 2);
     }
@@ -91,18 +92,18 @@ void TFIROM::build() {
         grid->setRowStretch(grid->rowCount(), 1);
     }
     top->addSpacing(24);
-    top->addWidget(label(QStringLiteral("Block:"), this));
+    top->addWidget(label(tr("Block:"), this));
     top->addWidget(edSource, 1);
 
-    QGroupBox* serCfg = group(QStringLiteral("SerCfg"), this);
+    QGroupBox* serCfg = group(tr("SerCfg"), "SerCfg", this);
     {
         auto* grid = new QGridLayout(serCfg);
-        grid->addWidget(label(QStringLiteral("Baud local"), serCfg), 0, 0);
+        grid->addWidget(label(tr("Baud local"), serCfg), 0, 0);
         grid->addWidget(edBaudLocal, 0, 1);
-        grid->addWidget(label(QStringLiteral("Baud remote"), serCfg), 1, 0);
+        grid->addWidget(label(tr("Baud remote"), serCfg), 1, 0);
         grid->addWidget(edBaudRemote, 1, 1);
     }
-    QGroupBox* tbits = group(QStringLiteral("tbits"), this);
+    QGroupBox* tbits = group(QStringLiteral("tbits"), "tbits", this); // the block's name for its bits
     CreaRB32(tbits);
 
     auto* left = new QVBoxLayout;
@@ -120,7 +121,7 @@ void TFIROM::build() {
     middle->addLayout(right);
 
     auto* status = new QHBoxLayout;
-    status->addWidget(label(QStringLiteral("Status:"), this));
+    status->addWidget(label(tr("Status:"), this));
     status->addWidget(edStatus, 1);
 
     auto button = [this](QGroupBox* g, const char* name, const QString& caption) {
@@ -129,25 +130,25 @@ void TFIROM::build() {
         g->layout()->addWidget(b);
         return b;
     };
-    QGroupBox* flash = group(QStringLiteral("EEProm in Flash"), this);
+    QGroupBox* flash = group(tr("EEProm in Flash"), "EEProm in Flash", this);
     new QHBoxLayout(flash);
-    flashRead = button(flash, "flashRead", QStringLiteral("Read"));
-    flashWrite = button(flash, "flashWrite", QStringLiteral("Write"));
-    flashErase = button(flash, "flashErase", QStringLiteral("Erase"));
-    QGroupBox* ram = group(QStringLiteral("eeRAM of KORVA"), this);
+    flashRead = button(flash, "flashRead", tr("Read", "flash"));
+    flashWrite = button(flash, "flashWrite", tr("Write"));
+    flashErase = button(flash, "flashErase", tr("Erase"));
+    QGroupBox* ram = group(tr("eeRAM of KORVA"), "eeRAM of KORVA", this);
     new QHBoxLayout(ram);
-    Button1 = button(ram, "Button1", QStringLiteral("GetRAM"));
-    Button2 = button(ram, "Button2", QStringLiteral("PutRAM"));
-    QGroupBox* registry = group(QStringLiteral("Registry"), this);
+    Button1 = button(ram, "Button1", tr("GetRAM"));
+    Button2 = button(ram, "Button2", tr("PutRAM"));
+    QGroupBox* registry = group(tr("Registry"), "Registry", this);
     new QHBoxLayout(registry);
-    SaveButton = button(registry, "SaveButton", QStringLiteral("Save"));
-    ReadButton = button(registry, "ReadButton", QStringLiteral("Read"));
-    DefaultsButton = button(registry, "DefaultsButton", QStringLiteral("Defaults"));
-    QGroupBox* file = group(QStringLiteral("File"), this);
+    SaveButton = button(registry, "SaveButton", tr("Save"));
+    ReadButton = button(registry, "ReadButton", tr("Read", "registry"));
+    DefaultsButton = button(registry, "DefaultsButton", tr("Defaults"));
+    QGroupBox* file = group(tr("File"), "File", this);
     new QHBoxLayout(file);
-    ExportButton = button(file, "ExportButton", QStringLiteral("Export..."));
-    ImportButton = button(file, "ImportButton", QStringLiteral("Import..."));
-    CompareButton = new QPushButton(QStringLiteral("Compare..."), this);
+    ExportButton = button(file, "ExportButton", tr("Export..."));
+    ImportButton = button(file, "ImportButton", tr("Import..."));
+    CompareButton = new QPushButton(tr("Compare..."), this);
     CompareButton->setObjectName(QStringLiteral("CompareButton"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(flash);
@@ -200,7 +201,7 @@ void TFIROM::PlaceFields(QLayout* top, const std::array<QGroupBox*, FieldGroupCo
     std::array<QStringList, FieldGroupCount> captions;
     for (int i = 0; i < IROMFieldCount; ++i) {
         const IROMField& f = IROMFields[i];
-        const QString caption = QString::fromUtf8(f.caption);
+        const QString caption = FieldCaption(f);
         QGroupBox* g = groups[int(f.group)];
         if (!g) {
             top->addWidget(label(caption, this));

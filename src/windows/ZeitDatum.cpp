@@ -20,13 +20,13 @@ QFont bold(QFont f) {
 } // namespace
 
 TFZeitDatum::TFZeitDatum(ToolContext& ctx)
-    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), QStringLiteral("Time & Date")) {}
+    : ToolWindow(ctx, QStringLiteral("FZeitDatum"), tr("Time & Date")) {}
 
 void TFZeitDatum::build() {
     auto* grid = new QGridLayout(this);
     auto field = [this, grid](const char* name, const char* caption, int row, int col,
                               const char* labelName = "") {
-        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        auto* label = new QLabel(tr(caption), this);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setFont(bold(label->font()));
         auto* ed = new QLineEdit(this);
@@ -40,33 +40,34 @@ void TFZeitDatum::build() {
         return ed;
     };
     // Time on one row, date on the row below.
-    edhh = field("edhh", "hh", 0, 0);
-    edmm = field("edmm", "mm", 0, 1);
-    edss = field("edss", "ss", 0, 2);
-    edYe = field("edYe", "Ye", 2, 0);
-    edMo = field("edMo", "Mo", 2, 1);
-    edDay = field("edDay", "Day", 2, 2);
-    edDoW = field("edDoW", "DoW", 2, 3, "lDoW");
+    edhh = field("edhh", QT_TR_NOOP("hh"), 0, 0);
+    edmm = field("edmm", QT_TR_NOOP("mm"), 0, 1);
+    edss = field("edss", QT_TR_NOOP("ss"), 0, 2);
+    edYe = field("edYe", QT_TR_NOOP("Ye"), 2, 0);
+    edMo = field("edMo", QT_TR_NOOP("Mo"), 2, 1);
+    edDay = field("edDay", QT_TR_NOOP("Day"), 2, 2);
+    edDoW = field("edDoW", QT_TR_NOOP("DoW"), 2, 3, "lDoW");
     for (size_t i = 0; i < RtcFields.size(); ++i)
         m_fields[i] = findChild<QLineEdit*>(QString::fromLatin1(RtcFields[i].edit));
 
     auto button = [this, grid](const char* name, const char* caption, int row, int col) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        auto* b = new QPushButton(tr(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(bold(b->font()));
         grid->addWidget(b, row, col);
         return b;
     };
-    NowButton = button("NowButton", "Now", 1, 4);
-    GetButton = button("GetButton", "Remote", 1, 5);
-    SendButton = button("SendButton", "Send", 3, 4);
-    SetButton = button("SetButton", "SendNow", 3, 5);
+    NowButton = button("NowButton", QT_TR_NOOP("Now"), 1, 4);
+    GetButton = button("GetButton", QT_TR_NOOP("Remote"), 1, 5);
+    SendButton = button("SendButton", QT_TR_NOOP("Send"), 3, 4);
+    SetButton = button("SetButton", QT_TR_NOOP("SendNow"), 3, 5);
 
     edTimeMsg = new QLineEdit(this);
     edTimeMsg->setObjectName(QStringLiteral("edTimeMsg"));
     edTimeMsg->setReadOnly(true);
     edTimeMsg->setMinimumWidth(edTimeMsg->fontMetrics().horizontalAdvance(
-                                   QStringLiteral("24.03.07 09:15:42 GetDateTime failed status:rtimeout ")) +
+                                   QStringLiteral("24.03.07 09:15:42 ") + tr("GetDateTime failed status:") +
+                                   QStringLiteral("rtimeout ")) +
                                16);
     grid->addWidget(edTimeMsg, 4, 0, 1, 6);
     lbOffset = new QLabel(this);
@@ -101,7 +102,7 @@ void TFZeitDatum::FormCreate() {
     }
     // What "Now" shows at creation, for when the controls are made.
     ctx.Util.Jetzt(m_created);
-    m_createdStatus = Stamped(QStringLiteral("PC-time read"));
+    m_createdStatus = Stamped(tr("PC-time read"));
 }
 
 void TFZeitDatum::showEvent(QShowEvent* e) {
@@ -143,15 +144,14 @@ void TFZeitDatum::NowButtonClick() {
     TRTC now;
     ctx.Util.Jetzt(now);
     ShowRTC(now); // two-digit year: 2024 reads "0024"
-    ShowTimeMsg(QStringLiteral("PC-time read"));
+    ShowTimeMsg(tr("PC-time read"));
 }
 
 void TFZeitDatum::GetButtonClick() {
     TRTC dati;
     const EStatus st = ctx.Remote.GetDateTime(dati);
     dati.yy += 2000;
-    const QString s =
-        StatusOutcome(st, QStringLiteral("GetTime ok "), QStringLiteral("GetDateTime failed status:"));
+    const QString s = StatusOutcome(st, tr("GetTime ok "), tr("GetDateTime failed status:"));
     ShowRTC(dati);
     ShowTimeMsg(s);
     // Beside "Remote": how far the tracker's clock is from the PC's, when it answered.
@@ -174,19 +174,18 @@ void TFZeitDatum::SetButtonClick() {
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
     if (st == ok) ClearOffset(); // the clock read before is no longer the tracker's
-    ShowTimeMsg(
-        StatusOutcome(st, QStringLiteral("PC-time to remote ok "), QStringLiteral("SetTime failed status:")));
+    ShowTimeMsg(StatusOutcome(st, tr("PC-time to remote ok "), tr("SetTime failed status:")));
 }
 
 void TFZeitDatum::SendButtonClick() {
     TRTC& t = ctx.Util.lastnow;
     if (StrToTRTC(t) != 0) {
-        ShowTimeMsg(QStringLiteral("nothing sent - fix errors firstly"));
+        ShowTimeMsg(tr("nothing sent - fix errors firstly"));
         return;
     }
     t.yy %= 100; // the fields keep the four-digit year
     const EStatus st = ctx.Remote.SetDateTime(t);
     NoteSetDateTime(t, st);
     if (st == ok) ClearOffset();
-    ShowTimeMsg(StatusOutcome(st, QStringLiteral("SendTime ok "), QStringLiteral("SetTime failed status:")));
+    ShowTimeMsg(StatusOutcome(st, tr("SendTime ok "), tr("SetTime failed status:")));
 }
